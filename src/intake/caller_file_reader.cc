@@ -1,0 +1,126 @@
+// The read cycle: fill the window behind the carried bytes, hand over every
+// record that has more than 150 bytes behind it, carry the rest, and at the
+// end of the file hand over what is left.
+#include "intake/caller_file_reader.h"
+
+#include <cinttypes>
+#include <cstring>
+
+#include "intake/caller_log_parser.h"
+#include "intake/download_list_parser.h"
+
+namespace zolven {
+namespace {
+
+// The percentage row. Entries are multiples of 5 shown once a cycle ends at
+// or past the next threshold; the row's 100% comes from the end of reading.
+struct Progress {
+  int64_t fileLength;     // taken once, at open; the base of every entry
+  int64_t nextThreshold;  // position at which the next entry is due
+
+  void afterCycle(int64_t position, std::FILE* console) {
+    // A length of 0 or less (empty when opened, or unknown) shows nothing.
+    if (fileLength <= 0) return;
+    if (position < nextThreshold || position == fileLength) return;
+    const int64_t percent = position * 20 / fileLength * 5;
+    std::fprintf(console, "%" PRId64 "%% ", percent);
+    nextThreshold =
+        percent >= 95 ? fileLength + 1 : (percent + 5) * fileLength / 100;
+  }
+};
+
+template <typename Parse>
+ReadOutcome readWith(InputSource& source, const std::string& name,
+                     TallyStore& store, unsigned char* window,
+                     std::FILE* console, Parse parse) {
+  const int64_t fileLength = source.length();
+  const bool lengthKnown = fileLength >= 0;
+  Progress progress{fileLength, fileLength / 20};
+
+  // The first dated record of this file sets the first date again.
+  std::memset(store.dates.firstDate, 0, sizeof store.dates.firstDate);
+  std::fprintf(console, "\n%s: Percentage of file processed -------------->\n",
+               name.c_str());
+
+  int64_t carried = 0;
+  int64_t recordNumber = 0;
+  int64_t position = 0;  // bytes read so far, the carried ones included
+  ReadOutcome outcome;
+
+  // Hands over the records that start before `limit`, each with the bytes
+  // up to `dataEnd` available; answers where the next record starts, or -1
+  // when a record stopped the run.
+  auto handOver = [&](int64_t limit, int64_t dataEnd) -> int64_t {
+    int64_t at = 0;
+    while (at < limit) {
+      const RecordResult result =
+          parse(window + at, dataEnd - at, recordNumber, store, console);
+      if (result.stop != RecordStop::None) {
+        outcome = {ReadStatus::Stopped, result.stop, recordNumber};
+        return -1;
+      }
+      at += result.consumed;
+      ++recordNumber;
+    }
+    return at;
+  };
+
+  for (;;) {
+    // End test: the position has reached the file's current length, or that
+    // length cannot be taken. A source of unknown length runs to a read of 0.
+    if (lengthKnown) {
+      const int64_t current = source.length();
+      if (current < 0 || position == current) break;
+    }
+    const int64_t got = source.read(window + carried, kWindowBytes - carried);
+    if (got < 0) return {ReadStatus::ReadFailed, RecordStop::None, 0};
+    if (got == 0) break;  // a pipe's end, or a file that shrank
+    position += got;
+    const int64_t dataEnd = carried + got;
+
+    // Records are handed over only while more than 150 bytes follow them.
+    const int64_t parsed = handOver(dataEnd - kLookahead, dataEnd);
+    if (parsed < 0) return outcome;
+    carried = dataEnd - parsed;
+    std::memmove(window, window + parsed, static_cast<size_t>(carried));
+    progress.afterCycle(position, console);
+  }
+
+  if (handOver(carried, carried) < 0) return outcome;
+  std::fputs("100%\n", console);
+  return outcome;
+}
+
+}  // namespace
+
+ReadOutcome readInput(InputSource& source, const std::string& name,
+                      TallyStore& store, unsigned char* window,
+                      std::FILE* console, RecordParser parser) {
+  return readWith(source, name, store, window, console, parser);
+}
+
+ReadOutcome readCallerFile(const std::string& name, TallyStore& store,
+                           unsigned char* window, std::FILE* console) {
+  const std::unique_ptr<InputSource> source = openInputFile(name);
+  if (!source) return {ReadStatus::CannotOpen, RecordStop::None, 0};
+  // Lambdas, not pointers, so the hot loop calls the parser directly.
+  if (store.logFormat == LogFormat::DownloadList) {
+    return readWith(*source, name, store, window, console,
+                    [](unsigned char* record, int64_t available,
+                       int64_t recordNumber, TallyStore& tallies,
+                       std::FILE* notices) {
+                      return parseDownloadRecord(record, available,
+                                                 recordNumber, tallies,
+                                                 notices);
+                    });
+  }
+  return readWith(*source, name, store, window, console,
+                  [](unsigned char* record, int64_t available,
+                     int64_t recordNumber, TallyStore& tallies,
+                     std::FILE* notices) {
+                    return parseCallerRecord(record, available, recordNumber,
+                                             tallies, notices);
+                  });
+}
+
+}  // namespace zolven

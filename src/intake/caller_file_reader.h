@@ -1,0 +1,42 @@
+// Reads one input file through the fixed window, hands its records to the
+// parser that the log format selects, and shows a row of percentages.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "intake/input_file.h"
+#include "intake/record.h"
+#include "tally/tally_store.h"
+
+namespace zolven {
+
+/// Size of the one window every input is read through.
+inline constexpr int64_t kWindowBytes = 16384;
+
+/// A record is handed over only while more than this many bytes follow its
+/// start, so a parser may look this far ahead without an end test.
+inline constexpr int64_t kLookahead = 150;
+
+enum class ReadStatus { Read, CannotOpen, ReadFailed, Stopped };
+
+/// How reading one file ended; `stop` and `recordNumber` tell, for Stopped,
+/// which record ended the run and why.
+struct ReadOutcome {
+  ReadStatus status = ReadStatus::Read;
+  RecordStop stop = RecordStop::None;
+  int64_t recordNumber = 0;
+};
+
+/// Opens and reads the named file with the parser of `store.logFormat`.
+/// Prints nothing when the file cannot be opened.
+ReadOutcome readCallerFile(const std::string& name, TallyStore& store,
+                           unsigned char* window, std::FILE* console);
+
+/// Reads an opened source; `name` is what the progress header shows.
+ReadOutcome readInput(InputSource& source, const std::string& name,
+                      TallyStore& store, unsigned char* window,
+                      std::FILE* console, RecordParser parser);
+
+}  // namespace zolven

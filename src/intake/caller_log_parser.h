@@ -1,0 +1,19 @@
+// Caller-log records of all three board generations: decides each record's
+// length and layout, follows the log format, and tallies every transfer.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+
+#include "intake/record.h"
+#include "tally/tally_store.h"
+
+namespace zolven {
+
+/// Parses the caller-log record at `record` (`available` valid bytes) and
+/// returns the bytes it occupies, 1 to 64. Writes only inside the record.
+RecordResult parseCallerRecord(unsigned char* record, int64_t available,
+                               int64_t recordNumber, TallyStore& store,
+                               std::FILE* console);
+
+}  // namespace zolven

@@ -1,0 +1,16 @@
+// Placeholder until the download-list parser lands: every record is one line.
+#include "intake/download_list_parser.h"
+
+#include <cstring>
+
+namespace zolven {
+
+RecordResult parseDownloadRecord(unsigned char* record, int64_t available,
+                                 int64_t, TallyStore&, std::FILE*) {
+  const void* lineFeed = std::memchr(record, '\n', static_cast<size_t>(available));
+  if (lineFeed == nullptr) return {available, RecordStop::None};
+  return {static_cast<const unsigned char*>(lineFeed) - record + 1,
+          RecordStop::None};
+}
+
+}  // namespace zolven

@@ -1,0 +1,14 @@
+// Record-level messages, shared by both record parsers.
+#include "intake/record.h"
+
+#include <cinttypes>
+
+namespace zolven {
+
+void writeRecordNotice(std::FILE* console, int64_t recordNumber,
+                       const char* text) {
+  std::fprintf(console, "\n%s: (line %" PRId64 ") %s\n", kProgramName,
+               recordNumber, text);
+}
+
+}  // namespace zolven

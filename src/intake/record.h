@@ -1,0 +1,32 @@
+// What a record parser answers for one record: how many bytes it took, or
+// why the run has to stop there.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+
+#include "tally/tally_store.h"
+
+namespace zolven {
+
+/// Why a record ends the run; None for every record that does not.
+enum class RecordStop { None, LineTooLong, OutOfMemory };
+
+/// A parser's answer: `consumed` is 1..available unless `stop` is set.
+struct RecordResult {
+  int64_t consumed = 0;
+  RecordStop stop = RecordStop::None;
+};
+
+/// The shape of both record parsers: the record's first byte in the window,
+/// the valid bytes from there, its number within the file, the tallies, and
+/// where record-level notices go.
+using RecordParser = RecordResult (*)(unsigned char* record, int64_t available,
+                                      int64_t recordNumber, TallyStore& store,
+                                      std::FILE* console);
+
+/// Writes a record-level message: a line feed, the program name, the line.
+void writeRecordNotice(std::FILE* console, int64_t recordNumber,
+                       const char* text);
+
+}  // namespace zolven

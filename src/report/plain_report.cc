@@ -1,0 +1,8 @@
+// Placeholder until the plain report lands.
+#include "report/plain_report.h"
+
+namespace zolven {
+
+void writePlainReport(ReportStream&, const TallyStore&, int16_t) {}
+
+}  // namespace zolven

@@ -1,0 +1,52 @@
+// The one output stream type of the reports: a text stream that writes each
+// line feed as CR LF, through a buffer the caller lends it.
+#pragma once
+
+#include <cstddef>
+#include <cstdio>
+#include <string>
+
+namespace zolven {
+
+/// A report stream. Bytes gather in `buffer` and go to `file` when it is
+/// full or flushed. `failed` is sticky: once a write fails, it stays set.
+struct ReportStream {
+  std::FILE* file = nullptr;        // opened in binary mode; CR LF is ours
+  unsigned char* buffer = nullptr;  // the caller's buffer, `capacity` bytes
+  size_t capacity = 0;
+  size_t fill = 0;      // bytes waiting in the buffer
+  bool failed = false;  // a write, flush or close has failed
+};
+
+/// Opens a report file for writing (created or truncated), in binary mode;
+/// nullptr if it cannot be opened.
+std::FILE* openOutputFile(const std::string& name);
+
+/// Standard output, switched to binary mode where the platform has one.
+std::FILE* standardOutput();
+
+/// Points the stream at `file`, with `buffer` as its full buffer.
+ReportStream makeReportStream(std::FILE* file, unsigned char* buffer,
+                              size_t capacity);
+
+/// Writes `length` bytes, each line feed as CR LF.
+void streamWrite(ReportStream& stream, const char* bytes, size_t length);
+
+/// Writes a zero-terminated text, each line feed as CR LF.
+void streamPuts(ReportStream& stream, const char* text);
+
+/// Formats like printf, then writes the result with streamWrite.
+void streamPrintf(ReportStream& stream, const char* format, ...)
+#if defined(__GNUC__)
+    __attribute__((format(printf, 2, 3)))
+#endif
+    ;
+
+/// Writes out the buffer and the file's own buffers; false if anything
+/// written to the stream so far has failed.
+bool flushReportStream(ReportStream& stream);
+
+/// Flushes and closes the file; false if anything failed.
+bool closeReportStream(ReportStream& stream);
+
+}  // namespace zolven

@@ -1,0 +1,64 @@
+// Slash options: only the character after the slash decides, in either
+// case; a path that begins with a slash is told apart by a second slash.
+#include "run/command_line.h"
+
+namespace zolven {
+namespace {
+
+unsigned char foldCase(unsigned char c) {
+  return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c - 'A' + 'a')
+                                : c;
+}
+
+// "/var/log/CALLER" is a path, while no option form holds a second slash.
+bool isOption(const std::string& argument) {
+  return !argument.empty() && argument[0] == '/' &&
+         argument.find('/', 1) == std::string::npos;
+}
+
+}  // namespace
+
+int16_t parseMinimumCount(const std::string& digits) {
+  uint32_t value = 0;
+  for (const char c : digits) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < '0' || byte > '9') break;
+    value = (value * 10 + (byte - '0')) & 0xffffu;
+  }
+  return static_cast<int16_t>(value >= 0x8000u ? static_cast<int32_t>(value) - 0x10000
+                                               : static_cast<int32_t>(value));
+}
+
+CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
+  CommandLine line;
+  RunOptions& options = line.options;
+  for (const std::string& argument : arguments) {
+    if (!isOption(argument)) {
+      if (!options.callerFile) {
+        options.callerFile = argument;
+      } else if (!options.reportFile) {
+        options.reportFile = argument;
+      }
+      continue;
+    }
+    const auto key = static_cast<unsigned char>(
+        argument.size() > 1 ? argument[1] : '\0');
+    if (key >= '0' && key <= '9') {
+      options.minimumCount = parseMinimumCount(argument.substr(1));
+    } else if (foldCase(key) == 'd') {
+      options.downloadList = true;
+    } else if (foldCase(key) == 'g') {
+      options.graphicReport = true;
+    } else if (foldCase(key) == 'n') {
+      options.numberedSeries = true;
+    } else {
+      line.status = CommandLineStatus::UnknownOption;
+      line.badArgument = argument;
+      return line;
+    }
+  }
+  if (!options.callerFile) line.status = CommandLineStatus::NoCallerFile;
+  return line;
+}
+
+}  // namespace zolven

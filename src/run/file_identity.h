@@ -1,0 +1,22 @@
+// Whether two names lead to the same file, so that a report is never
+// written over one of the run's inputs.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace zolven {
+
+/// What makes a file the same file under any of its names.
+struct FileIdentity {
+  uint64_t volume = 0;  // device, or volume serial number
+  uint64_t file = 0;    // inode, or file index
+  bool operator==(const FileIdentity&) const = default;
+};
+
+/// The identity of the named regular file; nothing if it does not exist,
+/// is no regular file (a device, a pipe) or cannot be examined.
+std::optional<FileIdentity> fileIdentity(const std::string& name);
+
+}  // namespace zolven

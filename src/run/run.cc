@@ -1,0 +1,168 @@
+// Run control: options, report stream, the input files in order, sorting,
+// the reports, the elapsed time. Every error of the run ends here.
+#include "run/run.h"
+
+#include <array>
+#include <cinttypes>
+#include <cstdio>
+#include <ctime>
+#include <optional>
+
+#include "intake/caller_file_reader.h"
+#include "report/graphic_report.h"
+#include "report/plain_report.h"
+#include "report/report_stream.h"
+#include "run/command_line.h"
+#include "run/file_identity.h"
+#include "tally/tally_store.h"
+
+namespace zolven {
+namespace {
+
+constexpr char kVersion[] = "2.4 - 10/19/87";
+constexpr char kTitle[] = "Popular File & Stats. Report - A Corvane BBS Utility";
+constexpr char kStandardOutputName[] = "standard output";
+constexpr int kSeriesLength = 9;  // CALLER1 to CALLER9
+
+// Written with "  %s\n" each; the list ends at the empty text.
+const char* const kUsage[] = {
+    "\nUsage: ZOLVEN callerfile [outputfile] [/minimum#] [/G] [/D] [/N]\n",
+    "Entries in [ ] are optional\n",
+    "Outputfile is the file where you want the report placed.\n",
+    "Minimum# is the minimum # of times a file must be downloaded to be",
+    "included in the list of popular files (defualt is 1)\n",
+    "/G creates ANSI graphic outputfile as well with 'G' appended to name.\n",
+    "/D causes files to be read from \"download.txt\" type file format.\n",
+    "/N Causes ZOLVEN to process several callerfiles, each followed by a",
+    "different digit (e.g. CALLER1, CALLER2, CALLER3, ...). Share "
+    "Compatible.\n",
+    "If no outputfile is specified ZOLVEN will print to the screen.",
+    "",
+};
+
+int cannotWrite(const std::string& name) {
+  std::fprintf(stderr, "%s: can't write to %s\n", kProgramName, name.c_str());
+  return 1;
+}
+
+int errorReading(const std::string& name) {
+  std::fprintf(stderr, "%s: Error reading %s\n", kProgramName, name.c_str());
+  return 1;
+}
+
+// The input names of the run: the one caller file, or the whole series.
+std::string seriesName(const std::string& base, int k) {
+  return base + static_cast<char>('0' + k);
+}
+
+// True if writing `output` would overwrite one of the run's inputs.
+bool isInputFile(const std::string& output, const RunOptions& options) {
+  const std::optional<FileIdentity> target = fileIdentity(output);
+  if (!target) return false;
+  if (!options.numberedSeries) return fileIdentity(*options.callerFile) == target;
+  for (int k = 1; k <= kSeriesLength; ++k) {
+    if (fileIdentity(seriesName(*options.callerFile, k)) == target) return true;
+  }
+  return false;
+}
+
+// Reads every input of the run; answers an exit status when one failed.
+std::optional<int> readInputs(const RunOptions& options, TallyStore& store,
+                              unsigned char* window) {
+  const int last = options.numberedSeries ? kSeriesLength : 1;
+  for (int k = 1; k <= last; ++k) {
+    const std::string name = options.numberedSeries
+                                 ? seriesName(*options.callerFile, k)
+                                 : *options.callerFile;
+    const ReadOutcome outcome = readCallerFile(name, store, window, stderr);
+    switch (outcome.status) {
+      case ReadStatus::Read:
+        break;
+      case ReadStatus::CannotOpen:
+        // A series ends quietly at its first missing file after the first.
+        if (k > 1) return std::nullopt;
+        return errorReading(name);
+      case ReadStatus::ReadFailed:
+        return errorReading(name);
+      case ReadStatus::Stopped:
+        if (outcome.stop == RecordStop::LineTooLong) {
+          writeRecordNotice(stderr, outcome.recordNumber,
+                            "Wrong format: line too long!");
+        } else {
+          std::fprintf(stderr, "\n%s: Out of memory!\n", kProgramName);
+        }
+        return 1;
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+int runZolven(const std::vector<std::string>& arguments) {
+  std::fprintf(stderr, "\n%s %s  - %s\n", kProgramName, kVersion, kTitle);
+  const std::time_t start = std::time(nullptr);
+
+  const CommandLine line = parseCommandLine(arguments);
+  if (line.status == CommandLineStatus::UnknownOption) {
+    std::fprintf(stderr, "%s: unknown option %s", kProgramName,
+                 line.badArgument.c_str());
+    return 1;
+  }
+  if (line.status == CommandLineStatus::NoCallerFile) {
+    for (const char* const* text = kUsage; **text != '\0'; ++text) {
+      std::fprintf(stderr, "  %s\n", *text);
+    }
+    return 1;
+  }
+  const RunOptions& options = line.options;
+
+  TallyStore store;
+  if (options.downloadList) store.logFormat = LogFormat::DownloadList;
+
+  std::FILE* reportFile = standardOutput();
+  std::string reportName = kStandardOutputName;
+  if (options.reportFile) {
+    reportName = *options.reportFile;
+    // Never truncate a log that this run is about to read.
+    if (isInputFile(reportName, options)) return cannotWrite(reportName);
+    reportFile = openOutputFile(reportName);
+    if (reportFile == nullptr) return cannotWrite(reportName);
+  }
+
+  clearTallyStore(store);
+  // The input window, which becomes the reports' buffer once reading is done.
+  std::array<unsigned char, kWindowBytes> windowBytes;
+  unsigned char* const window = windowBytes.data();
+  if (const std::optional<int> failed = readInputs(options, store, window)) {
+    return *failed;
+  }
+  sortEntries(store);
+
+  if (options.graphicReport && options.reportFile) {
+    const std::string graphicName = reportName + "G";
+    if (isInputFile(graphicName, options)) return cannotWrite(graphicName);
+    std::FILE* graphicFile = openOutputFile(graphicName);
+    if (graphicFile == nullptr) return cannotWrite(graphicName);
+    ReportStream graphic = makeReportStream(graphicFile, window, kWindowBytes);
+    std::fputs("\nPrinting graphics statistics...\n", stderr);
+    writeGraphicReport(graphic, store, options.minimumCount);
+    if (!closeReportStream(graphic)) return cannotWrite(graphicName);
+  }
+
+  ReportStream report = makeReportStream(reportFile, window, kWindowBytes);
+  std::fputs("\nPrinting statistics...\n\n", stderr);
+  writePlainReport(report, store, options.minimumCount);
+
+  const std::time_t end = std::time(nullptr);
+  std::fprintf(stderr, "%s ran for %" PRId64 " seconds.\n", kProgramName,
+               static_cast<int64_t>(end - start));
+
+  // The report is complete only once it has reached its file.
+  const bool written = options.reportFile ? closeReportStream(report)
+                                          : flushReportStream(report);
+  if (!written) return cannotWrite(reportName);
+  return 0;
+}
+
+}  // namespace zolven

@@ -1,0 +1,90 @@
+// The statistics of one run: every downloaded file name with its count, the
+// transfer counters, protocol letters, date span and the two format states.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <vector>
+
+namespace zolven {
+
+/// The program name that every message starts with.
+inline constexpr char kProgramName[] = "ZOLVEN";
+
+/// Record format of the input; the numbers are the ones the log versions use.
+enum class LogFormat : int { DownloadList = 1, Version11 = 11, Version12 = 12 };
+
+/// Layout of caller-log records: line-ended, or fixed 64-byte blocks.
+enum class RecordLayout { LineRecords, FixedRecords };
+
+/// Row of the protocol table.
+enum class Direction : int { Download = 0, Upload = 1 };
+
+/// One distinct downloaded file name. The name holds every byte of it as
+/// received (never a zero byte), with no case folding and no length cut.
+struct FileEntry {
+  std::string name;   // the name's bytes
+  int64_t count = 0;  // successful downloads counted so far
+  uint64_t hash = 0;  // internal: the file table's hash of the name
+};
+
+/// Attempted and successful transfers; successful never exceeds attempted.
+struct TransferCounts {
+  uint64_t downloadsAttempted = 0;
+  uint64_t downloadsSuccessful = 0;
+  uint64_t uploadsAttempted = 0;
+  uint64_t uploadsSuccessful = 0;
+};
+
+/// Date texts as the log wrote them, never parsed. Each is 8 bytes padded
+/// with zero bytes, and the ninth byte is always the terminator.
+struct DateRange {
+  unsigned char firstDate[9] = {};  // first date of the current input file
+  unsigned char lastDate[9] = {};   // last date met in the whole run
+};
+
+inline constexpr int kProtocolLetters = 26;  // A to Z
+
+/// All statistics of one run. `entries` holds every FileEntry exactly once:
+/// in order of first appearance while input is read, in popularity order
+/// after sortEntries. The entries themselves never move.
+struct TallyStore {
+  std::vector<FileEntry*> entries;  // the entry list; its size is entryCount
+  TransferCounts transfers;
+  uint64_t protocols[2][kProtocolLetters] = {};  // [Direction][letter - 'A']
+  DateRange dates;
+  LogFormat logFormat = LogFormat::Version12;
+  RecordLayout recordLayout = RecordLayout::LineRecords;
+
+  // internal: entry storage and the open-addressing index over it
+  std::deque<FileEntry> fileStorage;
+  std::vector<uint64_t> fileIndex;  // 0 = empty, else hash tag | (slot + 1)
+};
+
+/// Empties the file table and the entry list and zeroes the protocol table;
+/// counters, dates and format states keep their values.
+void clearTallyStore(TallyStore& store);
+
+/// Returns the entry of the name (`length` bytes, no zero byte among them),
+/// adding it with count 0 if new; nullptr when memory runs out.
+FileEntry* findOrAddFile(TallyStore& store, const unsigned char* name,
+                         size_t length);
+
+/// Adds 1 to the protocol cell of `letter` when it is 'A'..'Z'.
+void countProtocol(TallyStore& store, Direction direction,
+                   unsigned char letter);
+
+/// Sorts the entry list: higher count first, equal counts by name bytes.
+void sortEntries(TallyStore& store);
+
+/// True if `a` comes before `b` in popularity order.
+bool comesBefore(const FileEntry& a, const FileEntry& b);
+
+/// Number of distinct file names.
+inline int64_t entryCount(const TallyStore& store) {
+  return static_cast<int64_t>(store.entries.size());
+}
+
+}  // namespace zolven

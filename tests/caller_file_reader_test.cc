@@ -1,0 +1,249 @@
+// The read cycle through the window: what each parser call is handed, the
+// percentage row, and how reading ends (end of file, pipes, errors, stops).
+#include "intake/caller_file_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "intake/memory_input.h"
+
+namespace zolven {
+namespace {
+
+// What the test parser saw of each call.
+struct Call {
+  int64_t available;
+  int64_t recordNumber;
+  bool fileHasMore;  // the source still had unread bytes
+};
+
+std::vector<Call> calls;
+MemoryInput* current = nullptr;
+int64_t stopAtRecord = -1;
+
+// Consumes one line, through its line feed or to the end of the data.
+RecordResult lineParser(unsigned char* record, int64_t available,
+                        int64_t recordNumber, TallyStore&, std::FILE*) {
+  calls.push_back({available, recordNumber,
+                   current->position < static_cast<int64_t>(current->bytes.size())});
+  if (recordNumber == stopAtRecord) return {0, RecordStop::LineTooLong};
+  const void* lineFeed = std::memchr(record, '\n', static_cast<size_t>(available));
+  const int64_t consumed =
+      lineFeed ? static_cast<const unsigned char*>(lineFeed) - record + 1 : available;
+  return {consumed, RecordStop::None};
+}
+
+class ReaderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    calls.clear();
+    stopAtRecord = -1;
+  }
+
+  // Reads `input` and answers what went to the console.
+  std::string read(MemoryInput& input, ReadOutcome* outcome = nullptr) {
+    current = &input;
+    char* text = nullptr;
+    size_t size = 0;
+    std::FILE* console = open_memstream(&text, &size);
+    const ReadOutcome result =
+        readInput(input, "LOG", store, window, console, lineParser);
+    std::fclose(console);
+    std::string shown(text, size);
+    std::free(text);
+    if (outcome) *outcome = result;
+    return shown;
+  }
+
+  TallyStore store;
+  unsigned char window[kWindowBytes];
+};
+
+constexpr char kHeader[] = "\nLOG: Percentage of file processed -------------->\n";
+
+std::string lines(size_t total, size_t lineLength) {
+  std::string bytes;
+  while (bytes.size() < total) {
+    bytes.append(lineLength - 1, 'x');
+    bytes.push_back('\n');
+  }
+  bytes.resize(total);
+  return bytes;
+}
+
+TEST_F(ReaderTest, ProgressRowsOfTheWorkedExamples) {
+  struct Case {
+    size_t size;
+    const char* row;
+  };
+  const Case cases[] = {
+      {0, "100%\n"},
+      {1000, "100%\n"},
+      {40000, "40% 80% 100%\n"},
+      {16385, "95% 100%\n"},
+      {100000, "15% 30% 45% 65% 80% 95% 100%\n"},
+      {327690, nullptr},  // starts with "0% "
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.size);
+    MemoryInput input(lines(c.size, 16));
+    const std::string shown = read(input);
+    ASSERT_EQ(shown.rfind(kHeader, 0), 0u);
+    const std::string row = shown.substr(std::strlen(kHeader));
+    if (c.row) {
+      EXPECT_EQ(row, c.row);
+    } else {
+      EXPECT_EQ(row.rfind("0% 5% ", 0), 0u) << row;
+    }
+  }
+}
+
+TEST_F(ReaderTest, HandsOverRecordsWithMoreThan150BytesWhileDataRemains) {
+  MemoryInput input(lines(100000, 16));
+  read(input);
+  ASSERT_EQ(calls.size(), 100000u / 16);
+  for (size_t i = 0; i < calls.size(); ++i) {
+    EXPECT_EQ(calls[i].recordNumber, static_cast<int64_t>(i));
+    if (calls[i].fileHasMore) {
+      EXPECT_GT(calls[i].available, 150);
+    }
+  }
+  EXPECT_EQ(calls.back().available, 16);
+}
+
+TEST_F(ReaderTest, SmallFileIsHandedOverAtTheEndWithShrinkingAvailable) {
+  MemoryInput input("ab\ncd\nef");
+  EXPECT_EQ(read(input), std::string(kHeader) + "100%\n");
+  ASSERT_EQ(calls.size(), 3u);
+  EXPECT_EQ(calls[0].available, 8);
+  EXPECT_EQ(calls[1].available, 5);
+  EXPECT_EQ(calls[2].available, 2);
+}
+
+TEST_F(ReaderTest, RecordNumbersRestartForEveryFile) {
+  MemoryInput first("a\nb\n");
+  read(first);
+  MemoryInput second("c\n");
+  read(second);
+  ASSERT_EQ(calls.size(), 3u);
+  EXPECT_EQ(calls[2].recordNumber, 0);
+}
+
+TEST_F(ReaderTest, EmptiesFirstDateOnlyAndKeepsLastDate) {
+  std::memcpy(store.dates.firstDate, "10-01-87", 8);
+  std::memcpy(store.dates.lastDate, "10-15-87", 8);
+  MemoryInput input("");
+  read(input);
+  EXPECT_EQ(store.dates.firstDate[0], 0);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(store.dates.lastDate)), "10-15-87");
+}
+
+TEST_F(ReaderTest, UnknownLengthReadsToTheEndWithoutEntries) {
+  MemoryInput input(lines(100000, 16));
+  input.lengthKnown = false;
+  input.maxRead = 999;  // a pipe hands over what it has
+  EXPECT_EQ(read(input), std::string(kHeader) + "100%\n");
+  EXPECT_EQ(calls.size(), 100000u / 16);
+  for (const Call& call : calls) {
+    if (call.fileHasMore) {
+      EXPECT_GT(call.available, 150);
+    }
+  }
+}
+
+TEST_F(ReaderTest, ShortReadsLoseNothing) {
+  MemoryInput input(lines(50000, 50));
+  input.maxRead = 7;
+  ReadOutcome outcome;
+  read(input, &outcome);
+  EXPECT_EQ(outcome.status, ReadStatus::Read);
+  EXPECT_EQ(calls.size(), 1000u);
+}
+
+TEST_F(ReaderTest, ReadErrorIsReported) {
+  MemoryInput input(lines(50000, 50));
+  input.failAt = 20000;
+  ReadOutcome outcome;
+  const std::string shown = read(input, &outcome);
+  EXPECT_EQ(outcome.status, ReadStatus::ReadFailed);
+  EXPECT_EQ(shown.find("100%"), std::string::npos);
+}
+
+TEST_F(ReaderTest, StoppingRecordEndsTheReadingAtOnce) {
+  MemoryInput input(lines(50000, 50));
+  stopAtRecord = 5;
+  ReadOutcome outcome;
+  const std::string shown = read(input, &outcome);
+  EXPECT_EQ(outcome.status, ReadStatus::Stopped);
+  EXPECT_EQ(outcome.stop, RecordStop::LineTooLong);
+  EXPECT_EQ(outcome.recordNumber, 5);
+  EXPECT_EQ(calls.size(), 6u);
+  EXPECT_EQ(shown, kHeader);  // the row is left unfinished
+}
+
+// A file another program appends to while it is read.
+class GrowingInput : public MemoryInput {
+ public:
+  using MemoryInput::MemoryInput;
+  int64_t read(unsigned char* buffer, int64_t capacity) override {
+    const int64_t got = MemoryInput::read(buffer, capacity);
+    if (appends-- > 0) bytes += lines(10000, 20);
+    return got;
+  }
+  int appends = 3;
+};
+
+TEST_F(ReaderTest, BytesAppendedWhileReadingAreRead) {
+  GrowingInput input(lines(20000, 20));
+  const std::string shown = read(input);
+  EXPECT_EQ(calls.size(), 50000u / 20);
+  // Past the length taken at open, the entries go beyond 100.
+  EXPECT_EQ(shown, std::string(kHeader) + "80% 150% 200% 250% 100%\n");
+}
+
+// A file that was empty when opened and has grown by the first end test.
+class LateInput : public MemoryInput {
+ public:
+  using MemoryInput::MemoryInput;
+  int64_t length() override {
+    const int64_t now = MemoryInput::length();
+    if (!grown) {
+      grown = true;
+      bytes = lines(40000, 20);
+    }
+    return now;
+  }
+  bool grown = false;
+};
+
+TEST_F(ReaderTest, EmptyWhenOpenedThenGrownNeverDividesByZero) {
+  LateInput input("");
+  EXPECT_EQ(read(input), std::string(kHeader) + "100%\n");
+  EXPECT_EQ(calls.size(), 2000u);
+}
+
+// A file that shrinks while it is read ends at the first read of 0 bytes.
+class ShrinkingInput : public MemoryInput {
+ public:
+  using MemoryInput::MemoryInput;
+  int64_t read(unsigned char* buffer, int64_t capacity) override {
+    const int64_t got = MemoryInput::read(buffer, capacity);
+    bytes.resize(static_cast<size_t>(position) / 2);
+    return got;
+  }
+};
+
+TEST_F(ReaderTest, ShrinkingFileEnds) {
+  ShrinkingInput input(lines(100000, 20));
+  ReadOutcome outcome;
+  const std::string shown = read(input, &outcome);
+  EXPECT_EQ(outcome.status, ReadStatus::Read);
+  EXPECT_EQ(shown.substr(shown.size() - 5), "100%\n");
+}
+
+}  // namespace
+}  // namespace zolven

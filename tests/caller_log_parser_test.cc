@@ -1,0 +1,2 @@
+// Tests of caller log parser: filled in with its implementation.
+#include <gtest/gtest.h>

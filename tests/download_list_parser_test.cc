@@ -1,0 +1,2 @@
+// Tests of download list parser: filled in with its implementation.
+#include <gtest/gtest.h>

@@ -1,0 +1,104 @@
+// Golden cases: each directory under tests/cases holds the input files of a
+// run, its arguments, and the exact bytes it must write and leave behind.
+//
+//   args             one argument a line (missing or empty: no arguments)
+//   stdin            standard input (missing: empty)
+//   expected.out     standard output (missing: empty)
+//   expected.err     standard error; the elapsed seconds compare as 0
+//   expected.status  exit status (missing: 0)
+//   expected/NAME    a file the run must leave in its directory; every other
+//                    file afterwards must be an input, unchanged
+//   anything else    an input file, copied into the working directory
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <set>
+#include <sstream>
+
+#include "run_binary.h"
+
+namespace zolven::testing_support {
+namespace {
+namespace fs = std::filesystem;
+
+const std::set<std::string> kCaseControlFiles = {
+    "args", "stdin", "expected.out", "expected.err", "expected.status"};
+
+std::vector<std::string> listCases() {
+  std::vector<std::string> names;
+  for (const auto& item : fs::directory_iterator(ZOLVEN_CASES_DIR)) {
+    if (item.is_directory()) names.push_back(item.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+std::vector<std::string> readArguments(const std::string& path) {
+  std::vector<std::string> arguments;
+  std::istringstream in(readFile(path));
+  for (std::string line; std::getline(in, line);) arguments.push_back(line);
+  return arguments;
+}
+
+class GoldenCase : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(GoldenCase, MatchesByteForByte) {
+  const fs::path dir = fs::path(ZOLVEN_CASES_DIR) / GetParam();
+  RunSetup setup;
+  setup.arguments = readArguments((dir / "args").string());
+  setup.standardInput = readFile((dir / "stdin").string());
+  for (const auto& item : fs::recursive_directory_iterator(dir)) {
+    const std::string name = fs::relative(item.path(), dir).generic_string();
+    if (!item.is_regular_file() || kCaseControlFiles.count(name) ||
+        name.rfind("expected/", 0) == 0) {
+      continue;
+    }
+    setup.files[name] = readFile(item.path().string());
+  }
+
+  std::map<std::string, std::string> expectedFiles = setup.files;
+  if (fs::is_directory(dir / "expected")) {
+    for (const auto& item : fs::recursive_directory_iterator(dir / "expected")) {
+      if (item.is_regular_file()) {
+        expectedFiles[fs::relative(item.path(), dir / "expected").generic_string()] =
+            readFile(item.path().string());
+      }
+    }
+  }
+  int expectedStatus = 0;
+  if (fs::exists(dir / "expected.status")) {
+    expectedStatus = std::stoi(readFile((dir / "expected.status").string()));
+  }
+
+  const RunResult result = runBinary(setup);
+  EXPECT_EQ(result.status, expectedStatus);
+  EXPECT_EQ(normalizeElapsed(result.err),
+            normalizeElapsed(readFile((dir / "expected.err").string())));
+  EXPECT_EQ(result.out, readFile((dir / "expected.out").string()));
+  for (const auto& [name, bytes] : expectedFiles) {
+    const auto found = result.files.find(name);
+    if (found == result.files.end()) {
+      ADD_FAILURE() << "missing file " << name;
+    } else {
+      EXPECT_EQ(found->second, bytes) << "file " << name;
+    }
+  }
+  for (const auto& [name, bytes] : result.files) {
+    EXPECT_TRUE(expectedFiles.count(name)) << "unexpected file " << name;
+  }
+}
+
+std::string caseName(const ::testing::TestParamInfo<std::string>& info) {
+  std::string name = info.param;
+  for (char& c : name) {
+    if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+  }
+  return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, GoldenCase, ::testing::ValuesIn(listCases()),
+                         caseName);
+
+}  // namespace
+}  // namespace zolven::testing_support

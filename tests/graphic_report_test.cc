@@ -1,0 +1,2 @@
+// Tests of graphic report: filled in with its implementation.
+#include <gtest/gtest.h>

@@ -1,0 +1,2 @@
+// Tests of plain report: filled in with its implementation.
+#include <gtest/gtest.h>

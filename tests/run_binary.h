@@ -1,0 +1,45 @@
+// Runs the real zolven binary in a fresh temporary directory with given
+// files and arguments, and collects everything it leaves behind.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace zolven::testing_support {
+
+/// What to run: the arguments, the files of the working directory (names
+/// may hold "/" for subdirectories), and standard input.
+struct RunSetup {
+  std::vector<std::string> arguments;
+  std::map<std::string, std::string> files;
+  std::string standardInput;    // fed through a pipe when `stdinPipe` holds
+  bool stdinPipe = false;       // otherwise standard input is this text as a file
+  std::string standardOutput;   // a path to send standard output to, e.g.
+                                // /dev/full; empty: captured
+};
+
+/// What came back: exit status (-1 if killed), captured output, and every
+/// regular file of the working directory afterwards.
+struct RunResult {
+  int status = -1;
+  std::string out;
+  std::string err;
+  std::map<std::string, std::string> files;
+};
+
+/// Runs the binary (ZOLVEN_BINARY in the environment overrides the built
+/// one; ZOLVEN_LAUNCHER, if set, is put in front, e.g. "wine").
+RunResult runBinary(const RunSetup& setup);
+
+/// Replaces the seconds of the elapsed-time line with 0, so that output of
+/// a slow run compares with a golden one.
+std::string normalizeElapsed(const std::string& err);
+
+/// The whole content of a file ("" if missing).
+std::string readFile(const std::string& path);
+
+/// Writes a file, creating parent directories.
+void writeFile(const std::string& path, const std::string& bytes);
+
+}  // namespace zolven::testing_support

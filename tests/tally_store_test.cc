@@ -1,0 +1,122 @@
+// The tally store: one entry per distinct name, first-appearance order, the
+// popularity order, and the protocol cells.
+#include "tally/tally_store.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace zolven {
+namespace {
+
+FileEntry* add(TallyStore& store, const std::string& name, int64_t times = 1) {
+  FileEntry* entry = findOrAddFile(
+      store, reinterpret_cast<const unsigned char*>(name.data()), name.size());
+  entry->count += times;
+  return entry;
+}
+
+std::string order(const TallyStore& store) {
+  std::string text;
+  for (const FileEntry* entry : store.entries) {
+    text += entry->name + "=" + std::to_string(entry->count) + " ";
+  }
+  return text;
+}
+
+TEST(TallyStore, OneEntryPerExactName) {
+  TallyStore store;
+  clearTallyStore(store);
+  FileEntry* first = add(store, "FOO.ZIP");
+  add(store, "FOX.ZIP");  // shares its first two bytes with FOO.ZIP
+  add(store, "foo.zip");  // case matters
+  EXPECT_EQ(add(store, "FOO.ZIP", 2), first);
+  EXPECT_EQ(entryCount(store), 3);
+  EXPECT_EQ(order(store), "FOO.ZIP=3 FOX.ZIP=1 foo.zip=1 ");
+}
+
+TEST(TallyStore, KeepsLongNamesWholeAndTellsThemApart) {
+  TallyStore store;
+  const std::string longName(62, 'N');
+  add(store, longName);
+  add(store, longName.substr(0, 13));
+  add(store, longName);
+  EXPECT_EQ(entryCount(store), 2);
+  EXPECT_EQ(store.entries[0]->name, longName);
+  EXPECT_EQ(store.entries[0]->count, 2);
+}
+
+TEST(TallyStore, EmptyNameAndHighBytesAreNames) {
+  TallyStore store;
+  add(store, "");
+  add(store, "\xff\x80");
+  add(store, "");
+  EXPECT_EQ(order(store), "=2 \xff\x80=1 ");
+}
+
+TEST(TallyStore, MillionNamesKeepFirstAppearanceOrder) {
+  TallyStore store;
+  for (int i = 0; i < 1000000; ++i) add(store, "F" + std::to_string(i));
+  for (int i = 0; i < 1000000; i += 7) add(store, "F" + std::to_string(i));
+  ASSERT_EQ(entryCount(store), 1000000);
+  EXPECT_EQ(store.entries[123456]->name, "F123456");
+  EXPECT_EQ(store.entries[7]->count, 2);
+  EXPECT_EQ(store.entries[8]->count, 1);
+}
+
+TEST(TallyStore, PopularityOrder) {
+  struct Case {
+    const char* name;
+    std::vector<std::pair<std::string, int64_t>> added;
+    std::string sorted;
+  };
+  const Case cases[] = {
+      {"higher count first, then name",
+       {{"B.ZIP", 3}, {"C.ZIP", 5}, {"A.ZIP", 3}},
+       "C.ZIP=5 A.ZIP=3 B.ZIP=3 "},
+      {"upper case before lower case", {{"a.zip", 1}, {"Z.ZIP", 1}}, "Z.ZIP=1 a.zip=1 "},
+      {"prefix first", {{"ABC", 1}, {"AB", 1}}, "AB=1 ABC=1 "},
+      {"full stop, digits, letters", {{"A", 1}, {"1", 1}, {".", 1}}, ".=1 1=1 A=1 "},
+      {"bytes compare unsigned", {{"\x80", 1}, {"z", 1}}, "z=1 \x80=1 "},
+      {"zero counts last", {{"X", 0}, {"Y", 2}}, "Y=2 X=0 "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TallyStore store;
+    for (const auto& [name, count] : c.added) add(store, name, count);
+    sortEntries(store);
+    EXPECT_EQ(order(store), c.sorted);
+  }
+}
+
+TEST(TallyStore, ProtocolCellsCountOnlyUpperCaseLetters) {
+  TallyStore store;
+  for (const int letter : {65, 90, 90, 122, 48, 32, 0xC1, 0x00, 64, 91}) {  // A Z Z z 0 blank ... @ [
+    countProtocol(store, Direction::Upload, static_cast<unsigned char>(letter));
+  }
+  EXPECT_EQ(store.protocols[1][0], 1u);
+  EXPECT_EQ(store.protocols[1][25], 2u);
+  uint64_t total = 0;
+  for (const auto& row : store.protocols) {
+    for (const uint64_t cell : row) total += cell;
+  }
+  EXPECT_EQ(total, 3u);
+}
+
+TEST(TallyStore, ClearEmptiesFilesAndProtocolsOnly) {
+  TallyStore store;
+  add(store, "X");
+  countProtocol(store, Direction::Download, 'X');
+  store.transfers.downloadsAttempted = 4;
+  store.logFormat = LogFormat::DownloadList;
+  clearTallyStore(store);
+  EXPECT_EQ(entryCount(store), 0);
+  EXPECT_EQ(store.protocols[0]['X' - 'A'], 0u);
+  EXPECT_EQ(store.transfers.downloadsAttempted, 4u);
+  EXPECT_EQ(store.logFormat, LogFormat::DownloadList);
+  add(store, "X");
+  EXPECT_EQ(entryCount(store), 1);
+}
+
+}  // namespace
+}  // namespace zolven
