@@ -1,2 +1,324 @@
-// Tests of download list parser: filled in with its implementation.
+// Download-list lines: where a record ends, which name and protocol letter it
+// hands on, overlong lines, lines cut off by the end of the data, and whole
+// lists read through the window.
+#include "intake/download_list_parser.h"
+
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "intake/caller_file_reader.h"
+#include "intake/memory_input.h"
+
+namespace zolven {
+namespace {
+
+// Name bytes as readable text: control, high and backslash bytes escaped.
+std::string escaped(const std::string& bytes) {
+  std::string text;
+  for (const char c : bytes) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte == '\r') {
+      text += "\\r";
+    } else if (byte == '\n') {
+      text += "\\n";
+    } else if (byte < 0x20 || byte > 0x7e || byte == '\\') {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "\\x%02x", byte);
+      text += hex;
+    } else {
+      text += static_cast<char>(byte);
+    }
+  }
+  return text;
+}
+
+// One line of everything a download list can change, e.g.
+// "dl 2/2 ul 0/0 Z:1 A.ZIP=2". Upload cells would show as "u" + letter.
+std::string describeTally(const TallyStore& store) {
+  const TransferCounts& t = store.transfers;
+  std::string text = "dl " + std::to_string(t.downloadsAttempted) + "/" +
+                     std::to_string(t.downloadsSuccessful) + " ul " +
+                     std::to_string(t.uploadsAttempted) + "/" +
+                     std::to_string(t.uploadsSuccessful);
+  for (int row = 0; row < 2; ++row) {
+    for (int i = 0; i < kProtocolLetters; ++i) {
+      if (store.protocols[row][i] == 0) continue;
+      text += row == 0 ? " " : " u";
+      text += static_cast<char>('A' + i);
+      text += ":" + std::to_string(store.protocols[row][i]);
+    }
+  }
+  for (const FileEntry* entry : store.entries) {
+    text += " " + escaped(entry->name) + "=" + std::to_string(entry->count);
+  }
+  return text;
+}
+
+const std::string kNothing = "dl 0/0 ul 0/0";
+
+std::string n(size_t length) { return std::string(length, 'N'); }
+
+// Further lines behind a record in the middle of a file: more than 150.
+const std::string kTail = [] {
+  std::string tail;
+  for (int i = 0; i < 20; ++i) tail += "NEXT.ZIP,X\r\n";
+  return tail;
+}();
+
+struct Row {
+  std::string name;
+  std::string bytes;
+  int64_t consumed;  // 0: the line is too long and stops the run
+  std::string tally;
+};
+
+// The records of a download list and what each of them hands on.
+std::vector<Row> recordRows() {
+  const std::string tooLong = kNothing;
+  return {
+      {"comma letter CR LF", "A.ZIP,Z\r\n", 9, "dl 1/1 ul 0/0 Z:1 A.ZIP=1"},
+      {"rest after letter", "A.ZIP,ZX9\r\n", 11, "dl 1/1 ul 0/0 Z:1 A.ZIP=1"},
+      {"no comma", "A.ZIP\n", 6, "dl 1/1 ul 0/0 A.ZIP=1"},
+      {"CR kept in name", "A.ZIP\r\n", 7, "dl 1/1 ul 0/0 A.ZIP\\r=1"},
+      {"empty line", "\n", 1, "dl 1/1 ul 0/0 =1"},
+      {"CR alone", "\r\n", 2, "dl 1/1 ul 0/0 \\r=1"},
+      {"empty name with letter", ",Z\n", 3, "dl 1/1 ul 0/0 Z:1 =1"},
+      {"lower-case letter", "A.ZIP,z\n", 8, "dl 1/1 ul 0/0 A.ZIP=1"},
+      {"space before letter", "A.ZIP, Z\n", 9, "dl 1/1 ul 0/0 A.ZIP=1"},
+      {"further commas", "A.ZIP,Z,X\n", 10, "dl 1/1 ul 0/0 Z:1 A.ZIP=1"},
+      {"comma then LF takes the next line", "A.ZIP,\nB.ZIP,Z\n", 15,
+       "dl 1/1 ul 0/0 A.ZIP=1"},
+      {"62-byte name", n(62) + "\n", 63, "dl 1/1 ul 0/0 " + n(62) + "=1"},
+      {"63-byte name", n(63) + "\n", 0, tooLong},
+      {"60-byte name with letter", n(60) + ",Z\n", 63,
+       "dl 1/1 ul 0/0 Z:1 " + n(60) + "=1"},
+      {"61-byte name with letter", n(61) + ",Z\n", 0, tooLong},
+      {"59-byte name, letter, CR LF", n(59) + ",Z\r\n", 63,
+       "dl 1/1 ul 0/0 Z:1 " + n(59) + "=1"},
+      {"60-byte name, letter, CR LF", n(60) + ",Z\r\n", 0, tooLong},
+      {"100 bytes without comma or LF", n(100), 0, tooLong},
+      {"comma then LF, next line too long", "A.ZIP,\n" + n(56) + "\n", 0,
+       tooLong},
+      {"zero byte ends the name", std::string("A\0B,Z\n", 6), 6,
+       "dl 1/1 ul 0/0 Z:1 A=1"},
+      {"zero byte, no comma", std::string("A\0B\n", 4), 4, "dl 1/1 ul 0/0 A=1"},
+      {"any byte values", "\x80\xff\t\x1a\n", 5,
+       "dl 1/1 ul 0/0 \\x80\\xff\\x09\\x1a=1"},
+  };
+}
+
+// Parses `bytes` as the whole of the valid data, in a heap buffer of
+// exactly that size so that the sanitizer sees any byte touched beyond it.
+RecordResult parseExact(const std::string& bytes, TallyStore& store,
+                        std::string* after = nullptr) {
+  const auto buffer = std::make_unique<unsigned char[]>(bytes.size());
+  std::memcpy(buffer.get(), bytes.data(), bytes.size());
+  const RecordResult result = parseDownloadRecord(
+      buffer.get(), static_cast<int64_t>(bytes.size()), 0, store, stderr);
+  if (after) after->assign(reinterpret_cast<char*>(buffer.get()), bytes.size());
+  return result;
+}
+
+void expectRow(const Row& row, const RecordResult& result,
+               const TallyStore& store) {
+  if (row.consumed == 0) {
+    EXPECT_EQ(result.stop, RecordStop::LineTooLong);
+    EXPECT_EQ(result.consumed, 0);
+  } else {
+    EXPECT_EQ(result.stop, RecordStop::None);
+    EXPECT_EQ(result.consumed, row.consumed);
+  }
+  EXPECT_EQ(describeTally(store), row.tally);
+}
+
+TEST(DownloadRecord, RecordsInTheMiddleOfAFile) {
+  for (const Row& row : recordRows()) {
+    SCOPED_TRACE(row.name);
+    TallyStore store;
+    const std::string data = row.bytes + kTail;
+    std::string after;
+    const RecordResult result = parseExact(data, store, &after);
+    expectRow(row, result, store);
+    // The parser never writes past its own record.
+    EXPECT_EQ(after.substr(row.bytes.size()), kTail);
+  }
+}
+
+// The same records as the last bytes of a file: the end of the data right
+// behind the line feed changes nothing.
+TEST(DownloadRecord, RecordsAtTheEndOfTheData) {
+  for (const Row& row : recordRows()) {
+    SCOPED_TRACE(row.name);
+    TallyStore store;
+    expectRow(row, parseExact(row.bytes, store), store);
+  }
+}
+
+TEST(DownloadRecord, LeavesTheOtherTalliesAlone) {
+  TallyStore store;
+  store.transfers = {7, 5, 3, 2};
+  store.protocols[1][0] = 4;
+  std::memcpy(store.dates.firstDate, "10-01-87", 8);
+  std::memcpy(store.dates.lastDate, "10-15-87", 8);
+  store.logFormat = LogFormat::DownloadList;
+  store.recordLayout = RecordLayout::FixedRecords;
+  parseExact("A.ZIP,Z\r\n" + kTail, store);
+  EXPECT_EQ(describeTally(store), "dl 8/6 ul 3/2 Z:1 uA:4 A.ZIP=1");
+  EXPECT_STREQ(reinterpret_cast<char*>(store.dates.firstDate), "10-01-87");
+  EXPECT_STREQ(reinterpret_cast<char*>(store.dates.lastDate), "10-15-87");
+  EXPECT_EQ(store.logFormat, LogFormat::DownloadList);
+  EXPECT_EQ(store.recordLayout, RecordLayout::FixedRecords);
+}
+
+// A last line without its line feed: every prefix of a good record is a
+// record of its own that ends at the end of the data.
+TEST(DownloadRecord, EveryPrefixEndsAtTheEndOfTheData) {
+  struct Case {
+    std::string bytes;
+    size_t nameLength;
+    size_t letterAt;  // where a counted letter stands; npos: none
+  };
+  const Case cases[] = {
+      {"GAMES.ZIP,X\r\n", 9, 10},
+      {"UTIL.ARC\r\n", 9, std::string::npos},       // the CR is in the name
+      {"A.ZIP,\nB.ZIP,Z\n", 5, std::string::npos},  // the letter is the LF
+      {n(62) + "\n", 62, std::string::npos},
+      {n(60) + ",Z\n", 60, 61},
+      {std::string("A\0B,Z\n", 6), 1, 4},
+  };
+  for (const Case& c : cases) {
+    for (size_t length = 1; length <= c.bytes.size(); ++length) {
+      const std::string prefix = c.bytes.substr(0, length);
+      SCOPED_TRACE(escaped(prefix));
+      TallyStore store;
+      const RecordResult result = parseExact(prefix, store);
+      EXPECT_EQ(result.stop, RecordStop::None);
+      EXPECT_EQ(result.consumed, static_cast<int64_t>(length));
+      std::string expected = "dl 1/1 ul 0/0";
+      if (length > c.letterAt) {
+        expected += std::string(" ") + c.bytes[c.letterAt] + ":1";
+      }
+      const size_t nameLength = std::min(length, c.nameLength);
+      expected += " " + escaped(prefix.substr(0, nameLength)) + "=1";
+      EXPECT_EQ(describeTally(store), expected);
+    }
+  }
+}
+
+// Some lists end with the byte 26 as an end-of-file mark; only that byte
+// alone after the last line feed is passed over, anything more is a line.
+TEST(DownloadRecord, EndOfFileMark) {
+  const Row rows[] = {
+      {"mark alone at the end", "\x1a", 1, kNothing},
+      {"two marks", "\x1a\x1a", 2, "dl 1/1 ul 0/0 \\x1a\\x1a=1"},
+      {"mark with its line feed", "\x1a\n", 2, "dl 1/1 ul 0/0 \\x1a=1"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    TallyStore store;
+    expectRow(row, parseExact(row.bytes, store), store);
+  }
+  // In the middle of a file the byte starts a name like any other.
+  TallyStore store;
+  const std::string markThenName = std::string("\x1a") + "A.ZIP\n" + kTail;
+  EXPECT_EQ(parseExact(markThenName, store).consumed, 7);
+  EXPECT_EQ(describeTally(store), "dl 1/1 ul 0/0 \\x1aA.ZIP=1");
+}
+
+// Whole lists through the read cycle, as a "/D" run reads them.
+class DownloadList : public ::testing::Test {
+ protected:
+  ReadOutcome read(const std::string& bytes) {
+    MemoryInput input(bytes);
+    char* text = nullptr;
+    size_t size = 0;
+    std::FILE* console = open_memstream(&text, &size);
+    const ReadOutcome outcome = readInput(input, "DOWNLOAD.TXT", store, window,
+                                          console, parseDownloadRecord);
+    std::fclose(console);
+    shown.assign(text, size);
+    std::free(text);
+    return outcome;
+  }
+
+  TallyStore store;
+  std::string shown;  // what went to the console
+  unsigned char window[kWindowBytes];
+};
+
+TEST_F(DownloadList, CountsEveryLineOfTheList) {
+  std::string list;
+  for (int i = 0; i < 10; ++i) list += "FILLER.ZIP,G\r\n";  // past 150 bytes
+  list +=
+      "GAMES.ZIP,X\r\nGAMES.ZIP\r\nGAMES.ZIP,Z,more\r\ngames.zip,X\r\n"
+      "NEWS.TXT,Z\x1a";  // last line without a line feed
+  const ReadOutcome outcome = read(list);
+  EXPECT_EQ(outcome.status, ReadStatus::Read);
+  EXPECT_EQ(describeTally(store),
+            "dl 15/15 ul 0/0 G:10 X:2 Z:2 FILLER.ZIP=10 GAMES.ZIP=2 "
+            "GAMES.ZIP\\r=1 games.zip=1 NEWS.TXT=1");
+}
+
+TEST_F(DownloadList, PassesOverTheEndOfFileMark) {
+  read("GAMES.ZIP,X\r\nUTIL.ARC,Z\r\n\x1a");
+  EXPECT_EQ(describeTally(store),
+            "dl 2/2 ul 0/0 X:1 Z:1 GAMES.ZIP=1 UTIL.ARC=1");
+  store = TallyStore();
+  EXPECT_EQ(read("\x1a").status, ReadStatus::Read);
+  EXPECT_EQ(describeTally(store), kNothing);
+}
+
+// The sixth line is one byte too long: reading stops at it, with the line
+// numbered from 0, and the five lines before it are all that is tallied.
+TEST_F(DownloadList, StopsAtTheFirstLineTooLong) {
+  std::string list;
+  for (int i = 0; i < 5; ++i) list += "GAMES.ZIP,X\r\n";
+  list += n(60) + ",Z\r\nUTIL.ARC,Z\r\n";
+  list += std::string(200, '\n');  // so the line is met in a read cycle
+  const ReadOutcome outcome = read(list);
+  EXPECT_EQ(outcome.status, ReadStatus::Stopped);
+  EXPECT_EQ(outcome.stop, RecordStop::LineTooLong);
+  EXPECT_EQ(outcome.recordNumber, 5);
+  EXPECT_EQ(describeTally(store), "dl 5/5 ul 0/0 X:5 GAMES.ZIP=5");
+  // The message is run control's; the parser prints nothing itself.
+  EXPECT_EQ(shown,
+            "\nDOWNLOAD.TXT: Percentage of file processed -------------->\n");
+}
+
+// Lines of many lengths, so that records straddle every kind of window and
+// carry boundary, and the last ones come from the end-of-file hand-over.
+TEST_F(DownloadList, LongListAcrossManyWindows) {
+  std::string list;
+  uint64_t lettersX = 0;
+  std::vector<int64_t> counts(37, 0);
+  for (int i = 0; i < 9000; ++i) {
+    const int name = i % 37;
+    list += "F" + std::to_string(name) + ".ZIP";
+    if (i % 3 == 0) {
+      list += ",X" + std::string(static_cast<size_t>(i % 41), 'r');
+      ++lettersX;
+    }
+    list += "\n";
+    ++counts[static_cast<size_t>(name)];
+  }
+  ASSERT_GT(list.size(), 8 * static_cast<size_t>(kWindowBytes));
+  EXPECT_EQ(read(list).status, ReadStatus::Read);
+  EXPECT_EQ(store.transfers.downloadsAttempted, 9000u);
+  EXPECT_EQ(store.transfers.downloadsSuccessful, 9000u);
+  EXPECT_EQ(store.protocols[0]['X' - 'A'], lettersX);
+  ASSERT_EQ(store.entries.size(), counts.size());
+  for (const FileEntry* entry : store.entries) {
+    const int name = std::stoi(entry->name.substr(1));
+    EXPECT_EQ(entry->count, counts[static_cast<size_t>(name)]) << entry->name;
+  }
+}
+
+}  // namespace
+}  // namespace zolven

@@ -1,2 +1,353 @@
-// Tests of graphic report: filled in with its implementation.
+// Graphic report: the banner pieces, both statistics blocks, the file list
+// and the closing reset, byte for byte as a caller's terminal receives them.
+#include "report/graphic_report.h"
+
 #include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "report/report_format.h"
+
+namespace zolven {
+namespace {
+
+constexpr char kEsc = '\x1b';
+const std::string kReset = "\x1b[0m";
+const std::string kReverseWhite = "\x1b[0;37;7m";
+const std::string kBoldWhite = "\x1b[37;1m";
+const std::string kBoldBlue = "\x1b[34;1m";
+const std::string kTopLeft = "\xC9";      // ╔
+const std::string kTopRight = "\xBB";     // ╗
+const std::string kBottomLeft = "\xC8";   // ╚
+const std::string kBottomRight = "\xBC";  // ╝
+const std::string kVertical = "\xBA";     // ║
+
+std::string edge(int n) { return std::string(static_cast<size_t>(n), '\xCD'); }
+
+struct FileCount {
+  const char* name;
+  int64_t count;
+};
+
+// A store as the parsers and sortEntries would leave it.
+void addFiles(TallyStore& store, const std::vector<FileCount>& files) {
+  for (const FileCount& file : files) {
+    FileEntry* entry =
+        findOrAddFile(store, reinterpret_cast<const unsigned char*>(file.name),
+                      std::strlen(file.name));
+    ASSERT_NE(entry, nullptr);
+    entry->count = file.count;
+  }
+  sortEntries(store);
+}
+
+void setDates(TallyStore& store, const char* first, const char* last) {
+  std::memcpy(store.dates.firstDate, first, 8);
+  std::memcpy(store.dates.lastDate, last, 8);
+}
+
+// The tallies of the worked example: 10/8 downloads, 2/2 uploads, X=5 Z=3
+// down, Z=2 up, four files.
+TallyStore workedExample(LogFormat format) {
+  TallyStore store;
+  store.logFormat = format;
+  setDates(store, "10-01-87", "10-15-87");
+  store.transfers = {10, 8, 2, 2};
+  store.protocols[0]['X' - 'A'] = 5;
+  store.protocols[0]['Z' - 'A'] = 3;
+  store.protocols[1]['Z' - 'A'] = 2;
+  addFiles(
+      store,
+      {{"NEWS.TXT", 1}, {"UTIL.ARC", 2}, {"GAMES.ZIP", 4}, {"TEXT.TXT", 1}});
+  return store;
+}
+
+std::string render(const TallyStore& store, int16_t minimumCount = 1) {
+  char* text = nullptr;
+  size_t size = 0;
+  std::FILE* file = open_memstream(&text, &size);
+  unsigned char buffer[16384];
+  ReportStream stream = makeReportStream(file, buffer, sizeof buffer);
+  writeGraphicReport(stream, store, minimumCount);
+  EXPECT_TRUE(closeReportStream(stream));
+  std::string written(text, size);
+  std::free(text);
+  return written;
+}
+
+// Lines as a caller's file holds them: each ended by CR LF.
+std::string crLfLines(const std::vector<std::string>& lines) {
+  std::string joined;
+  for (const std::string& line : lines) joined += line + "\r\n";
+  return joined;
+}
+
+std::string logo(int row) { return kBannerLogo[row]; }
+
+// The first five lines of every graphic report.
+std::vector<std::string> bannerLines() {
+  return {
+      "\x1b[2J \x1b[0;1;33;44m" + kTopLeft + edge(35) +
+          "\x1b[40m\x1b[s\x1b[u\x1b[44m" + edge(39) + kTopRight +
+          "\x1b[2H\x1b[40m\x1b[s",
+      "\x1b[u \x1b[44m" + kVertical + "    " + logo(0) +
+          "  \x1b[37mPo\x1b[40m\x1b[s\x1b[u\x1b[44mpular File and Statistics "
+          "Report\x1b[33m    " +
+          kVertical + "\x1b[40m",
+      "\x1b[3H \x1b[44m" + kVertical + "    " + logo(1) +
+          "  \x1b[37mV\x1b[40m\x1b[s\x1b[u\x1b[44mersion 2.4 - October 19, "
+          "1987    \x1b[33m    " +
+          kVertical + "\x1b[40m",
+      "\x1b[4H \x1b[44m" + kVertical + "    " + logo(2) +
+          "  \x1b[37mA\x1b[40m\x1b[s\x1b[u\x1b[44m Corvane BBS Utility - "
+          "Graphic BLT\x1b[33m   " +
+          kVertical + "\x1b[40m",
+      "\x1b[5H \x1b[44m" + kBottomLeft + edge(42) +
+          "\x1b[40m\x1b[s\x1b[u\x1b[44m" + edge(32) + kBottomRight + kReset,
+      "",
+  };
+}
+
+std::vector<std::string> fileListLines() {
+  return {
+      "",
+      "\x1b[37;1mFiles Downloaded 4 Times",
+      "\x1b[34;1m   GAMES.ZIP   ",
+      "",
+      "\x1b[37;1mFiles Downloaded 2 Times",
+      "\x1b[34;1m   UTIL.ARC    ",
+      "",
+      "\x1b[37;1mFiles Downloaded 1 Time",
+      "\x1b[34;1m   NEWS.TXT       TEXT.TXT    \x1b[0m",
+  };
+}
+
+std::vector<std::string> concat(std::vector<std::string> a,
+                                const std::vector<std::string>& b,
+                                const std::vector<std::string>& c) {
+  a.insert(a.end(), b.begin(), b.end());
+  a.insert(a.end(), c.begin(), c.end());
+  return a;
+}
+
+TEST(GraphicReport, WorkedExampleCallerLog) {
+  const std::vector<std::string> stats = {
+      "              \x1b[32m      Statistics from 10-01-87 to 10-15-87",
+      "",
+      "              \x1b[33;1m Downloads:  10 attempted, 8 successful: 80%",
+      "               Uploads:    2 attempted, 2 successful: 100%",
+      "",
+      "   Download protocol: X(62.5%)  Z(37.5%)  ",
+      "     Upload protocol: Z(100.0%)  ",
+      "",
+      "\x1b[0;37;7m   Total unique files downloaded: 4    Download to upload "
+      "ratio: 4.0 to 1    \x1b[0m",
+  };
+  const std::string expected =
+      crLfLines(concat(bannerLines(), stats, fileListLines()));
+  EXPECT_EQ(render(workedExample(LogFormat::Version12)), expected);
+  // Version 11 logs get the same block.
+  EXPECT_EQ(render(workedExample(LogFormat::Version11)), expected);
+}
+
+TEST(GraphicReport, WorkedExampleDownloadList) {
+  const std::vector<std::string> stats = {
+      "\x1b[31;1m   Total # of Downloads:  8",
+      "",
+      "\x1b[0m   Download protocol: X(62.5%)  Z(37.5%)  ",
+      "",
+      "   \x1b[33;44;1mTotal unique files downloaded: 4\x1b[0m",
+  };
+  EXPECT_EQ(render(workedExample(LogFormat::DownloadList)),
+            crLfLines(concat(bannerLines(), stats, fileListLines())));
+}
+
+// Splits the banner where each piece begins: at every cursor restore and
+// at the positioning of rows 3 to 5 (row 2's is inside piece 2).
+TEST(GraphicReport, BannerPiecesHaveTheirLengths) {
+  std::string out = render(TallyStore{});
+  // Undo the stream's CR LF, to count each line feed as one byte.
+  std::string bytes;
+  for (size_t i = 0; i < out.size(); ++i) {
+    if (out[i] == '\r' && i + 1 < out.size() && out[i + 1] == '\n') continue;
+    bytes += out[i];
+  }
+  const std::string bannerEnd = kReset + "\n\n";
+  const size_t end = bytes.find(bannerEnd);
+  ASSERT_NE(end, std::string::npos);
+  const std::string banner = bytes.substr(0, end + bannerEnd.size());
+  EXPECT_EQ(banner.size(), 583u);
+
+  std::vector<size_t> starts = {0};
+  for (size_t i = 1; i < banner.size(); ++i) {
+    if (banner[i] != kEsc) continue;
+    const std::string sequence = banner.substr(i, 4);
+    if (sequence.substr(0, 3) == "\x1b[u" || sequence == "\x1b[3H" ||
+        sequence == "\x1b[4H" || sequence == "\x1b[5H") {
+      starts.push_back(i);
+    }
+  }
+  starts.push_back(banner.size());
+  ASSERT_EQ(starts.size(), 11u);
+  const size_t lengths[10] = {61, 61, 61, 56, 61, 57, 61, 57, 61, 47};
+  for (size_t piece = 0; piece < 10; ++piece) {
+    SCOPED_TRACE(piece + 1);
+    EXPECT_EQ(starts[piece + 1] - starts[piece], lengths[piece]);
+  }
+  for (int row = 0; row < 3; ++row) {
+    EXPECT_EQ(std::strlen(kBannerLogo[row]), 30u);
+    EXPECT_NE(banner.find(kVertical + "    " + logo(row) + "  \x1b[37m"),
+              std::string::npos);
+  }
+}
+
+// Without a successful upload nothing resets the reverse video of the
+// count line: it runs through the file list to the closing reset.
+TEST(GraphicReport, NoUploadsLeavesReverseVideoToTheClosingReset) {
+  TallyStore store = workedExample(LogFormat::Version12);
+  store.transfers.uploadsAttempted = 3;
+  store.transfers.uploadsSuccessful = 0;
+  store.protocols[1]['Z' - 'A'] = 0;
+  const std::string out = render(store);
+  const std::string countLine =
+      kReverseWhite +
+      "   Total unique files downloaded: 4No files uploaded!\r\n";
+  const size_t at = out.find(countLine);
+  ASSERT_NE(at, std::string::npos);
+  EXPECT_NE(out.find(" Uploads:    3 attempted, 0 successful: 0%\r\n"),
+            std::string::npos);
+  const std::string tail = out.substr(at + countLine.size());
+  EXPECT_EQ(tail, "\r\n\r\n" + kBoldWhite + "Files Downloaded 4 Times\r\n" +
+                      kBoldBlue + "   GAMES.ZIP   \r\n\r\n" + kBoldWhite +
+                      "Files Downloaded 2 Times\r\n" + kBoldBlue +
+                      "   UTIL.ARC    \r\n\r\n" + kBoldWhite +
+                      "Files Downloaded 1 Time\r\n" + kBoldBlue +
+                      "   NEWS.TXT       TEXT.TXT    " + kReset + "\r\n");
+  EXPECT_EQ(out.find("\x1b[0", at + kReverseWhite.size()),
+            out.size() - kReset.size() - 2);
+}
+
+// With nothing to list, the block is followed directly by the closing.
+TEST(GraphicReport, NoListedFileGoesStraightToTheClosing) {
+  struct Case {
+    const char* name;
+    LogFormat format;
+    std::vector<FileCount> files;
+    int16_t minimumCount;
+    std::string blockEnd;
+  };
+  const std::vector<Case> cases = {
+      {"empty list, caller log",
+       LogFormat::Version12,
+       {},
+       1,
+       "downloaded: 0No files uploaded!\r\n"},
+      {"empty list, download list",
+       LogFormat::DownloadList,
+       {},
+       1,
+       "downloaded: 0" + kReset},
+      {"minimum above the largest count",
+       LogFormat::DownloadList,
+       {{"A.ZIP", 3}, {"B.ZIP", 1}},
+       4,
+       "downloaded: 2" + kReset},
+      {"minimum 0, nothing to list",
+       LogFormat::DownloadList,
+       {},
+       0,
+       "downloaded: 0" + kReset},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TallyStore store;
+    store.logFormat = c.format;
+    addFiles(store, c.files);
+    const std::string out = render(store, c.minimumCount);
+    const std::string ending = c.blockEnd + kReset + "\r\n";
+    ASSERT_GE(out.size(), ending.size());
+    EXPECT_EQ(out.substr(out.size() - ending.size()), ending);
+  }
+}
+
+// Cells of 3 blanks and the name filled out to 12 columns.
+std::string cells(const std::vector<std::string>& names) {
+  std::string row;
+  for (const std::string& name : names) {
+    row += "   " + name;
+    if (name.size() < 12) row += std::string(12 - name.size(), ' ');
+  }
+  return row;
+}
+
+// The file list after the download-list block: headers without a colon,
+// "Time" for exactly 1, rows of five 15-column cells.
+TEST(GraphicReport, FileListGroupsAndRows) {
+  const std::string header = "\r\n\r\n" + kBoldWhite + "Files Downloaded ";
+  const std::string row = "\r\n" + kBoldBlue;
+  struct Case {
+    const char* name;
+    std::vector<FileCount> files;
+    int16_t minimumCount;
+    std::string list;
+  };
+  const std::vector<Case> cases = {
+      {"six names make two rows",
+       {{"A", 2}, {"B", 2}, {"C", 2}, {"D", 2}, {"E", 2}, {"F", 2}},
+       1,
+       header + "2 Times" + row + cells({"A", "B", "C", "D", "E"}) + row +
+           cells({"F"})},
+      {"a group of five fills one row",
+       {{"A", 1}, {"B", 1}, {"C", 1}, {"D", 1}, {"E", 1}, {"G", 3}},
+       1,
+       header + "3 Times" + row + cells({"G"}) + header + "1 Time" + row +
+           cells({"A", "B", "C", "D", "E"})},
+      {"minimum cuts the list",
+       {{"LOW.ZIP", 1}, {"HIGH.ZIP", 9}, {"MID.ZIP", 2}},
+       2,
+       header + "9 Times" + row + cells({"HIGH.ZIP"}) + header + "2 Times" +
+           row + cells({"MID.ZIP"})},
+      {"minimum 0 lists count 0 with the s",
+       {{"ONE", 1}, {"NONE", 0}},
+       0,
+       header + "1 Time" + row + cells({"ONE"}) + header + "0 Times" + row +
+           cells({"NONE"})},
+      {"negative minimum lists everything",
+       {{"NONE", 0}},
+       -5,
+       header + "0 Times" + row + cells({"NONE"})},
+      {"a long name is written whole",
+       {{"ABCDEFGHIJKL", 1}, {"ABCDEFGHIJKLMNOP", 1}, {"X", 1}},
+       1,
+       header + "1 Time" + row +
+           cells({"ABCDEFGHIJKL", "ABCDEFGHIJKLMNOP", "X"})},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TallyStore store;
+    store.logFormat = LogFormat::DownloadList;
+    addFiles(store, c.files);
+    const std::string out = render(store, c.minimumCount);
+    const std::string blockEnd =
+        "Total unique files downloaded: " + std::to_string(c.files.size()) +
+        kReset;
+    const size_t at = out.find(blockEnd);
+    ASSERT_NE(at, std::string::npos);
+    EXPECT_EQ(out.substr(at + blockEnd.size()), c.list + kReset + "\r\n");
+  }
+}
+
+// The date line shows the date texts as they stand, empty ones included.
+TEST(GraphicReport, EmptyDatesLeaveTheirPlaces) {
+  const std::string out = render(TallyStore{});
+  EXPECT_NE(out.find("\r\n              \x1b[32m      Statistics from  to "
+                     "\r\n\r\n"),
+            std::string::npos);
+}
+
+}  // namespace
+}  // namespace zolven

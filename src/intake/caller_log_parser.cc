@@ -1,16 +1,229 @@
-// Placeholder until the caller-log parser lands: every record is one line.
+// Caller-log records of the three board generations: where each record ends
+// and which layout that shows, which generation wrote it, and its transfer.
 #include "intake/caller_log_parser.h"
 
+#include <algorithm>
+#include <cassert>
 #include <cstring>
 
 namespace zolven {
+namespace {
+
+constexpr int64_t kFixedRecordBytes = 64;  // version 10 blocks, and the cap
+constexpr int64_t kLineScanBytes = 150;    // the reader's look-ahead
+constexpr int64_t kCutColumn = 30;  // fixed and overlong records end here
+constexpr int64_t kTransferColumn = 10;  // file name, blank, result text
+constexpr size_t kDateBytes = 8;
+
+const char kFixedLayoutNotice[] = "Processing PC-board version 10 format:";
+const char kLineTooLongNotice[] = "Warning - format error (line too long)";
+const char kVersion11Notice[] =
+    "Processing PC-board version 10.0 or 11.x format:";
+const char kVersion12Notice[] = "Processing PC-board version 12.0 format:";
+
+const char kMenuSelection[] = "Menu Sel";
+const char kCompleted[] = "Completed using";
+const char kAborted[] = "Aborted";
+constexpr size_t kProtocolIndex = 16;  // of the result text: the letter
+
+// Where a record ends: its length in the window, and the end of the text
+// that the tests read (never after the length, never at or past the end of
+// the data).
+struct Extent {
+  int64_t length;
+  int64_t textEnd;
+};
+
+// A 64-byte record read only up to column 30, which becomes its terminator.
+// At the end of the data both ends are cut to what is there.
+Extent cutAtColumn30(unsigned char* record, int64_t available) {
+  const int64_t length = std::min(kFixedRecordBytes, available);
+  if (length <= kCutColumn) return {length, length};
+  record[kCutColumn] = 0;
+  return {length, kCutColumn};
+}
+
+// Decides the record's length from the bytes as they stand, switching the
+// record layout when the data shows the other one.
+Extent measureRecord(unsigned char* record, int64_t available,
+                     int64_t recordNumber, TallyStore& store,
+                     std::FILE* console) {
+  // A line end at column 62 or 63 is a 64-byte line with CR LF or LF CR, in
+  // either layout; those two bytes decide it, without a scan.
+  if ((available > 62 && record[62] == '\n') ||
+      (available > 63 && record[63] == '\n')) {
+    store.recordLayout = RecordLayout::LineRecords;
+    const int64_t length = std::min(kFixedRecordBytes, available);
+    return {length, length};
+  }
+  if (store.recordLayout == RecordLayout::FixedRecords) {
+    return cutAtColumn30(record, available);
+  }
+
+  const int64_t scanned = std::min(available, kLineScanBytes);
+  const void* lineFeed =
+      std::memchr(record, '\n', static_cast<size_t>(scanned));
+  if (lineFeed == nullptr) {
+    if (scanned == kLineScanBytes) {
+      // 150 bytes without a line end: version 10 blocks from here on.
+      writeRecordNotice(console, recordNumber, kFixedLayoutNotice);
+      store.recordLayout = RecordLayout::FixedRecords;
+      return cutAtColumn30(record, available);
+    }
+    // The end of the data ends the file's last line.
+    if (available <= kFixedRecordBytes) return {available, available};
+    writeRecordNotice(console, recordNumber, kLineTooLongNotice);
+    return cutAtColumn30(record, available);
+  }
+
+  const int64_t at = static_cast<const unsigned char*>(lineFeed) - record;
+  if (at >= kFixedRecordBytes) {
+    // The rest of the overlong line comes as the next record.
+    writeRecordNotice(console, recordNumber, kLineTooLongNotice);
+    return cutAtColumn30(record, available);
+  }
+  // A control byte or a high byte right after the line feed (a CR of LF CR,
+  // or an end-of-file mark) goes with this line and becomes its terminator.
+  int64_t last = at;
+  if (at + 1 < available) {
+    const unsigned char next = record[at + 1];
+    if (next < 0x20 || next >= 0x80) last = at + 1;
+  }
+  record[last] = 0;
+  return {last + 1, last};
+}
+
+// The record's text reads as a terminated string: a zero byte ends it as
+// the text end does. Tests against a literal need no check of their own,
+// since a zero byte never matches one of its bytes.
+
+// True if no zero byte stands in columns 0 to `column` - 1.
+bool noZeroBefore(const unsigned char* record, int64_t column) {
+  for (int64_t i = 0; i < column; ++i) {
+    if (record[i] == 0) return false;
+  }
+  return true;
+}
+
+bool startsWith(const unsigned char* text, size_t length, const char* literal,
+                size_t literalLength) {
+  return length >= literalLength &&
+         std::memcmp(text, literal, literalLength) == 0;
+}
+
+// Copies the date text that starts at column `from` (8 bytes at most, up to
+// the text end or a zero byte) and fills the rest of the 8 with zero bytes;
+// the field's ninth byte stays as it is.
+void copyDate(unsigned char* field, const unsigned char* record, int64_t from,
+              int64_t textEnd) {
+  const int64_t stop = std::min(textEnd, from + static_cast<int64_t>(kDateBytes));
+  int64_t at = from;
+  for (; at < stop && record[at] != 0; ++at) field[at - from] = record[at];
+  for (at -= from; at < static_cast<int64_t>(kDateBytes); ++at) field[at] = 0;
+}
+
+struct TransferResult {
+  bool success;
+  size_t nameLength;  // the file name: the text before the first blank
+};
+
+// Reads the file name and the outcome of a transfer text of `length` bytes
+// (a zero byte may end it earlier). The blank after the name becomes its
+// terminator; a protocol letter is counted.
+TransferResult parseTransferResult(unsigned char* text, size_t length,
+                                   Direction direction, TallyStore& store) {
+  size_t nameLength = 0;
+  while (nameLength < length && text[nameLength] != ' ' &&
+         text[nameLength] != 0) {
+    ++nameLength;
+  }
+  // No blank before the text end: no result text, a success.
+  if (nameLength == length || text[nameLength] == 0) return {true, nameLength};
+  text[nameLength] = 0;
+  const unsigned char* result = text + nameLength + 1;
+  const size_t resultLength = length - nameLength - 1;
+  if (startsWith(result, resultLength, kCompleted, sizeof kCompleted - 1)) {
+    // The letter is the second byte after the phrase; the first is skipped
+    // but, as part of the text, must not end it.
+    if (resultLength > kProtocolIndex && result[kProtocolIndex - 1] != 0) {
+      countProtocol(store, direction, result[kProtocolIndex]);
+    }
+    return {true, nameLength};
+  }
+  if (startsWith(result, resultLength, kAborted, sizeof kAborted - 1)) {
+    return {false, nameLength};
+  }
+  return {true, nameLength};
+}
+
+bool isBracketPair(unsigned char open, unsigned char close) {
+  return (open == '(' && close == ')') || (open == '[' && close == ']');
+}
+
+}  // namespace
 
 RecordResult parseCallerRecord(unsigned char* record, int64_t available,
-                               int64_t, TallyStore&, std::FILE*) {
-  const void* lineFeed = std::memchr(record, '\n', static_cast<size_t>(available));
-  if (lineFeed == nullptr) return {available, RecordStop::None};
-  return {static_cast<const unsigned char*>(lineFeed) - record + 1,
-          RecordStop::None};
+                               int64_t recordNumber, TallyStore& store,
+                               std::FILE* console) {
+  assert(record != nullptr && available >= 1);
+  const Extent extent =
+      measureRecord(record, available, recordNumber, store, console);
+  const RecordResult done{extent.length, RecordStop::None};
+  const int64_t textEnd = extent.textEnd;
+
+  if (textEnd > 2 && (record[2] == ':' || record[2] == '-')) {
+    if (record[0] == 0 || record[1] == 0) return done;
+    DateRange& dates = store.dates;
+    if (record[2] == ':') {  // time line: "hh:mm  mm-dd-yy"
+      if (store.logFormat == LogFormat::Version12) {
+        writeRecordNotice(console, recordNumber, kVersion11Notice);
+        store.logFormat = LogFormat::Version11;
+      }
+      if (dates.firstDate[0] == 0) copyDate(dates.firstDate, record, 7, textEnd);
+      copyDate(dates.lastDate, record, 7, textEnd);
+    } else {  // date line: "mm-dd-yy ..."
+      if (store.logFormat != LogFormat::Version12) {
+        writeRecordNotice(console, recordNumber, kVersion12Notice);
+        store.logFormat = LogFormat::Version12;
+      }
+      if (dates.firstDate[0] == 0) copyDate(dates.firstDate, record, 0, textEnd);
+      copyDate(dates.lastDate, record, 0, textEnd);
+    }
+    return done;
+  }
+
+  // A transfer line: "(D)", "[D]", "(U)" or "[U]" at columns 6 to 8, the
+  // transfer text from column 10.
+  if (textEnd <= 8 || (record[7] != 'D' && record[7] != 'U') ||
+      !isBracketPair(record[6], record[8]) || !noZeroBefore(record, 6)) {
+    return done;
+  }
+  // A zero byte at column 9 leaves the transfer text empty.
+  const int64_t from =
+      textEnd >= kTransferColumn && record[9] != 0 ? kTransferColumn : textEnd;
+  unsigned char* text = record + from;
+  const size_t length = static_cast<size_t>(textEnd - from);
+  if (startsWith(text, length, kMenuSelection, sizeof kMenuSelection - 1)) {
+    return done;
+  }
+
+  TransferCounts& transfers = store.transfers;
+  if (record[7] == 'U') {
+    ++transfers.uploadsAttempted;
+    if (parseTransferResult(text, length, Direction::Upload, store).success) {
+      ++transfers.uploadsSuccessful;
+    }
+    return done;
+  }
+  ++transfers.downloadsAttempted;
+  const TransferResult result =
+      parseTransferResult(text, length, Direction::Download, store);
+  if (!result.success) return done;
+  ++transfers.downloadsSuccessful;
+  FileEntry* entry = findOrAddFile(store, text, result.nameLength);
+  if (entry == nullptr) return {0, RecordStop::OutOfMemory};
+  ++entry->count;
+  return done;
 }
 
 }  // namespace zolven

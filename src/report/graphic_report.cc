@@ -1,8 +1,191 @@
-// Placeholder until the graphic report lands.
+// The graphic report: the framed banner, the statistics in colour and the
+// popular-file list, as ANSI sequences and code page 437 bytes.
 #include "report/graphic_report.h"
 
-namespace zolven {
+#include <array>
+#include <cinttypes>
+#include <string>
 
-void writeGraphicReport(ReportStream&, const TallyStore&, int16_t) {}
+#include "report/report_format.h"
+
+namespace zolven {
+namespace {
+
+// ANSI sequences, named after what a caller's terminal does with them.
+constexpr char kEraseDisplay[] = "\x1b[2J";
+constexpr char kSaveCursor[] = "\x1b[s";
+constexpr char kRestoreCursor[] = "\x1b[u";
+constexpr char kRow2[] = "\x1b[2H";  // column 1 of row 2
+constexpr char kRow3[] = "\x1b[3H";
+constexpr char kRow4[] = "\x1b[4H";
+constexpr char kRow5[] = "\x1b[5H";
+constexpr char kReset[] = "\x1b[0m";
+constexpr char kFrameColours[] = "\x1b[0;1;33;44m";  // bold yellow on blue
+constexpr char kReverseWhite[] = "\x1b[0;37;7m";
+constexpr char kBoldYellowOnBlue[] = "\x1b[33;44;1m";
+constexpr char kBoldRed[] = "\x1b[31;1m";
+constexpr char kBoldYellow[] = "\x1b[33;1m";
+constexpr char kBoldWhite[] = "\x1b[37;1m";
+constexpr char kBoldBlue[] = "\x1b[34;1m";
+constexpr char kGreen[] = "\x1b[32m";
+constexpr char kYellow[] = "\x1b[33m";
+constexpr char kWhite[] = "\x1b[37m";
+constexpr char kBlackBackground[] = "\x1b[40m";
+constexpr char kBlueBackground[] = "\x1b[44m";
+
+// Code page 437 double-line box pieces of the frame.
+constexpr char kTopLeft = '\xC9';      // ╔
+constexpr char kTopRight = '\xBB';     // ╗
+constexpr char kBottomLeft = '\xC8';   // ╚
+constexpr char kBottomRight = '\xBC';  // ╝
+constexpr char kHorizontal = '\xCD';   // ═
+constexpr char kVertical[] = "\xBA";   // ║
+
+constexpr char kIndent[] = "              ";  // 14 blanks before the stats
+
+// Download-list totals block; "%s" takes the colour sequences.
+const char kTotalDownloadsFormat[] =
+    "%s   Total # of Downloads:  %" PRIu64 "\n\n";
+const char kTotalUniqueFormat[] =
+    "\n   %sTotal unique files downloaded: %" PRId64 "%s";
+
+// Caller-log statistics block.
+const char kDateLineFormat[] = "%s%s      Statistics from %s to %s\n\n";
+const char kDownloadsFormat[] =
+    "%s%s Downloads:  %" PRIu64 " attempted, %" PRIu64 " successful: %s%%\n";
+const char kUploadsFormat[] =
+    "%s Uploads:    %" PRIu64 " attempted, %" PRIu64 " successful: %s%%\n\n";
+const char kUniqueFilesFormat[] =
+    "\n%s   Total unique files downloaded: %" PRId64;
+const char kNoUploads[] = "No files uploaded!\n";  // no reset of its own
+const char kRatioFormat[] = "    Download to upload ratio: %s to 1    %s";
+
+// File list: a header for each group of equal counts, then rows of five
+// "   %-12s" cells.
+const char kGroupHeaderFormat[] = "\n\n%sFiles Downloaded %" PRId64 " Time%s";
+const char* const kTimeSuffix[2] = {"s", ""};  // [count == 1]
+const char kRowStartFormat[] = "\n%s";
+const char kCellFormat[] = "   %-12s";
+constexpr int kCellsPerRow = 5;
+
+const char kClosingFormat[] = "%s\n";
+
+// Each screen row of the banner is written in two parts: the first part
+// ends by saving the cursor on a black background, the second restores it
+// and goes on in blue. The texts are split after their first characters.
+std::array<std::string, 10> bannerPieces() {
+  const std::string toSecondPart = std::string(kBlackBackground) + kSaveCursor;
+  const std::string fromFirstPart =
+      std::string(kRestoreCursor) + kBlueBackground;
+  const auto logoRow = [](int row, const char* position, const char* text) {
+    return std::string(position) + " " + kBlueBackground + kVertical + "    " +
+           kBannerLogo[row] + "  " + kWhite + text;
+  };
+  const auto rowEnd = [&](const char* text, const char* blanks) {
+    return fromFirstPart + text + kYellow + blanks + kVertical +
+           kBlackBackground + "\n";
+  };
+  return {
+      std::string(kEraseDisplay) + " " + kFrameColours + kTopLeft +
+          std::string(35, kHorizontal) + toSecondPart,
+      fromFirstPart + std::string(39, kHorizontal) + kTopRight + kRow2 +
+          toSecondPart + "\n",
+      logoRow(0, kRestoreCursor, "Po") + toSecondPart,
+      rowEnd("pular File and Statistics Report", "    "),
+      logoRow(1, kRow3, "V") + toSecondPart,
+      rowEnd("ersion 2.4 - October 19, 1987    ", "    "),
+      logoRow(2, kRow4, "A") + toSecondPart,
+      rowEnd(" Corvane BBS Utility - Graphic BLT", "   "),
+      std::string(kRow5) + " " + kBlueBackground + kBottomLeft +
+          std::string(42, kHorizontal) + toSecondPart,
+      fromFirstPart + std::string(32, kHorizontal) + kBottomRight + kReset +
+          "\n\n",
+  };
+}
+
+const char* dateText(const unsigned char (&date)[9]) {
+  return reinterpret_cast<const char*>(date);
+}
+
+// A success percentage, whole.
+std::string successText(uint64_t successful, uint64_t attempted) {
+  return formatFixed(percentOf(successful, attempted), 0);
+}
+
+void writeBanner(ReportStream& stream) {
+  for (const std::string& piece : bannerPieces()) {
+    streamWrite(stream, piece.data(), piece.size());
+  }
+}
+
+// The form for download lists: successful downloads only.
+void writeTotalsBlock(ReportStream& stream, const TallyStore& store) {
+  streamPrintf(stream, kTotalDownloadsFormat, kBoldRed,
+               store.transfers.downloadsSuccessful);
+  streamPuts(stream, kReset);
+  writeProtocolLine(stream, store, Direction::Download);
+  streamPrintf(stream, kTotalUniqueFormat, kBoldYellowOnBlue, entryCount(store),
+               kReset);
+}
+
+// The form for caller logs. Without a successful upload the reverse video
+// of the count line is left on up to the closing reset.
+void writeCallerLogBlock(ReportStream& stream, const TallyStore& store) {
+  const TransferCounts& counts = store.transfers;
+  streamPrintf(stream, kDateLineFormat, kIndent, kGreen,
+               dateText(store.dates.firstDate), dateText(store.dates.lastDate));
+  streamPrintf(
+      stream, kDownloadsFormat, kIndent, kBoldYellow, counts.downloadsAttempted,
+      counts.downloadsSuccessful,
+      successText(counts.downloadsSuccessful, counts.downloadsAttempted)
+          .c_str());
+  streamPrintf(
+      stream, kUploadsFormat, kIndent, counts.uploadsAttempted,
+      counts.uploadsSuccessful,
+      successText(counts.uploadsSuccessful, counts.uploadsAttempted).c_str());
+  writeProtocolLine(stream, store, Direction::Download);
+  writeProtocolLine(stream, store, Direction::Upload);
+  streamPrintf(stream, kUniqueFilesFormat, kReverseWhite, entryCount(store));
+  if (counts.uploadsSuccessful == 0) {
+    streamPuts(stream, kNoUploads);
+  } else {
+    const double ratio = static_cast<double>(counts.downloadsSuccessful) /
+                         static_cast<double>(counts.uploadsSuccessful);
+    streamPrintf(stream, kRatioFormat, formatFixed(ratio, 1).c_str(), kReset);
+  }
+}
+
+// Groups of equal download count, most popular first, five names a row.
+void writeFileList(ReportStream& stream, const TallyStore& store,
+                   int16_t minimumCount) {
+  int64_t previousCount = -1;  // counts are never negative
+  int rowCounter = 0;
+  for (const FileEntry* entry : store.entries) {
+    if (entry->count < minimumCount) break;
+    if (entry->count != previousCount) {
+      streamPrintf(stream, kGroupHeaderFormat, kBoldWhite, entry->count,
+                   kTimeSuffix[entry->count == 1 ? 1 : 0]);
+      rowCounter = 0;
+      previousCount = entry->count;
+    }
+    if (rowCounter == 0) streamPrintf(stream, kRowStartFormat, kBoldBlue);
+    streamPrintf(stream, kCellFormat, entry->name.c_str());
+    rowCounter = (rowCounter + 1) % kCellsPerRow;
+  }
+}
+
+}  // namespace
+
+void writeGraphicReport(ReportStream& stream, const TallyStore& store,
+                        int16_t minimumCount) {
+  writeBanner(stream);
+  if (store.logFormat == LogFormat::DownloadList) {
+    writeTotalsBlock(stream, store);
+  } else {
+    writeCallerLogBlock(stream, store);
+  }
+  writeFileList(stream, store, minimumCount);
+  streamPrintf(stream, kClosingFormat, kReset);
+}
 
 }  // namespace zolven

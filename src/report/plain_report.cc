@@ -1,8 +1,142 @@
-// Placeholder until the plain report lands.
+// The plain report: the banner, the statistics block for caller logs or for
+// download lists, the popular files in groups of equal counts, the closing.
 #include "report/plain_report.h"
 
-namespace zolven {
+#include <cinttypes>
+#include <string>
 
-void writePlainReport(ReportStream&, const TallyStore&, int16_t) {}
+#include "report/report_format.h"
+
+namespace zolven {
+namespace {
+
+// Banner: an empty line, the logo rows each followed by two blanks and a
+// line of the title, and an empty line.
+const char kBannerFormat[] = "\n       %s\n       %s\n       %s\n\n";
+const char* const kBannerText[3] = {
+    "Popular File and Statistics Report",
+    "Version 2.4 - October 19, 1987",
+    "A Corvane BBS Utility",
+};
+const char kBannerGap[] = "  ";
+
+// The date and transfer lines are indented by this text.
+const char kIndent[] = "              ";  // 14 blanks
+
+// Caller-log statistics block.
+const char kDateLineFormat[] = "%s      Statistics from %s to %s\n\n";
+const char kDownloadsFormat[] =
+    "%s Downloads:  %" PRIu64 " attempted, %" PRIu64 " successful: %s%%\n";
+const char kUploadsFormat[] =
+    "%s Uploads:    %" PRIu64 " attempted, %" PRIu64 " successful: %s%%\n\n";
+const char kUniqueFilesFormat[] =
+    "\n   Total unique files downloaded: %" PRId64;
+const char kNoUploads[] = "      No files uploaded!\n";
+const char kRatioFormat[] = "    Download to upload ratio: %s to 1";
+
+// Download-list totals block.
+const char kTotalDownloadsFormat[] =
+    "   Total # of Downloads:  %" PRIu64 "\n\n";
+
+// File list: a header for each group of equal counts, then rows of five
+// "   %-12s" cells (a longer name is written whole).
+const char kGroupHeaderFormat[] = "\n\nFiles Downloaded %" PRId64 " Time%s:";
+const char* const kTimeSuffix[2] = {"s", ""};  // [count == 1]
+const char kRowStart[] = "\n";
+const char kCellLead[] = "   ";
+constexpr size_t kCellWidth = 12;
+constexpr int kCellsPerRow = 5;
+
+const char kClosing[] = "\n\n";
+
+const char* dateText(const unsigned char (&date)[9]) {
+  return reinterpret_cast<const char*>(date);
+}
+
+void writeBanner(ReportStream& stream) {
+  std::string lines[3];
+  for (int k = 0; k < 3; ++k) {
+    lines[k] = std::string(kBannerLogo[k]) + kBannerGap + kBannerText[k];
+  }
+  streamPrintf(stream, kBannerFormat, lines[0].c_str(), lines[1].c_str(),
+               lines[2].c_str());
+}
+
+void writeCallerLogBlock(ReportStream& stream, const TallyStore& store) {
+  const TransferCounts& t = store.transfers;
+  streamPrintf(stream, kDateLineFormat, kIndent,
+               dateText(store.dates.firstDate), dateText(store.dates.lastDate));
+  streamPrintf(
+      stream, kDownloadsFormat, kIndent, t.downloadsAttempted,
+      t.downloadsSuccessful,
+      formatFixed(percentOf(t.downloadsSuccessful, t.downloadsAttempted), 0)
+          .c_str());
+  streamPrintf(
+      stream, kUploadsFormat, kIndent, t.uploadsAttempted, t.uploadsSuccessful,
+      formatFixed(percentOf(t.uploadsSuccessful, t.uploadsAttempted), 0)
+          .c_str());
+  writeProtocolLine(stream, store, Direction::Download);
+  writeProtocolLine(stream, store, Direction::Upload);
+  streamPrintf(stream, kUniqueFilesFormat, entryCount(store));
+  if (t.uploadsSuccessful == 0) {
+    streamPuts(stream, kNoUploads);
+  } else {
+    const double ratio = static_cast<double>(t.downloadsSuccessful) /
+                         static_cast<double>(t.uploadsSuccessful);
+    streamPrintf(stream, kRatioFormat, formatFixed(ratio, 1).c_str());
+  }
+}
+
+void writeTotalsBlock(ReportStream& stream, const TallyStore& store) {
+  streamPrintf(stream, kTotalDownloadsFormat,
+               store.transfers.downloadsSuccessful);
+  writeProtocolLine(stream, store, Direction::Download);
+  streamPrintf(stream, kUniqueFilesFormat, entryCount(store));
+}
+
+// One "   %-12s" cell, written directly so a name of any length and any
+// bytes goes out whole.
+void writeCell(ReportStream& stream, const std::string& name) {
+  streamPuts(stream, kCellLead);
+  streamWrite(stream, name.data(), name.size());
+  if (name.size() < kCellWidth) {
+    const std::string fill(kCellWidth - name.size(), ' ');
+    streamWrite(stream, fill.data(), fill.size());
+  }
+}
+
+void writeFileList(ReportStream& stream, const TallyStore& store,
+                   int16_t minimumCount) {
+  bool first = true;
+  int64_t previousCount = 0;
+  int cellsInRow = 0;
+  for (const FileEntry* entry : store.entries) {
+    if (entry->count < minimumCount) break;  // the list is sorted
+    if (first || entry->count != previousCount) {
+      streamPrintf(stream, kGroupHeaderFormat, entry->count,
+                   kTimeSuffix[entry->count == 1 ? 1 : 0]);
+      first = false;
+      previousCount = entry->count;
+      cellsInRow = 0;
+    }
+    if (cellsInRow == 0) streamPuts(stream, kRowStart);
+    writeCell(stream, entry->name);
+    cellsInRow = (cellsInRow + 1) % kCellsPerRow;
+  }
+}
+
+}  // namespace
+
+void writePlainReport(ReportStream& stream, const TallyStore& store,
+                      int16_t minimumCount) {
+  writeBanner(stream);
+  if (store.logFormat == LogFormat::DownloadList) {
+    writeTotalsBlock(stream, store);
+  } else {
+    writeCallerLogBlock(stream, store);
+  }
+  writeFileList(stream, store, minimumCount);
+  streamPuts(stream, kClosing);
+}
 
 }  // namespace zolven

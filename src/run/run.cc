@@ -34,8 +34,8 @@ const char* const kUsage[] = {
     "/G creates ANSI graphic outputfile as well with 'G' appended to name.\n",
     "/D causes files to be read from \"download.txt\" type file format.\n",
     "/N Causes ZOLVEN to process several callerfiles, each followed by a",
-    "different digit (e.g. CALLER1, CALLER2, CALLER3, ...). Share "
-    "Compatible.\n",
+    ("different digit (e.g. CALLER1, CALLER2, CALLER3, ...). Share "
+     "Compatible.\n"),
     "If no outputfile is specified ZOLVEN will print to the screen.",
     "",
 };
@@ -141,7 +141,12 @@ int runZolven(const std::vector<std::string>& arguments) {
 
   if (options.graphicReport && options.reportFile) {
     const std::string graphicName = reportName + "G";
-    if (isInputFile(graphicName, options)) return cannotWrite(graphicName);
+    // Nor over an input, nor over the report itself (REPORTG a link to it).
+    const std::optional<FileIdentity> graphicIdentity = fileIdentity(graphicName);
+    if (isInputFile(graphicName, options) ||
+        (graphicIdentity && graphicIdentity == fileIdentity(reportName))) {
+      return cannotWrite(graphicName);
+    }
     std::FILE* graphicFile = openOutputFile(graphicName);
     if (graphicFile == nullptr) return cannotWrite(graphicName);
     ReportStream graphic = makeReportStream(graphicFile, window, kWindowBytes);

@@ -1,0 +1,49 @@
+// File identity on Windows: volume serial number and file index, which every
+// name of a file (links, short names, other spellings) shares; only files on
+// a volume have one, as only they can be overwritten.
+#include <windows.h>
+
+#include <climits>
+
+#include "run/file_identity.h"
+
+namespace zolven {
+namespace {
+
+// The UTF-16 form of a UTF-8 name; false if the name is no valid UTF-8.
+bool toWide(const std::string& name, std::wstring& wide) {
+  wide.clear();
+  if (name.empty()) return true;
+  if (name.size() > static_cast<size_t>(INT_MAX)) return false;
+  const int size = static_cast<int>(name.size());
+  const int count = ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS,
+                                          name.data(), size, nullptr, 0);
+  if (count <= 0) return false;
+  wide.resize(static_cast<size_t>(count));
+  return ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, name.data(),
+                               size, wide.data(), count) == count;
+}
+
+}  // namespace
+
+std::optional<FileIdentity> fileIdentity(const std::string& name) {
+  std::wstring wide;
+  if (!toWide(name, wide)) return std::nullopt;
+  // No access asked for, only attributes: works even on a file that another
+  // program holds open without sharing. A directory does not open.
+  const HANDLE handle = ::CreateFileW(
+      wide.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return std::nullopt;
+  BY_HANDLE_FILE_INFORMATION info;
+  const bool known = ::GetFileType(handle) == FILE_TYPE_DISK &&
+                     ::GetFileInformationByHandle(handle, &info) &&
+                     (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+  ::CloseHandle(handle);
+  if (!known) return std::nullopt;
+  return FileIdentity{
+      static_cast<uint64_t>(info.dwVolumeSerialNumber),
+      (static_cast<uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
+}
+
+}  // namespace zolven
