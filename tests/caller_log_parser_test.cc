@@ -159,8 +159,8 @@ class CallerParserTest : public ::testing::Test {
     char* text = nullptr;
     size_t size = 0;
     std::FILE* console = open_memstream(&text, &size);
-    const RecordResult result =
-        parseCallerRecord(buffer.get(), available, kRecordNumber, store, console);
+    const RecordResult result = parseCallerRecord(
+        buffer.get(), available, kRecordNumber, store, console);
     std::fclose(console);
     const std::string shown(text, size);
     std::free(text);
@@ -177,12 +177,14 @@ class CallerParserTest : public ::testing::Test {
 // The bytes of a record in the middle of a file: more than 150 bytes follow
 // its start, made up of printable filler with no line feed.
 std::string midFile(const std::string& record) {
-  return record + std::string(record.size() < 200 ? 200 - record.size() : 0, 'x');
+  return record +
+         std::string(record.size() < 200 ? 200 - record.size() : 0, 'x');
 }
 
 // `text` filled up with full stops to `width` bytes.
 std::string padTo(const std::string& text, size_t width, char fill = '.') {
-  return text + std::string(width > text.size() ? width - text.size() : 0, fill);
+  return text +
+         std::string(width > text.size() ? width - text.size() : 0, fill);
 }
 
 // A transfer line: `marker` (such as "(D)") at columns 6 to 8, transfer text
@@ -205,8 +207,10 @@ struct Case {
 TEST_F(CallerParserTest, RecordLengthAndLayout) {
   const Case cases[] = {
       // Line end at columns 62/63: 64 bytes, nothing overwritten.
-      {"LF at 63 (CR LF)", "", midFile(padTo("", 62) + "\r\n"), -1, "len 64 dl 0/0 ul 0/0"},
-      {"LF at 62 (LF CR)", "", midFile(padTo("", 62) + "\n\r"), -1, "len 64 dl 0/0 ul 0/0"},
+      {"LF at 63 (CR LF)", "", midFile(padTo("", 62) + "\r\n"), -1,
+       "len 64 dl 0/0 ul 0/0"},
+      {"LF at 62 (LF CR)", "", midFile(padTo("", 62) + "\n\r"), -1,
+       "len 64 dl 0/0 ul 0/0"},
       {"63-byte line takes the next line's first byte", "",
        midFile(padTo("", 61) + "\r\nAB\n"), -1, "len 64 dl 0/0 ul 0/0"},
       {"short line joins a line ending at column 62", "",
@@ -218,16 +222,23 @@ TEST_F(CallerParserTest, RecordLengthAndLayout) {
        midFile(padTo("", 62) + "\r\n"), -1, "len 64 dl 0/0 ul 0/0"},
       // Short lines: through the line feed, and one more byte when that is
       // a control or high byte; the last byte taken becomes the terminator.
-      {"CR LF then printable", "", midFile("abc\r\nd"), -1, "len 5 dl 0/0 ul 0/0 nul@4"},
+      {"CR LF then printable", "", midFile("abc\r\nd"), -1,
+       "len 5 dl 0/0 ul 0/0 nul@4"},
       {"LF CR", "", midFile("abc\n\rd"), -1, "len 5 dl 0/0 ul 0/0 nul@4"},
-      {"LF then 0x1f", "", midFile("abc\n\x1f"), -1, "len 5 dl 0/0 ul 0/0 nul@4"},
+      {"LF then 0x1f", "", midFile("abc\n\x1f"), -1,
+       "len 5 dl 0/0 ul 0/0 nul@4"},
       {"LF then blank", "", midFile("abc\n "), -1, "len 4 dl 0/0 ul 0/0 nul@3"},
-      {"LF then 0x7f", "", midFile("abc\n\x7f"), -1, "len 4 dl 0/0 ul 0/0 nul@3"},
-      {"LF then 0x80", "", midFile("abc\n\x80"), -1, "len 5 dl 0/0 ul 0/0 nul@4"},
-      {"LF then 0xff", "", midFile("abc\n\xff"), -1, "len 5 dl 0/0 ul 0/0 nul@4"},
+      {"LF then 0x7f", "", midFile("abc\n\x7f"), -1,
+       "len 4 dl 0/0 ul 0/0 nul@3"},
+      {"LF then 0x80", "", midFile("abc\n\x80"), -1,
+       "len 5 dl 0/0 ul 0/0 nul@4"},
+      {"LF then 0xff", "", midFile("abc\n\xff"), -1,
+       "len 5 dl 0/0 ul 0/0 nul@4"},
       {"empty line", "", midFile("\nx"), -1, "len 1 dl 0/0 ul 0/0 nul@0"},
-      {"empty line with CR after", "", midFile("\n\r"), -1, "len 2 dl 0/0 ul 0/0 nul@1"},
-      {"LF at 61", "", midFile(padTo("", 61) + "\nx"), -1, "len 62 dl 0/0 ul 0/0 nul@61"},
+      {"empty line with CR after", "", midFile("\n\r"), -1,
+       "len 2 dl 0/0 ul 0/0 nul@1"},
+      {"LF at 61", "", midFile(padTo("", 61) + "\nx"), -1,
+       "len 62 dl 0/0 ul 0/0 nul@61"},
       {"LF at 61, CR at 62", "", midFile(padTo("", 61) + "\n\rx"), -1,
        "len 63 dl 0/0 ul 0/0 nul@62"},
       // Overlong lines: 64 bytes, cut at column 30, layout kept.
@@ -237,12 +248,14 @@ TEST_F(CallerParserTest, RecordLengthAndLayout) {
        "len 64 dl 0/0 ul 0/0 nul@30 notices[long]"},
       {"LF at 149", "", midFile(padTo("", 149) + "\n"), -1,
        "len 64 dl 0/0 ul 0/0 nul@30 notices[long]"},
-      {"LF at 150 is not seen: fixed records", "", padTo("", 150) + "\n" + padTo("", 50),
-       -1, "len 64 dl 0/0 ul 0/0 fixed nul@30 notices[fixed]"},
+      {"LF at 150 is not seen: fixed records", "",
+       padTo("", 150) + "\n" + padTo("", 50), -1,
+       "len 64 dl 0/0 ul 0/0 fixed nul@30 notices[fixed]"},
       {"no LF in 150 bytes", "", midFile(""), -1,
        "len 64 dl 0/0 ul 0/0 fixed nul@30 notices[fixed]"},
       // Fixed records stay fixed, whatever line feeds they hold elsewhere.
-      {"fixed record", "fixed", midFile(""), -1, "len 64 dl 0/0 ul 0/0 fixed nul@30"},
+      {"fixed record", "fixed", midFile(""), -1,
+       "len 64 dl 0/0 ul 0/0 fixed nul@30"},
       {"fixed record with an early LF", "fixed", midFile("abc\r\ndef"), -1,
        "len 64 dl 0/0 ul 0/0 fixed nul@30"},
       {"fixed record with LF at 64", "fixed", midFile(padTo("", 64) + "\n"), -1,
@@ -267,13 +280,16 @@ TEST_F(CallerParserTest, EndOfTheData) {
       {"150 bytes without LF: fixed records", "", padTo("", 150), -1,
        "len 64 dl 0/0 ul 0/0 fixed nul@30 notices[fixed]"},
       {"LF as the last byte", "", "abc\n", -1, "len 4 dl 0/0 ul 0/0 nul@3"},
-      {"LF at 62 as the last byte", "", padTo("", 62) + "\n", -1, "len 63 dl 0/0 ul 0/0"},
-      {"LF CR at 62, 64 bytes", "", padTo("", 62) + "\n\r", -1, "len 64 dl 0/0 ul 0/0"},
+      {"LF at 62 as the last byte", "", padTo("", 62) + "\n", -1,
+       "len 63 dl 0/0 ul 0/0"},
+      {"LF CR at 62, 64 bytes", "", padTo("", 62) + "\n\r", -1,
+       "len 64 dl 0/0 ul 0/0"},
       {"fixed record cut to 40 bytes", "fixed", padTo("", 40), -1,
        "len 40 dl 0/0 ul 0/0 fixed nul@30"},
       {"fixed record cut to 30 bytes", "fixed", padTo("", 30), -1,
        "len 30 dl 0/0 ul 0/0 fixed"},
-      {"fixed record cut to 1 byte", "fixed", "a", -1, "len 1 dl 0/0 ul 0/0 fixed"},
+      {"fixed record cut to 1 byte", "fixed", "a", -1,
+       "len 1 dl 0/0 ul 0/0 fixed"},
       // The bytes past `available` hold a line feed at column 62 and a
       // download: neither is seen, and none of them is written.
       {"line feed past the data is not seen", "",
@@ -285,9 +301,12 @@ TEST_F(CallerParserTest, EndOfTheData) {
        "len 35 dl 1/1 ul 0/0 dX:1 FOO.ZIP=1 nul@17"},
       {"download cut inside its protocol", "", download, 34,
        "len 34 dl 1/1 ul 0/0 FOO.ZIP=1 nul@17"},
-      {"download cut before its name", "", download, 10, "len 10 dl 1/1 ul 0/0 =1"},
-      {"download cut after its marker", "", download, 9, "len 9 dl 1/1 ul 0/0 =1"},
-      {"download cut inside its marker", "", download, 8, "len 8 dl 0/0 ul 0/0"},
+      {"download cut before its name", "", download, 10,
+       "len 10 dl 1/1 ul 0/0 =1"},
+      {"download cut after its marker", "", download, 9,
+       "len 9 dl 1/1 ul 0/0 =1"},
+      {"download cut inside its marker", "", download, 8,
+       "len 8 dl 0/0 ul 0/0"},
       {"time line cut in its date", "", "18:42  06-02", -1,
        "len 12 dl 0/0 ul 0/0 first[06-02___] last[06-02___] v11 notices[v11]"},
   };
@@ -300,30 +319,39 @@ TEST_F(CallerParserTest, EndOfTheData) {
 
 TEST_F(CallerParserTest, LogFormatAndDates) {
   const Case cases[] = {
-      {"time line switches to 10.0/11.x", "", midFile("18:42  06-02-88 call\r\n"), -1,
-       "len 22 dl 0/0 ul 0/0 first[06-02-88] last[06-02-88] v11 nul@21 notices[v11]"},
+      {"time line switches to 10.0/11.x", "",
+       midFile("18:42  06-02-88 call\r\n"), -1,
+       "len 22 dl 0/0 ul 0/0 first[06-02-88] last[06-02-88] v11 nul@21 "
+       "notices[v11]"},
       {"time line in 10.0/11.x", "v11", midFile("18:42  06-02-88 call\r\n"), -1,
        "len 22 dl 0/0 ul 0/0 first[06-02-88] last[06-02-88] v11 nul@21"},
       {"date line switches to 12.0", "v11", midFile("06-02-88 (D)\n"), -1,
-       "len 13 dl 0/0 ul 0/0 first[06-02-88] last[06-02-88] nul@12 notices[v12]"},
+       "len 13 dl 0/0 ul 0/0 first[06-02-88] last[06-02-88] nul@12 "
+       "notices[v12]"},
       {"date line in 12.0", "", midFile("06-02-88 day\n"), -1,
        "len 13 dl 0/0 ul 0/0 first[06-02-88] last[06-02-88] nul@12"},
       {"other column 2 keeps 10.0/11.x", "v11", midFile("06/02/88\n"), -1,
        "len 9 dl 0/0 ul 0/0 v11 nul@8"},
-      {"first date kept, last date replaced", "first last", midFile("06-02-88\n"), -1,
+      {"first date kept, last date replaced", "first last",
+       midFile("06-02-88\n"), -1,
        "len 9 dl 0/0 ul 0/0 first[OLDFIRST] last[06-02-88] nul@8"},
-      {"time line keeps the first date", "v11 first", midFile("18:42  06-02-88\n"), -1,
+      {"time line keeps the first date", "v11 first",
+       midFile("18:42  06-02-88\n"), -1,
        "len 16 dl 0/0 ul 0/0 first[OLDFIRST] last[06-02-88] v11 nul@15"},
-      {"short date text is filled with NUL", "last", midFile("18:42  06-02\n"), -1,
-       "len 13 dl 0/0 ul 0/0 first[06-02___] last[06-02___] v11 nul@12 notices[v11]"},
+      {"short date text is filled with NUL", "last", midFile("18:42  06-02\n"),
+       -1,
+       "len 13 dl 0/0 ul 0/0 first[06-02___] last[06-02___] v11 nul@12 "
+       "notices[v11]"},
       {"time line without a date empties the last date", "v11 first last",
        midFile("18:4\n"), -1, "len 5 dl 0/0 ul 0/0 first[OLDFIRST] v11 nul@4"},
-      {"a zero byte ends the date", "", midFile(std::string("06-0\0002-88\n", 10)), -1,
+      {"a zero byte ends the date", "",
+       midFile(std::string("06-0\0002-88\n", 10)), -1,
        "len 10 dl 0/0 ul 0/0 first[06-0____] last[06-0____] nul@9"},
-      {"a zero byte before column 2 hides it", "", midFile(std::string("0\000:42\n", 6)),
-       -1, "len 6 dl 0/0 ul 0/0 nul@5"},
+      {"a zero byte before column 2 hides it", "",
+       midFile(std::string("0\000:42\n", 6)), -1, "len 6 dl 0/0 ul 0/0 nul@5"},
       {"time line with (D) is no transfer", "v11",
-       midFile(transfer("(D)", "FOO.ZIP Completed using X").replace(2, 1, ":") + "\n"),
+       midFile(transfer("(D)", "FOO.ZIP Completed using X").replace(2, 1, ":") +
+               "\n"),
        -1, "len 36 dl 0/0 ul 0/0 first[D) FOO.Z] last[D) FOO.Z] v11 nul@35"},
       {"date line with (D) is no transfer", "",
        midFile("06-02-(D) FOO.ZIP Completed using X\n"), -1,
@@ -347,16 +375,21 @@ TEST_F(CallerParserTest, TransferLines) {
   const Case cases[] = {
       {"download", "", line("(D)", "REPORT.ZIP Completed using X"), -1,
        "len 40 dl 1/1 ul 0/0 dX:1 REPORT.ZIP=1 nul@20 nul@39"},
-      {"download in square brackets", "", line("[D]", "A.ZIP Completed using Z"), -1,
+      {"download in square brackets", "",
+       line("[D]", "A.ZIP Completed using Z"), -1,
        "len 35 dl 1/1 ul 0/0 dZ:1 A.ZIP=1 nul@15 nul@34"},
-      {"mixed brackets ( ]", "", line("(D]", "A.ZIP"), -1, "len 17 dl 0/0 ul 0/0 nul@16"},
-      {"mixed brackets [ )", "", line("[U)", "A.ZIP"), -1, "len 17 dl 0/0 ul 0/0 nul@16"},
-      {"lower-case d", "", line("(d)", "A.ZIP"), -1, "len 17 dl 0/0 ul 0/0 nul@16"},
-      {"lower-case u", "", line("[u]", "A.ZIP"), -1, "len 17 dl 0/0 ul 0/0 nul@16"},
+      {"mixed brackets ( ]", "", line("(D]", "A.ZIP"), -1,
+       "len 17 dl 0/0 ul 0/0 nul@16"},
+      {"mixed brackets [ )", "", line("[U)", "A.ZIP"), -1,
+       "len 17 dl 0/0 ul 0/0 nul@16"},
+      {"lower-case d", "", line("(d)", "A.ZIP"), -1,
+       "len 17 dl 0/0 ul 0/0 nul@16"},
+      {"lower-case u", "", line("[u]", "A.ZIP"), -1,
+       "len 17 dl 0/0 ul 0/0 nul@16"},
       {"failed upload", "", line("[U]", "NOTES.TXT Aborted"), -1,
        "len 29 dl 0/0 ul 1/0 nul@19 nul@28"},
-      {"upload with protocol", "", line("(U)", "NOTES.TXT Completed using Z"), -1,
-       "len 39 dl 0/0 ul 1/1 uZ:1 nul@19 nul@38"},
+      {"upload with protocol", "", line("(U)", "NOTES.TXT Completed using Z"),
+       -1, "len 39 dl 0/0 ul 1/1 uZ:1 nul@19 nul@38"},
       {"Menu Sel is no transfer", "", line("(D)", "Menu Selection 3"), -1,
        "len 28 dl 0/0 ul 0/0 nul@27"},
       {"Menu Sel upload is no transfer", "", line("(U)", "Menu Sel"), -1,
@@ -371,13 +404,16 @@ TEST_F(CallerParserTest, TransferLines) {
        "len 27 dl 1/1 ul 0/0 FOO.ZIP=1 nul@17 nul@26"},
       {"empty result text after the blank", "", line("(D)", "FOO.ZIP "), -1,
        "len 20 dl 1/1 ul 0/0 FOO.ZIP=1 nul@17 nul@19"},
-      {"lower-case protocol letter", "", line("(D)", "FOO.ZIP Completed using x"), -1,
+      {"lower-case protocol letter", "",
+       line("(D)", "FOO.ZIP Completed using x"), -1,
        "len 37 dl 1/1 ul 0/0 FOO.ZIP=1 nul@17 nul@36"},
       {"digit as protocol", "", line("(D)", "FOO.ZIP Completed using 1"), -1,
        "len 37 dl 1/1 ul 0/0 FOO.ZIP=1 nul@17 nul@36"},
-      {"letter at index 16, not 15", "", line("(D)", "FOO.ZIP Completed usingYZ"), -1,
+      {"letter at index 16, not 15", "",
+       line("(D)", "FOO.ZIP Completed usingYZ"), -1,
        "len 37 dl 1/1 ul 0/0 dZ:1 FOO.ZIP=1 nul@17 nul@36"},
-      {"Completed using without a letter", "", line("(D)", "FOO.ZIP Completed using"), -1,
+      {"Completed using without a letter", "",
+       line("(D)", "FOO.ZIP Completed using"), -1,
        "len 35 dl 1/1 ul 0/0 FOO.ZIP=1 nul@17 nul@34"},
       {"Completed in other case is other text", "",
        line("(D)", "FOO.ZIP completed using X"), -1,
@@ -392,13 +428,24 @@ TEST_F(CallerParserTest, TransferLines) {
        "len 10 dl 1/1 ul 0/0 =1 nul@9"},
       {"empty name", "", line("(D)", " Completed using X"), -1,
        "len 30 dl 1/1 ul 0/0 dX:1 =1 nul@10 nul@29"},
-      {"long name kept whole", "", line("(D)", "A-VERY-LONG-FILE-NAME.ZIPPED Aborted"), -1,
+      {"long name kept whole", "",
+       line("(D)", "A-VERY-LONG-FILE-NAME.ZIPPED Aborted"), -1,
        "len 48 dl 1/0 ul 0/0 nul@38 nul@47"},
-      {"long name kept whole on success", "", line("(D)", "A-VERY-LONG-FILE-NAME.ZIPPED OK"),
-       -1, "len 43 dl 1/1 ul 0/0 A-VERY-LONG-FILE-NAME.ZIPPED=1 nul@38 nul@42"},
+      {"long name kept whole on success", "",
+       line("(D)", "A-VERY-LONG-FILE-NAME.ZIPPED OK"), -1,
+       "len 43 dl 1/1 ul 0/0 A-VERY-LONG-FILE-NAME.ZIPPED=1 nul@38 nul@42"},
       {"name of a 64-byte line runs to its text end", "",
        midFile(padTo(transfer("(D)", "N"), 62, 'N') + "\r\n"), -1,
-       "len 64 dl 1/1 ul 0/0 NNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNN\\r\\x0a=1"},
+       "len 64 dl 1/1 ul 0/0 "
+       "NNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNN\\r\\x0a=1"},
+      {"8-char name", "", line("(D)", "ABCDEFGH Aborted"), -1,
+       "len 28 dl 1/0 ul 0/0 nul@18 nul@27"},
+      {"16-char name ending with the data", "",
+       transfer("(D)", "ABCDEFGHIJKLMNOP"), -1,
+       "len 26 dl 1/1 ul 0/0 ABCDEFGHIJKLMNOP=1"},
+      {"a zero byte after eight bytes of the name", "",
+       line("(D)", std::string("ABCDEFGHI\0JK Completed using X", 30)), -1,
+       "len 42 dl 1/1 ul 0/0 ABCDEFGHI=1 nul@41"},
       {"a zero byte ends the name", "",
        line("(D)", std::string("FOO\0.ZIP Completed using X", 26)), -1,
        "len 38 dl 1/1 ul 0/0 FOO=1 nul@37"},
@@ -425,7 +472,8 @@ TEST_F(CallerParserTest, RecordsCutAtColumn30) {
       {"2-char name, protocol counted", "fixed",
        midFile(block(transfer("(D)", "AB Completed using X"))), -1,
        "len 64 dl 1/1 ul 0/0 dX:1 AB=1 fixed nul@12 nul@30"},
-      {"2-char name, aborted", "fixed", midFile(block(transfer("(D)", "AB Aborted"))), -1,
+      {"2-char name, aborted", "fixed",
+       midFile(block(transfer("(D)", "AB Aborted"))), -1,
        "len 64 dl 1/0 ul 0/0 fixed nul@12 nul@30"},
       {"3-char name, no protocol", "fixed",
        midFile(block(transfer("(D)", "ABC Completed using X"))), -1,
@@ -445,17 +493,18 @@ TEST_F(CallerParserTest, RecordsCutAtColumn30) {
       {"20-char name, no blank before the cut", "fixed",
        midFile(block(transfer("(D)", "ABCDEFGHIJKLMNOPQRST Aborted"))), -1,
        "len 64 dl 1/1 ul 0/0 ABCDEFGHIJKLMNOPQRST=1 fixed nul@30"},
-      {"upload record", "fixed", midFile(block(transfer("[U]", "AB Completed using Z"))),
-       -1, "len 64 dl 0/0 ul 1/1 uZ:1 fixed nul@12 nul@30"},
+      {"upload record", "fixed",
+       midFile(block(transfer("[U]", "AB Completed using Z"))), -1,
+       "len 64 dl 0/0 ul 1/1 uZ:1 fixed nul@12 nul@30"},
       {"record that switches to fixed", "",
        midFile(transfer("(D)", "AB Completed using X")), -1,
        "len 64 dl 1/1 ul 0/0 dX:1 AB=1 fixed nul@12 nul@30 notices[fixed]"},
       {"first 64 bytes of an overlong line", "",
-       midFile(padTo(transfer("(D)", "SUMMARY12.ARC Aborted"), 99, ' ') + "\n"), -1,
-       "len 64 dl 1/1 ul 0/0 SUMMARY12.ARC=1 nul@23 nul@30 notices[long]"},
+       midFile(padTo(transfer("(D)", "SUMMARY12.ARC Aborted"), 99, ' ') + "\n"),
+       -1, "len 64 dl 1/1 ul 0/0 SUMMARY12.ARC=1 nul@23 nul@30 notices[long]"},
       {"12-char name in an overlong line", "",
-       midFile(padTo(transfer("(D)", "SUMMARY1.ARC Aborted"), 99, ' ') + "\n"), -1,
-       "len 64 dl 1/0 ul 0/0 nul@22 nul@30 notices[long]"},
+       midFile(padTo(transfer("(D)", "SUMMARY1.ARC Aborted"), 99, ' ') + "\n"),
+       -1, "len 64 dl 1/0 ul 0/0 nul@22 nul@30 notices[long]"},
       {"fixed record at the end of the data", "fixed",
        block(transfer("(D)", "SUMMARY1.ARC Aborted")), -1,
        "len 64 dl 1/0 ul 0/0 fixed nul@22 nul@30"},
@@ -514,20 +563,24 @@ TEST(CallerLog, OverlongLineRestIsTheNextRecord) {
   std::string notices;
   EXPECT_EQ(parseAll(store, padTo("", 100) + "\n" + "06-02-88\n", &notices),
             "64 37 9 ");
-  EXPECT_EQ(notices, "\nZOLVEN: (line 0) Warning - format error (line too long)\n");
+  EXPECT_EQ(notices,
+            "\nZOLVEN: (line 0) Warning - format error (line too long)\n");
   EXPECT_EQ(store.recordLayout, RecordLayout::LineRecords);
-  EXPECT_EQ(std::string(reinterpret_cast<char*>(store.dates.lastDate)), "06-02-88");
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(store.dates.lastDate)),
+            "06-02-88");
 }
 
 TEST(CallerLog, FixedRecordsUntilALineEndsAtColumn62Or63) {
   TallyStore store;
   const std::string fixed = block(transfer("(D)", "AB Completed using X"));
   std::string notices;
-  EXPECT_EQ(parseAll(store,
-                     fixed + fixed + fixed + padTo("", 62) + "\r\n" + "06-02-88\n",
-                     &notices),
-            "64 64 64 64 9 ");
-  EXPECT_EQ(notices, "\nZOLVEN: (line 0) Processing PC-board version 10 format:\n");
+  EXPECT_EQ(
+      parseAll(store,
+               fixed + fixed + fixed + padTo("", 62) + "\r\n" + "06-02-88\n",
+               &notices),
+      "64 64 64 64 9 ");
+  EXPECT_EQ(notices,
+            "\nZOLVEN: (line 0) Processing PC-board version 10 format:\n");
   EXPECT_EQ(store.recordLayout, RecordLayout::LineRecords);
   EXPECT_EQ(store.transfers.downloadsSuccessful, 3u);
   EXPECT_EQ(store.protocols[0]['X' - 'A'], 3u);
@@ -568,7 +621,8 @@ TEST(CallerLog, EveryPrefixOfAGoodRecord) {
             buffer.get(), static_cast<int64_t>(n), 0, store, console);
         std::fclose(console);
         EXPECT_GE(result.consumed, 1);
-        EXPECT_LE(result.consumed, std::min<int64_t>(64, static_cast<int64_t>(n)));
+        EXPECT_LE(result.consumed,
+                  std::min<int64_t>(64, static_cast<int64_t>(n)));
       }
     }
   }
@@ -577,7 +631,7 @@ TEST(CallerLog, EveryPrefixOfAGoodRecord) {
 // Arbitrary bytes rich in the ones the parser looks for: every record stays
 // within its data and writes nothing past itself.
 TEST(CallerLog, ArbitraryBytesStayInsideTheirRecords) {
-  const unsigned char alphabet[] = {'\n', '\r', ' ', '(', ')', '[', ']', 'D',
+  const unsigned char alphabet[] = {'\n', '\r', ' ', '(', ')', '[', ']',  'D',
                                     'U',  ':',  '-', 'A', 'Z', 0,   0x80, 0x1a};
   std::mt19937 random(20250101);
   std::FILE* console = std::tmpfile();
@@ -585,8 +639,9 @@ TEST(CallerLog, ArbitraryBytesStayInsideTheirRecords) {
     const size_t size = 1 + random() % 400;
     std::string bytes(size, '\0');
     for (char& c : bytes) {
-      c = static_cast<char>(random() % 3 == 0 ? alphabet[random() % sizeof alphabet]
-                                              : 'a' + random() % 26);
+      c = static_cast<char>(random() % 3 == 0
+                                ? alphabet[random() % sizeof alphabet]
+                                : 'a' + random() % 26);
     }
     TallyStore store;
     const auto buffer = std::make_unique<unsigned char[]>(size);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cstdint>
 #include <cstring>
 
 namespace zolven {
@@ -11,7 +12,7 @@ namespace {
 
 constexpr int64_t kFixedRecordBytes = 64;  // version 10 blocks, and the cap
 constexpr int64_t kLineScanBytes = 150;    // the reader's look-ahead
-constexpr int64_t kCutColumn = 30;  // fixed and overlong records end here
+constexpr int64_t kCutColumn = 30;       // fixed and overlong records end here
 constexpr int64_t kTransferColumn = 10;  // file name, blank, result text
 constexpr size_t kDateBytes = 8;
 
@@ -48,7 +49,7 @@ Extent cutAtColumn30(unsigned char* record, int64_t available) {
 Extent measureRecord(unsigned char* record, int64_t available,
                      int64_t recordNumber, TallyStore& store,
                      std::FILE* console) {
-  // A line end at column 62 or 63 is a 64-byte line with CR LF or LF CR, in
+  // A line feed at column 62 or 63 ends a 64-byte line (CR LF or LF CR) in
   // either layout; those two bytes decide it, without a scan.
   if ((available > 62 && record[62] == '\n') ||
       (available > 63 && record[63] == '\n')) {
@@ -97,12 +98,20 @@ Extent measureRecord(unsigned char* record, int64_t available,
 // the text end does. Tests against a literal need no check of their own,
 // since a zero byte never matches one of its bytes.
 
-// True if no zero byte stands in columns 0 to `column` - 1.
-bool noZeroBefore(const unsigned char* record, int64_t column) {
-  for (int64_t i = 0; i < column; ++i) {
-    if (record[i] == 0) return false;
-  }
-  return true;
+constexpr uint64_t kOnes = 0x0101010101010101u;
+constexpr uint64_t kHighBits = 0x8080808080808080u;
+constexpr uint64_t kBlanks = 0x2020202020202020u;
+
+// Eight bytes as one word; tests on it do not depend on the byte order.
+uint64_t loadWord(const unsigned char* bytes) {
+  uint64_t word;
+  std::memcpy(&word, bytes, sizeof word);
+  return word;
+}
+
+// True if one of the word's eight bytes is zero.
+bool hasZeroByte(uint64_t word) {
+  return ((word - kOnes) & ~word & kHighBits) != 0;
 }
 
 bool startsWith(const unsigned char* text, size_t length, const char* literal,
@@ -116,7 +125,15 @@ bool startsWith(const unsigned char* text, size_t length, const char* literal,
 // the field's ninth byte stays as it is.
 void copyDate(unsigned char* field, const unsigned char* record, int64_t from,
               int64_t textEnd) {
-  const int64_t stop = std::min(textEnd, from + static_cast<int64_t>(kDateBytes));
+  if (textEnd - from >= static_cast<int64_t>(kDateBytes)) {
+    const uint64_t word = loadWord(record + from);
+    if (!hasZeroByte(word)) {
+      std::memcpy(field, &word, kDateBytes);
+      return;
+    }
+  }
+  const int64_t stop =
+      std::min(textEnd, from + static_cast<int64_t>(kDateBytes));
   int64_t at = from;
   for (; at < stop && record[at] != 0; ++at) field[at - from] = record[at];
   for (at -= from; at < static_cast<int64_t>(kDateBytes); ++at) field[at] = 0;
@@ -133,6 +150,12 @@ struct TransferResult {
 TransferResult parseTransferResult(unsigned char* text, size_t length,
                                    Direction direction, TallyStore& store) {
   size_t nameLength = 0;
+  // Eight bytes at a time while none of them is a blank or a zero byte.
+  while (nameLength + 8 <= length) {
+    const uint64_t word = loadWord(text + nameLength);
+    if (hasZeroByte(word) || hasZeroByte(word ^ kBlanks)) break;
+    nameLength += 8;
+  }
   while (nameLength < length && text[nameLength] != ' ' &&
          text[nameLength] != 0) {
     ++nameLength;
@@ -179,23 +202,26 @@ RecordResult parseCallerRecord(unsigned char* record, int64_t available,
         writeRecordNotice(console, recordNumber, kVersion11Notice);
         store.logFormat = LogFormat::Version11;
       }
-      if (dates.firstDate[0] == 0) copyDate(dates.firstDate, record, 7, textEnd);
+      if (dates.firstDate[0] == 0)
+        copyDate(dates.firstDate, record, 7, textEnd);
       copyDate(dates.lastDate, record, 7, textEnd);
     } else {  // date line: "mm-dd-yy ..."
       if (store.logFormat != LogFormat::Version12) {
         writeRecordNotice(console, recordNumber, kVersion12Notice);
         store.logFormat = LogFormat::Version12;
       }
-      if (dates.firstDate[0] == 0) copyDate(dates.firstDate, record, 0, textEnd);
+      if (dates.firstDate[0] == 0)
+        copyDate(dates.firstDate, record, 0, textEnd);
       copyDate(dates.lastDate, record, 0, textEnd);
     }
     return done;
   }
 
   // A transfer line: "(D)", "[D]", "(U)" or "[U]" at columns 6 to 8, the
-  // transfer text from column 10.
+  // transfer text from column 10. Columns 6 and 7 are not zero, so a zero
+  // byte among columns 0 to 7 stands before the marker.
   if (textEnd <= 8 || (record[7] != 'D' && record[7] != 'U') ||
-      !isBracketPair(record[6], record[8]) || !noZeroBefore(record, 6)) {
+      !isBracketPair(record[6], record[8]) || hasZeroByte(loadWord(record))) {
     return done;
   }
   // A zero byte at column 9 leaves the transfer text empty.
