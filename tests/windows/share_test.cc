@@ -1,0 +1,371 @@
+// Sharing test for Windows: plays a board that keeps its caller log open
+// for writing (sharing read and write) and runs zolven.exe beside it.
+//
+//   zolven_share_test PATH\zolven.exe
+//
+// Works in a fresh directory below the current one; prints one line a check
+// and a closing "N passed, N failed"; exits 1 if any check failed.
+#include <windows.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr DWORD kBoardSharing = FILE_SHARE_READ | FILE_SHARE_WRITE;
+constexpr DWORD kWaitMillis = 30000;
+
+// One call, downloading `file`: a date line, the transfer, the logoff.
+std::string callRecords(const std::string& file) {
+  return "10-01-87 (18:02) DAVE MILLER (OAK PARK, IL)\r\n"
+         "      (D) " +
+         file +
+         " Completed using X\r\n"
+         "      Logoff (18:31)\r\n";
+}
+
+struct Checks {
+  int passed = 0;
+  int failed = 0;
+
+  /// Prints the check; `detail` only when it failed.
+  bool expect(bool holds, const char* test, const std::string& what,
+              const std::string& detail = "") {
+    std::printf("%s %s: %s\n", holds ? "[PASS]" : "[FAIL]", test, what.c_str());
+    if (!holds && !detail.empty()) std::printf("%s\n", detail.c_str());
+    std::fflush(stdout);
+    ++(holds ? passed : failed);
+    return holds;
+  }
+};
+
+std::string lastError() { return "error " + std::to_string(::GetLastError()); }
+
+bool writeAll(HANDLE file, const std::string& bytes) {
+  DWORD wrote = 0;
+  return ::WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()),
+                     &wrote, nullptr) &&
+         wrote == bytes.size();
+}
+
+std::string readWhole(const std::wstring& name) {
+  const HANDLE file =
+      ::CreateFileW(name.c_str(), GENERIC_READ, kBoardSharing, nullptr,
+                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return "";
+  std::string bytes;
+  char chunk[4096];
+  DWORD got = 0;
+  while (::ReadFile(file, chunk, sizeof chunk, &got, nullptr) && got > 0) {
+    bytes.append(chunk, got);
+  }
+  ::CloseHandle(file);
+  return bytes;
+}
+
+bool contains(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
+std::string utf8(const std::wstring& wide) {
+  const int count = ::WideCharToMultiByte(CP_UTF8, 0, wide.data(),
+                                          static_cast<int>(wide.size()),
+                                          nullptr, 0, nullptr, nullptr);
+  std::string bytes(static_cast<size_t>(count > 0 ? count : 0), '\0');
+  ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()),
+                        bytes.data(), count, nullptr, nullptr);
+  return bytes;
+}
+
+// An inheritable handle for a child's standard stream.
+HANDLE inheritableFile(const wchar_t* name, DWORD access, DWORD disposition) {
+  SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+  return ::CreateFileW(name, access, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                       &inherit, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+// zolven.exe started with `arguments`, standard error on `errorHandle`.
+class Zolven {
+ public:
+  Zolven(const std::wstring& program,
+         const std::vector<std::wstring>& arguments, HANDLE errorHandle) {
+    std::wstring line = L"\"" + program + L"\"";
+    for (const std::wstring& argument : arguments)
+      line += L" \"" + argument + L"\"";
+    const HANDLE input = inheritableFile(L"NUL", GENERIC_READ, OPEN_EXISTING);
+    const HANDLE output =
+        inheritableFile(L"zolven.out", GENERIC_WRITE, CREATE_ALWAYS);
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = input;
+    startup.hStdOutput = output;
+    startup.hStdError = errorHandle;
+    started_ = ::CreateProcessW(program.c_str(), line.data(), nullptr, nullptr,
+                                TRUE, 0, nullptr, nullptr, &startup, &process_);
+    ::CloseHandle(input);
+    ::CloseHandle(output);
+  }
+  ~Zolven() {
+    if (!started_) return;
+    if (::WaitForSingleObject(process_.hProcess, kWaitMillis) !=
+        WAIT_OBJECT_0) {
+      ::TerminateProcess(process_.hProcess, 99);
+    }
+    ::CloseHandle(process_.hThread);
+    ::CloseHandle(process_.hProcess);
+  }
+  Zolven(const Zolven&) = delete;
+  Zolven& operator=(const Zolven&) = delete;
+
+  bool started() const { return started_; }
+  bool running() const {
+    return started_ &&
+           ::WaitForSingleObject(process_.hProcess, 0) == WAIT_TIMEOUT;
+  }
+  /// The exit status, or -1 if it did not end in time.
+  int wait() {
+    DWORD status = 0;
+    if (!started_ ||
+        ::WaitForSingleObject(process_.hProcess, kWaitMillis) !=
+            WAIT_OBJECT_0 ||
+        !::GetExitCodeProcess(process_.hProcess, &status)) {
+      return -1;
+    }
+    return static_cast<int>(status);
+  }
+
+ private:
+  bool started_ = false;
+  PROCESS_INFORMATION process_{};
+};
+
+// Runs zolven.exe to its end with standard error in "zolven.err".
+int runToEnd(const std::wstring& program,
+             const std::vector<std::wstring>& arguments) {
+  const HANDLE error =
+      inheritableFile(L"zolven.err", GENERIC_WRITE, CREATE_ALWAYS);
+  Zolven zolven(program, arguments, error);
+  ::CloseHandle(error);
+  return zolven.wait();
+}
+
+// The board writes its log while zolven.exe reads it: the log is open for
+// writing, shared for reading and writing, through both runs.
+void readWhileBoardWrites(const std::wstring& program, Checks& checks) {
+  const char* const test = "read while the board holds the log";
+  const HANDLE board =
+      ::CreateFileW(L"CALLER", GENERIC_WRITE, kBoardSharing, nullptr,
+                    CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (!checks.expect(board != INVALID_HANDLE_VALUE, test,
+                     "board creates CALLER", lastError())) {
+    return;
+  }
+  writeAll(board, callRecords("ALPHA.ZIP"));
+  const int first = runToEnd(program, {L"CALLER", L"REPORT1"});
+  checks.expect(
+      first == 0, test, "first run ends with 0",
+      "status " + std::to_string(first) + "\n" + readWhole(L"zolven.err"));
+  checks.expect(contains(readWhole(L"REPORT1"), "ALPHA.ZIP"), test,
+                "first report lists ALPHA.ZIP");
+
+  writeAll(board, callRecords("BETA.ZIP"));
+  const int second = runToEnd(program, {L"CALLER", L"REPORT2"});
+  const std::string report = readWhole(L"REPORT2");
+  checks.expect(
+      second == 0, test, "run after the board appended ends with 0",
+      "status " + std::to_string(second) + "\n" + readWhole(L"zolven.err"));
+  checks.expect(contains(report, "ALPHA.ZIP") && contains(report, "BETA.ZIP"),
+                test, "second report lists ALPHA.ZIP and BETA.ZIP");
+  ::CloseHandle(board);
+
+  // Another spelling of the log's name is still the log.
+  const std::string log = readWhole(L"CALLER");
+  const int refused = runToEnd(program, {L"CALLER", L".\\caller"});
+  checks.expect(
+      refused == 1 &&
+          contains(readWhole(L"zolven.err"), "can't write to .\\caller\n") &&
+          readWhole(L"CALLER") == log,
+      test, "a report named .\\caller is refused, log unchanged");
+}
+
+// The board opens its log for writing while zolven.exe has it open. The
+// progress header goes to standard error after the open and before the
+// first read; a pipe of one byte that is not read holds zolven.exe there
+// (a write to a full pipe waits for its reader).
+void boardOpensWhileRead(const std::wstring& program, Checks& checks) {
+  const char* const test = "board opens the log while it is read";
+  SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+  HANDLE errorRead = nullptr;
+  HANDLE errorWrite = nullptr;
+  if (!checks.expect(::CreatePipe(&errorRead, &errorWrite, &inherit, 1) != 0,
+                     test, "pipe for standard error")) {
+    return;
+  }
+  ::SetHandleInformation(errorRead, HANDLE_FLAG_INHERIT, 0);
+  Zolven zolven(program, {L"CALLER", L"REPORT3"}, errorWrite);
+  ::CloseHandle(errorWrite);
+  if (!checks.expect(zolven.started(), test, "zolven.exe starts")) {
+    ::CloseHandle(errorRead);
+    return;
+  }
+
+  // The startup line ("\nZOLVEN ...\n") comes before the log is opened.
+  std::string console;
+  char byte = 0;
+  DWORD got = 0;
+  int lineFeeds = 0;
+  while (lineFeeds < 2 && ::ReadFile(errorRead, &byte, 1, &got, nullptr) &&
+         got == 1) {
+    console += byte;
+    if (byte == '\n') ++lineFeeds;
+  }
+  // Whatever follows it is written with the log open.
+  DWORD waiting = 0;
+  const ULONGLONG deadline = ::GetTickCount64() + kWaitMillis;
+  while (::PeekNamedPipe(errorRead, nullptr, 0, nullptr, &waiting, nullptr) &&
+         waiting == 0 && ::GetTickCount64() < deadline) {
+    ::Sleep(1);
+  }
+  checks.expect(waiting > 0 && zolven.running(), test,
+                "zolven.exe holds the log open, waiting on standard error");
+
+  const HANDLE board =
+      ::CreateFileW(L"CALLER", FILE_APPEND_DATA, kBoardSharing, nullptr,
+                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  const bool opened = board != INVALID_HANDLE_VALUE;
+  checks.expect(opened, test, "board opens CALLER for writing",
+                opened ? "" : lastError());
+  if (opened) {
+    checks.expect(writeAll(board, callRecords("GAMMA.ZIP")), test,
+                  "board appends a call");
+    ::CloseHandle(board);
+  }
+
+  while (::ReadFile(errorRead, &byte, 1, &got, nullptr) && got == 1)
+    console += byte;
+  ::CloseHandle(errorRead);
+  const int status = zolven.wait();
+  checks.expect(status == 0, test, "run ends with 0",
+                "status " + std::to_string(status) + "\n" + console);
+  // Only a log still open and unread when the board wrote has the new call.
+  checks.expect(contains(readWhole(L"REPORT3"), "GAMMA.ZIP"), test,
+                "report lists the call appended meanwhile, GAMMA.ZIP");
+}
+
+// A named pipe has no length: read to the end that the writer's close makes
+// (ERROR_BROKEN_PIPE), without a percentage on the way.
+void pipeReadToItsEnd(const std::wstring& program, Checks& checks) {
+  const char* const test = "named pipe";
+  const std::wstring name =
+      L"\\\\.\\pipe\\zolven-share-" + std::to_wstring(::GetCurrentProcessId());
+  const HANDLE pipe =
+      ::CreateNamedPipeW(name.c_str(), PIPE_ACCESS_OUTBOUND,
+                         PIPE_TYPE_BYTE | PIPE_WAIT, 1, 4096, 4096, 0, nullptr);
+  if (!checks.expect(pipe != INVALID_HANDLE_VALUE, test, "pipe created",
+                     lastError())) {
+    return;
+  }
+  const HANDLE error =
+      inheritableFile(L"zolven.err", GENERIC_WRITE, CREATE_ALWAYS);
+  Zolven zolven(program, {name, L"REPORT4"}, error);
+  ::CloseHandle(error);
+  const bool connected = ::ConnectNamedPipe(pipe, nullptr) ||
+                         ::GetLastError() == ERROR_PIPE_CONNECTED;
+  const bool fed = connected && writeAll(pipe, callRecords("EPSILON.ZIP")) &&
+                   writeAll(pipe, callRecords("EPSILON.ZIP"));
+  checks.expect(fed, test, "zolven.exe connects and takes two calls",
+                fed ? "" : lastError());
+  ::CloseHandle(pipe);
+  const int status = zolven.wait();
+  const std::string console = readWhole(L"zolven.err");
+  checks.expect(status == 0, test, "run ends with 0",
+                "status " + std::to_string(status) + "\n" + console);
+  checks.expect(contains(readWhole(L"REPORT4"),
+                         "Files Downloaded 2 Times:\r\n   EPSILON.ZIP"),
+                test, "report counts both calls");
+  checks.expect(contains(console, "-------------->\n100%\n"), test,
+                "no percentage before the end", console);
+}
+
+// Names beyond ASCII, one with a character outside the basic plane, reach
+// the files and the messages unchanged.
+void namesBeyondAscii(const std::wstring& program, Checks& checks) {
+  const char* const test = "names beyond ASCII";
+  const std::wstring log = L"ANRUFE-\u00c4\u00d6\u00dc-\u65e5\u672c";
+  const std::wstring report = L"BERICHT-\u00e9-\U0001F4BE";
+  const HANDLE file =
+      ::CreateFileW(log.c_str(), GENERIC_WRITE, kBoardSharing, nullptr,
+                    CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (!checks.expect(file != INVALID_HANDLE_VALUE, test, "log created")) return;
+  writeAll(file, callRecords("DELTA.ZIP"));
+  ::CloseHandle(file);
+
+  const int status = runToEnd(program, {log, report, L"/G"});
+  const std::string console = readWhole(L"zolven.err");
+  checks.expect(status == 0, test, "run ends with 0",
+                "status " + std::to_string(status) + "\n" + console);
+  checks.expect(contains(readWhole(report), "DELTA.ZIP"), test,
+                "report written under its name");
+  checks.expect(contains(readWhole(report + L"G"), "DELTA.ZIP"), test,
+                "graphic report written under its name with G");
+  checks.expect(contains(console, utf8(log) + ": Percentage"), test,
+                "progress header names the log in UTF-8");
+
+  const std::string before = readWhole(log);
+  const int refused = runToEnd(program, {log, log});
+  checks.expect(refused == 1 &&
+                    contains(readWhole(L"zolven.err"),
+                             "can't write to " + utf8(log) + "\n") &&
+                    readWhole(log) == before,
+                test, "a report named as the log is refused, log unchanged");
+}
+
+void removeFiles(const std::wstring& directory) {
+  WIN32_FIND_DATAW found;
+  const HANDLE search = ::FindFirstFileW((directory + L"\\*").c_str(), &found);
+  if (search != INVALID_HANDLE_VALUE) {
+    do {
+      if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+        ::DeleteFileW((directory + L"\\" + found.cFileName).c_str());
+      }
+    } while (::FindNextFileW(search, &found));
+    ::FindClose(search);
+  }
+  ::RemoveDirectoryW(directory.c_str());
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+  if (argc != 2) {
+    std::fputs("usage: zolven_share_test PATH\\zolven.exe\n", stderr);
+    return 2;
+  }
+  std::vector<wchar_t> full(32768);
+  if (::GetFullPathNameW(argv[1], static_cast<DWORD>(full.size()), full.data(),
+                         nullptr) == 0) {
+    std::fputs("zolven_share_test: bad program path\n", stderr);
+    return 2;
+  }
+  const std::wstring program(full.data());
+  const std::wstring directory =
+      L"zolven-share-" + std::to_wstring(::GetCurrentProcessId());
+  if (!::CreateDirectoryW(directory.c_str(), nullptr) ||
+      !::SetCurrentDirectoryW(directory.c_str())) {
+    std::fputs("zolven_share_test: cannot make a working directory\n", stderr);
+    return 2;
+  }
+
+  Checks checks;
+  readWhileBoardWrites(program, checks);
+  boardOpensWhileRead(program, checks);
+  pipeReadToItsEnd(program, checks);
+  namesBeyondAscii(program, checks);
+
+  ::SetCurrentDirectoryW(L"..");
+  removeFiles(directory);
+  std::printf("%d passed, %d failed\n", checks.passed, checks.failed);
+  return checks.failed == 0 ? 0 : 1;
+}
