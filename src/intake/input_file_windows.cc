@@ -20,8 +20,8 @@ bool toWide(const std::string& name, std::wstring& wide) {
                                           name.data(), size, nullptr, 0);
   if (count <= 0) return false;
   wide.resize(static_cast<size_t>(count));
-  return ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, name.data(),
-                               size, wide.data(), count) == count;
+  return ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, name.data(), size,
+                               wide.data(), count) == count;
 }
 
 class WindowsInputFile final : public InputSource {
@@ -64,10 +64,10 @@ std::unique_ptr<InputSource> openInputFile(const std::string& name) {
   std::wstring wide;
   if (!toWide(name, wide)) return nullptr;
   // Without FILE_FLAG_BACKUP_SEMANTICS a directory does not open at all.
-  const HANDLE handle = ::CreateFileW(
-      wide.c_str(), GENERIC_READ,
-      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  const HANDLE handle =
+      ::CreateFileW(wide.c_str(), GENERIC_READ,
+                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return nullptr;
   return std::make_unique<WindowsInputFile>(handle);
 }

@@ -23,8 +23,8 @@ bool toWide(const std::string& name, std::wstring& wide) {
                                           name.data(), size, nullptr, 0);
   if (count <= 0) return false;
   wide.resize(static_cast<size_t>(count));
-  return ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, name.data(),
-                               size, wide.data(), count) == count;
+  return ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, name.data(), size,
+                               wide.data(), count) == count;
 }
 
 }  // namespace

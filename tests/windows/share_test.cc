@@ -91,8 +91,9 @@ class Zolven {
   Zolven(const std::wstring& program,
          const std::vector<std::wstring>& arguments, HANDLE errorHandle) {
     std::wstring line = L"\"" + program + L"\"";
-    for (const std::wstring& argument : arguments)
+    for (const std::wstring& argument : arguments) {
       line += L" \"" + argument + L"\"";
+    }
     const HANDLE input = inheritableFile(L"NUL", GENERIC_READ, OPEN_EXISTING);
     const HANDLE output =
         inheritableFile(L"zolven.out", GENERIC_WRITE, CREATE_ALWAYS);
@@ -243,8 +244,9 @@ void boardOpensWhileRead(const std::wstring& program, Checks& checks) {
     ::CloseHandle(board);
   }
 
-  while (::ReadFile(errorRead, &byte, 1, &got, nullptr) && got == 1)
+  while (::ReadFile(errorRead, &byte, 1, &got, nullptr) && got == 1) {
     console += byte;
+  }
   ::CloseHandle(errorRead);
   const int status = zolven.wait();
   checks.expect(status == 0, test, "run ends with 0",
