@@ -60,13 +60,8 @@ const char kUniqueFilesFormat[] =
 const char kNoUploads[] = "No files uploaded!\n";  // no reset of its own
 const char kRatioFormat[] = "    Download to upload ratio: %s to 1    %s";
 
-// File list: a header for each group of equal counts, then rows of five
-// "   %-12s" cells.
-const char kGroupHeaderFormat[] = "\n\n%sFiles Downloaded %" PRId64 " Time%s";
-const char* const kTimeSuffix[2] = {"s", ""};  // [count == 1]
-const char kRowStartFormat[] = "\n%s";
-const char kCellFormat[] = "   %-12s";
-constexpr int kCellsPerRow = 5;
+// File list: headers bold white without a colon, names bold blue.
+const FileListStyle kFileListStyle = {kBoldWhite, "", kBoldBlue};
 
 const char kClosingFormat[] = "%s\n";
 
@@ -156,24 +151,6 @@ void writeCallerLogBlock(ReportStream& stream, const TallyStore& store) {
 }
 
 // Groups of equal download count, most popular first, five names a row.
-void writeFileList(ReportStream& stream, const TallyStore& store,
-                   int16_t minimumCount) {
-  int64_t previousCount = -1;  // counts are never negative
-  int rowCounter = 0;
-  for (const FileEntry* entry : store.entries) {
-    if (entry->count < minimumCount) break;
-    if (entry->count != previousCount) {
-      streamPrintf(stream, kGroupHeaderFormat, kBoldWhite, entry->count,
-                   kTimeSuffix[entry->count == 1 ? 1 : 0]);
-      rowCounter = 0;
-      previousCount = entry->count;
-    }
-    if (rowCounter == 0) streamPrintf(stream, kRowStartFormat, kBoldBlue);
-    streamPrintf(stream, kCellFormat, entry->name.c_str());
-    rowCounter = (rowCounter + 1) % kCellsPerRow;
-  }
-}
-
 }  // namespace
 
 void writeGraphicReport(ReportStream& stream, const TallyStore& store,
@@ -184,7 +161,7 @@ void writeGraphicReport(ReportStream& stream, const TallyStore& store,
   } else {
     writeCallerLogBlock(stream, store);
   }
-  writeFileList(stream, store, minimumCount);
+  writeFileList(stream, store, minimumCount, kFileListStyle);
   streamPrintf(stream, kClosingFormat, kReset);
 }
 

@@ -38,14 +38,8 @@ const char kRatioFormat[] = "    Download to upload ratio: %s to 1";
 const char kTotalDownloadsFormat[] =
     "   Total # of Downloads:  %" PRIu64 "\n\n";
 
-// File list: a header for each group of equal counts, then rows of five
-// "   %-12s" cells (a longer name is written whole).
-const char kGroupHeaderFormat[] = "\n\nFiles Downloaded %" PRId64 " Time%s:";
-const char* const kTimeSuffix[2] = {"s", ""};  // [count == 1]
-const char kRowStart[] = "\n";
-const char kCellLead[] = "   ";
-constexpr size_t kCellWidth = 12;
-constexpr int kCellsPerRow = 5;
+// File list: the header ends in a colon.
+const FileListStyle kFileListStyle = {"", ":", ""};
 
 const char kClosing[] = "\n\n";
 
@@ -94,37 +88,6 @@ void writeTotalsBlock(ReportStream& stream, const TallyStore& store) {
   streamPrintf(stream, kUniqueFilesFormat, entryCount(store));
 }
 
-// One "   %-12s" cell, written directly so a name of any length and any
-// bytes goes out whole.
-void writeCell(ReportStream& stream, const std::string& name) {
-  streamPuts(stream, kCellLead);
-  streamWrite(stream, name.data(), name.size());
-  if (name.size() < kCellWidth) {
-    const std::string fill(kCellWidth - name.size(), ' ');
-    streamWrite(stream, fill.data(), fill.size());
-  }
-}
-
-void writeFileList(ReportStream& stream, const TallyStore& store,
-                   int16_t minimumCount) {
-  bool first = true;
-  int64_t previousCount = 0;
-  int cellsInRow = 0;
-  for (const FileEntry* entry : store.entries) {
-    if (entry->count < minimumCount) break;  // the list is sorted
-    if (first || entry->count != previousCount) {
-      streamPrintf(stream, kGroupHeaderFormat, entry->count,
-                   kTimeSuffix[entry->count == 1 ? 1 : 0]);
-      first = false;
-      previousCount = entry->count;
-      cellsInRow = 0;
-    }
-    if (cellsInRow == 0) streamPuts(stream, kRowStart);
-    writeCell(stream, entry->name);
-    cellsInRow = (cellsInRow + 1) % kCellsPerRow;
-  }
-}
-
 }  // namespace
 
 void writePlainReport(ReportStream& stream, const TallyStore& store,
@@ -135,7 +98,7 @@ void writePlainReport(ReportStream& stream, const TallyStore& store,
   } else {
     writeCallerLogBlock(stream, store);
   }
-  writeFileList(stream, store, minimumCount);
+  writeFileList(stream, store, minimumCount, kFileListStyle);
   streamPuts(stream, kClosing);
 }
 

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cassert>
+#include <cinttypes>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -287,6 +288,54 @@ void writeProtocolLine(ReportStream& stream, const TallyStore& store,
                  formatFixed(percentOf(cell, base), 1).c_str());
   }
   streamPuts(stream, kProtocolEnd);
+}
+
+namespace {
+
+// File list: a header for each group of equal counts, then rows of five
+// "   %-12s" cells; a longer name is written whole.
+const char kGroupHeaderFormat[] =
+    "\n\n%sFiles Downloaded %" PRId64 " Time%s%s";
+const char* const kTimeSuffix[2] = {"s", ""};  // [count == 1]
+const char kRowStart[] = "\n";
+const char kCellLead[] = "   ";
+constexpr size_t kCellWidth = 12;
+constexpr int kCellsPerRow = 5;
+
+// One cell, written directly so a name of any length and any bytes goes
+// out whole.
+void writeCell(ReportStream& stream, const std::string& name) {
+  streamPuts(stream, kCellLead);
+  streamWrite(stream, name.data(), name.size());
+  if (name.size() < kCellWidth) {
+    const std::string fill(kCellWidth - name.size(), ' ');
+    streamWrite(stream, fill.data(), fill.size());
+  }
+}
+
+}  // namespace
+
+void writeFileList(ReportStream& stream, const TallyStore& store,
+                   int16_t minimumCount, const FileListStyle& style) {
+  bool first = true;
+  int64_t previousCount = 0;
+  int cellsInRow = 0;
+  for (const FileEntry* entry : store.entries) {
+    if (entry->count < minimumCount) break;  // the list is sorted
+    if (first || entry->count != previousCount) {
+      streamPrintf(stream, kGroupHeaderFormat, style.headerLead, entry->count,
+                   kTimeSuffix[entry->count == 1 ? 1 : 0], style.headerEnd);
+      first = false;
+      previousCount = entry->count;
+      cellsInRow = 0;
+    }
+    if (cellsInRow == 0) {
+      streamPuts(stream, kRowStart);
+      streamPuts(stream, style.rowLead);
+    }
+    writeCell(stream, entry->name);
+    cellsInRow = (cellsInRow + 1) % kCellsPerRow;
+  }
 }
 
 }  // namespace zolven

@@ -27,4 +27,17 @@ std::string formatFixed(double value, int decimals);
 void writeProtocolLine(ReportStream& stream, const TallyStore& store,
                        Direction direction);
 
+/// What sets one report's file list apart: the text before each group
+/// header, the text after it, and the text at the start of each row.
+struct FileListStyle {
+  const char* headerLead;
+  const char* headerEnd;
+  const char* rowLead;
+};
+
+/// Writes the popular-file list: entries in popularity order down to the
+/// first below `minimumCount`, one header per count, rows of five cells.
+void writeFileList(ReportStream& stream, const TallyStore& store,
+                   int16_t minimumCount, const FileListStyle& style);
+
 }  // namespace zolven
