@@ -1,0 +1,26 @@
+// File names on Windows: the program carries them as UTF-8 and the system
+// takes them as UTF-16. Shared by the Windows halves of the platform layer.
+#pragma once
+
+#include <windows.h>
+
+#include <climits>
+#include <string>
+
+namespace zolven {
+
+/// The UTF-16 form of a UTF-8 name; false if the name is no valid UTF-8.
+inline bool toWideName(const std::string& name, std::wstring& wide) {
+  wide.clear();
+  if (name.empty()) return true;
+  if (name.size() > static_cast<size_t>(INT_MAX)) return false;
+  const int size = static_cast<int>(name.size());
+  const int count = ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS,
+                                          name.data(), size, nullptr, 0);
+  if (count <= 0) return false;
+  wide.resize(static_cast<size_t>(count));
+  return ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, name.data(), size,
+                               wide.data(), count) == count;
+}
+
+}  // namespace zolven
