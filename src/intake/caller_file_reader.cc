@@ -3,6 +3,7 @@
 // end of the file hand over what is left.
 #include "intake/caller_file_reader.h"
 
+#include <cassert>
 #include <cinttypes>
 #include <cstring>
 
@@ -59,22 +60,30 @@ ReadOutcome readWith(InputSource& source, const std::string& name,
         outcome = {ReadStatus::Stopped, result.stop, recordNumber};
         return -1;
       }
+      // A record of 0 bytes would never end the loop.
+      assert(result.consumed >= 1 && result.consumed <= dataEnd - at);
       at += result.consumed;
       ++recordNumber;
     }
     return at;
   };
 
+  bool filled = false;  // the last read gave all the bytes asked for
   for (;;) {
     // End test: the position has reached the file's current length, or that
     // length cannot be taken. A source of unknown length runs to a read of 0.
-    if (lengthKnown) {
+    // After a read that filled the window the length is not taken: the next
+    // read answers the same question, with 0 at the end, and saves a query
+    // of the file's length for every window of a long file.
+    if (lengthKnown && !filled) {
       const int64_t current = source.length();
       if (current < 0 || position == current) break;
     }
-    const int64_t got = source.read(window + carried, kWindowBytes - carried);
+    const int64_t wanted = kWindowBytes - carried;
+    const int64_t got = source.read(window + carried, wanted);
     if (got < 0) return {ReadStatus::ReadFailed, RecordStop::None, 0};
     if (got == 0) break;  // a pipe's end, or a file that shrank
+    filled = got == wanted;
     position += got;
     const int64_t dataEnd = carried + got;
 

@@ -320,7 +320,13 @@ void writeFileList(ReportStream& stream, const TallyStore& store,
   bool first = true;
   int64_t previousCount = 0;
   int cellsInRow = 0;
-  for (const FileEntry* entry : store.entries) {
+  const size_t entries = store.entries.size();
+  for (size_t i = 0; i < entries; ++i) {
+    // The sorted list visits the entries in no order of memory; asking for
+    // one a few places ahead hides the wait for it behind the writing.
+    constexpr size_t kAhead = 16;
+    if (i + kAhead < entries) __builtin_prefetch(store.entries[i + kAhead]);
+    const FileEntry* entry = store.entries[i];
     if (entry->count < minimumCount) break;  // the list is sorted
     if (first || entry->count != previousCount) {
       streamPrintf(stream, kGroupHeaderFormat, style.headerLead, entry->count,

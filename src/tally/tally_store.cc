@@ -19,22 +19,77 @@ uint64_t mix(uint64_t h) {
   return h;
 }
 
-// A hash of the whole name, eight bytes at a time.
+uint64_t load8(const unsigned char* bytes) {
+  uint64_t word;
+  std::memcpy(&word, bytes, 8);
+  return word;
+}
+
+uint64_t load4(const unsigned char* bytes) {
+  uint32_t word;
+  std::memcpy(&word, bytes, 4);
+  return word;
+}
+
+// A hash of the whole name. A name of up to 16 bytes, as nearly all are, is
+// read as two words that may overlap, never past its end; a longer one
+// eight bytes at a time.
 uint64_t hashName(const unsigned char* name, size_t length) {
-  uint64_t h = 0x9e3779b97f4a7c15ull ^ length;
-  while (length >= 8) {
-    uint64_t word;
-    std::memcpy(&word, name, 8);
-    h = mix(h ^ word) * 0x9e3779b97f4a7c15ull;
-    name += 8;
-    length -= 8;
+  uint64_t first;
+  uint64_t last;
+  if (length > 16) {
+    uint64_t h = 0x9e3779b97f4a7c15ull ^ length;
+    const unsigned char* const end = name + length;
+    for (; end - name > 8; name += 8) {
+      h = mix(h ^ load8(name)) * 0x9e3779b97f4a7c15ull;
+    }
+    first = h;
+    last = load8(end - 8);
+  } else if (length >= 8) {
+    first = load8(name);
+    last = load8(name + length - 8);
+  } else if (length >= 4) {
+    first = load4(name);
+    last = load4(name + length - 4);
+  } else if (length > 0) {
+    first = name[0] | static_cast<uint64_t>(name[length / 2]) << 8 |
+            static_cast<uint64_t>(name[length - 1]) << 16;
+    last = 0;
+  } else {
+    first = 0;
+    last = 0;
   }
-  uint64_t tail = 0;
-  std::memcpy(&tail, name, length);
-  return mix(mix(h ^ tail) ^ (h >> 7));
+  uint64_t h = (first ^ 0x9e3779b97f4a7c15ull) * 0xbf58476d1ce4e5b9ull;
+  h ^= (last ^ length) * 0x94d049bb133111ebull;
+  h ^= h >> 31;
+  h *= 0xd6e8feb86659fd93ull;
+  return h ^ (h >> 32);
+}
+
+// True if the `length` bytes at `a` and `b` are the same; a short name is
+// compared in the two words that hashName reads.
+bool sameName(const unsigned char* a, const unsigned char* b, size_t length) {
+  if (length > 16) return std::memcmp(a, b, length) == 0;
+  if (length >= 8) {
+    return load8(a) == load8(b) &&
+           load8(a + length - 8) == load8(b + length - 8);
+  }
+  if (length >= 4) {
+    return load4(a) == load4(b) &&
+           load4(a + length - 4) == load4(b + length - 4);
+  }
+  for (size_t i = 0; i < length; ++i) {
+    if (a[i] != b[i]) return false;
+  }
+  return true;
 }
 
 uint64_t tagOf(uint64_t hash) { return hash & ~kSlotMask; }
+
+FileEntry& entryAt(TallyStore& store, size_t slot) {
+  return store.fileChunks[slot / TallyStore::kFileChunk]
+                         [slot % TallyStore::kFileChunk];
+}
 
 // Doubles the index; every entry goes back in by its stored hash.
 void growIndex(TallyStore& store) {
@@ -42,8 +97,8 @@ void growIndex(TallyStore& store) {
       store.fileIndex.empty() ? kInitialIndexSlots : store.fileIndex.size() * 2;
   std::vector<uint64_t> index(slots, 0);
   const size_t mask = slots - 1;
-  for (size_t i = 0; i < store.fileStorage.size(); ++i) {
-    const uint64_t hash = store.fileStorage[i].hash;
+  for (size_t i = 0; i < store.fileCount; ++i) {
+    const uint64_t hash = entryAt(store, i).hash;
     size_t at = static_cast<size_t>(hash) & mask;
     while (index[at] != 0) at = (at + 1) & mask;
     index[at] = tagOf(hash) | (i + 1);
@@ -55,52 +110,68 @@ void growIndex(TallyStore& store) {
 
 void clearTallyStore(TallyStore& store) {
   store.entries.clear();
-  store.fileStorage.clear();
+  store.fileChunks.clear();
+  store.fileCount = 0;
   store.fileIndex.clear();
   std::memset(store.protocols, 0, sizeof store.protocols);
 }
 
-FileEntry* findOrAddFile(TallyStore& store, const unsigned char* name,
-                         size_t length) {
-  const uint64_t hash = hashName(name, length);
+namespace {
+
+// Adds a name that the index does not hold, growing the index first when
+// it would be more than half full. Kept apart from the lookup, which runs
+// for every download, so that the lookup stays short.
+[[gnu::noinline]] FileEntry* addFile(TallyStore& store,
+                                     const unsigned char* name, size_t length,
+                                     uint64_t hash) {
   try {
-    // Keep the index at most half full.
-    if ((store.fileStorage.size() + 1) * 2 > store.fileIndex.size()) {
+    if ((store.fileCount + 1) * 2 > store.fileIndex.size()) {
       growIndex(store);
+    }
+    if (store.fileCount == store.fileChunks.size() * TallyStore::kFileChunk) {
+      store.fileChunks.push_back(
+          std::make_unique<FileEntry[]>(TallyStore::kFileChunk));
     }
     const size_t mask = store.fileIndex.size() - 1;
     size_t at = static_cast<size_t>(hash) & mask;
-    for (uint64_t slot; (slot = store.fileIndex[at]) != 0;
-         at = (at + 1) & mask) {
-      if (tagOf(slot) != tagOf(hash)) continue;
-      FileEntry& entry = store.fileStorage[(slot & kSlotMask) - 1];
-      if (entry.hash == hash && entry.name.size() == length &&
-          std::memcmp(entry.name.data(), name, length) == 0) {
-        return &entry;
-      }
-    }
-    FileEntry& entry = store.fileStorage.emplace_back();
+    while (store.fileIndex[at] != 0) at = (at + 1) & mask;
+    // The slot counts as used only once the name and the list hold it; a
+    // failure before leaves it free for the next name.
+    FileEntry& entry = entryAt(store, store.fileCount);
     entry.name.assign(reinterpret_cast<const char*>(name), length);
+    entry.count = 0;
     entry.hash = hash;
     store.entries.push_back(&entry);
-    store.fileIndex[at] = tagOf(hash) | store.fileStorage.size();
+    ++store.fileCount;
+    store.fileIndex[at] = tagOf(hash) | store.fileCount;
     return &entry;
   } catch (const std::bad_alloc&) {
-    // The entry may have been stored before its name or its place in the
-    // list could be; drop it so every stored entry is listed and indexed.
-    if (!store.fileStorage.empty() &&
-        store.entries.size() < store.fileStorage.size()) {
-      store.fileStorage.pop_back();
-    }
     return nullptr;
   }
 }
 
-void countProtocol(TallyStore& store, Direction direction,
-                   unsigned char letter) {
-  if (letter >= 'A' && letter <= 'Z') {
-    ++store.protocols[static_cast<int>(direction)][letter - 'A'];
+}  // namespace
+
+FileEntry* findOrAddFile(TallyStore& store, const unsigned char* name,
+                         size_t length) {
+  const uint64_t hash = hashName(name, length);
+  const size_t slots = store.fileIndex.size();
+  if (slots != 0) {
+    // At most half full, so the probe always meets an empty slot.
+    const size_t mask = slots - 1;
+    for (size_t at = static_cast<size_t>(hash) & mask;; at = (at + 1) & mask) {
+      const uint64_t slot = store.fileIndex[at];
+      if (slot == 0) break;
+      if (tagOf(slot) != tagOf(hash)) continue;
+      FileEntry& entry = entryAt(store, (slot & kSlotMask) - 1);
+      if (entry.hash == hash && entry.name.size() == length &&
+          sameName(reinterpret_cast<const unsigned char*>(entry.name.data()),
+                   name, length)) {
+        return &entry;
+      }
+    }
   }
+  return addFile(store, name, length, hash);
 }
 
 bool comesBefore(const FileEntry& a, const FileEntry& b) {
@@ -110,10 +181,42 @@ bool comesBefore(const FileEntry& a, const FileEntry& b) {
 }
 
 void sortEntries(TallyStore& store) {
-  std::sort(store.entries.begin(), store.entries.end(),
-            [](const FileEntry* a, const FileEntry* b) {
-              return comesBefore(*a, *b);
-            });
+  const auto byEntries = [](const FileEntry* a, const FileEntry* b) {
+    return comesBefore(*a, *b);
+  };
+  // Keys side by side: the count and the first four name bytes settle
+  // almost every comparison without a visit to the entries, which lie
+  // scattered in memory. Names hold no zero byte, so a prefix filled up
+  // with zeros puts a shorter name before the names it begins.
+  struct Key {
+    uint64_t order;  // high half: the count, inverted; low: 4 name bytes
+    FileEntry* entry;
+  };
+  std::vector<Key> keys;
+  try {
+    keys.reserve(store.entries.size());
+  } catch (const std::bad_alloc&) {
+    std::sort(store.entries.begin(), store.entries.end(), byEntries);
+    return;
+  }
+  for (FileEntry* entry : store.entries) {
+    if (entry->count < 0 || entry->count > 0xffffffffll) {
+      std::sort(store.entries.begin(), store.entries.end(), byEntries);
+      return;
+    }
+    uint64_t order = 0xffffffffu - static_cast<uint64_t>(entry->count);
+    const std::string& name = entry->name;
+    for (size_t i = 0; i < 4; ++i) {
+      order = order << 8 |
+              (i < name.size() ? static_cast<unsigned char>(name[i]) : 0u);
+    }
+    keys.push_back({order, entry});
+  }
+  std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
+    if (a.order != b.order) return a.order < b.order;
+    return a.entry->name < b.entry->name;
+  });
+  for (size_t i = 0; i < keys.size(); ++i) store.entries[i] = keys[i].entry;
 }
 
 }  // namespace zolven

@@ -4,7 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <deque>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -58,8 +58,12 @@ struct TallyStore {
   LogFormat logFormat = LogFormat::Version12;
   RecordLayout recordLayout = RecordLayout::LineRecords;
 
-  // internal: entry storage and the open-addressing index over it
-  std::deque<FileEntry> fileStorage;
+  // internal: entry storage, in chunks of kFileChunk entries that never
+  // move, slot i at fileChunks[i / kFileChunk][i % kFileChunk]; and the
+  // open-addressing index over it
+  static constexpr size_t kFileChunk = 1024;  // a power of two
+  std::vector<std::unique_ptr<FileEntry[]>> fileChunks;
+  size_t fileCount = 0;  // slots in use
   std::vector<uint64_t> fileIndex;  // 0 = empty, else hash tag | (slot + 1)
 };
 
@@ -72,9 +76,14 @@ void clearTallyStore(TallyStore& store);
 FileEntry* findOrAddFile(TallyStore& store, const unsigned char* name,
                          size_t length);
 
-/// Adds 1 to the protocol cell of `letter` when it is 'A'..'Z'.
-void countProtocol(TallyStore& store, Direction direction,
-                   unsigned char letter);
+/// Adds 1 to the protocol cell of `letter` when it is 'A'..'Z'. Inline:
+/// the parsers call it for every successful transfer.
+inline void countProtocol(TallyStore& store, Direction direction,
+                          unsigned char letter) {
+  if (letter >= 'A' && letter <= 'Z') {
+    ++store.protocols[static_cast<int>(direction)][letter - 'A'];
+  }
+}
 
 /// Sorts the entry list: higher count first, equal counts by name bytes.
 void sortEntries(TallyStore& store);
