@@ -3,6 +3,7 @@
 #include "intake/caller_log_parser.h"
 
 #include <algorithm>
+#include <bit>
 #include <cassert>
 #include <cstdint>
 #include <cstring>
@@ -35,6 +36,46 @@ struct Extent {
   int64_t textEnd;
 };
 
+constexpr uint64_t kOnes = 0x0101010101010101u;
+constexpr uint64_t kHighBits = 0x8080808080808080u;
+constexpr uint64_t kBlanks = 0x2020202020202020u;
+constexpr uint64_t kLineFeeds = 0x0a0a0a0a0a0a0a0au;
+
+// Eight bytes as one word. What the tests on it find does not depend on
+// the byte order; the searches below only find it faster on some.
+uint64_t loadWord(const unsigned char* bytes) {
+  uint64_t word;
+  std::memcpy(&word, bytes, sizeof word);
+  return word;
+}
+
+// The high bit of every zero byte of the word, and possibly of bytes above
+// a zero byte: the lowest byte so marked is always a zero byte.
+uint64_t zeroBytes(uint64_t word) { return (word - kOnes) & ~word & kHighBits; }
+
+// True if one of the word's eight bytes is zero.
+bool hasZeroByte(uint64_t word) { return zeroBytes(word) != 0; }
+
+// Offset of the first line feed among the `length` bytes at `record`, or
+// -1. Inline, eight bytes at a time: a short line's line feed is a few
+// words away, nearer than a call of memchr.
+int64_t findLineFeed(const unsigned char* record, int64_t length) {
+  int64_t at = 0;
+  for (; at + 8 <= length; at += 8) {
+    const uint64_t stops = zeroBytes(loadWord(record + at) ^ kLineFeeds);
+    if (stops == 0) continue;
+    if constexpr (std::endian::native == std::endian::little) {
+      return at + std::countr_zero(stops) / 8;
+    } else {
+      break;  // the bytes of this word, one at a time
+    }
+  }
+  for (; at < length; ++at) {
+    if (record[at] == '\n') return at;
+  }
+  return -1;
+}
+
 // A 64-byte record read only up to column 30, which becomes its terminator.
 // At the end of the data both ends are cut to what is there.
 Extent cutAtColumn30(unsigned char* record, int64_t available) {
@@ -62,9 +103,8 @@ Extent measureRecord(unsigned char* record, int64_t available,
   }
 
   const int64_t scanned = std::min(available, kLineScanBytes);
-  const void* lineFeed =
-      std::memchr(record, '\n', static_cast<size_t>(scanned));
-  if (lineFeed == nullptr) {
+  const int64_t at = findLineFeed(record, scanned);
+  if (at < 0) {
     if (scanned == kLineScanBytes) {
       // 150 bytes without a line end: version 10 blocks from here on.
       writeRecordNotice(console, recordNumber, kFixedLayoutNotice);
@@ -77,7 +117,6 @@ Extent measureRecord(unsigned char* record, int64_t available,
     return cutAtColumn30(record, available);
   }
 
-  const int64_t at = static_cast<const unsigned char*>(lineFeed) - record;
   if (at >= kFixedRecordBytes) {
     // The rest of the overlong line comes as the next record.
     writeRecordNotice(console, recordNumber, kLineTooLongNotice);
@@ -98,20 +137,24 @@ Extent measureRecord(unsigned char* record, int64_t available,
 // the text end does. Tests against a literal need no check of their own,
 // since a zero byte never matches one of its bytes.
 
-constexpr uint64_t kOnes = 0x0101010101010101u;
-constexpr uint64_t kHighBits = 0x8080808080808080u;
-constexpr uint64_t kBlanks = 0x2020202020202020u;
-
-// Eight bytes as one word; tests on it do not depend on the byte order.
-uint64_t loadWord(const unsigned char* bytes) {
-  uint64_t word;
-  std::memcpy(&word, bytes, sizeof word);
-  return word;
-}
-
-// True if one of the word's eight bytes is zero.
-bool hasZeroByte(uint64_t word) {
-  return ((word - kOnes) & ~word & kHighBits) != 0;
+// Offset of the first blank or zero byte among the `length` bytes at
+// `text`, or `length`. Eight bytes at a time; where the byte order allows,
+// the lowest marked byte of the word gives the offset without a loop over
+// its bytes, whose variable count the branch predictor cannot learn.
+size_t findBlankOrZero(const unsigned char* text, size_t length) {
+  size_t at = 0;
+  for (; at + 8 <= length; at += 8) {
+    const uint64_t word = loadWord(text + at);
+    const uint64_t stops = zeroBytes(word) | zeroBytes(word ^ kBlanks);
+    if (stops == 0) continue;
+    if constexpr (std::endian::native == std::endian::little) {
+      return at + static_cast<size_t>(std::countr_zero(stops)) / 8;
+    } else {
+      break;  // the bytes of this word, one at a time
+    }
+  }
+  while (at < length && text[at] != ' ' && text[at] != 0) ++at;
+  return at;
 }
 
 bool startsWith(const unsigned char* text, size_t length, const char* literal,
@@ -149,17 +192,7 @@ struct TransferResult {
 // terminator; a protocol letter is counted.
 TransferResult parseTransferResult(unsigned char* text, size_t length,
                                    Direction direction, TallyStore& store) {
-  size_t nameLength = 0;
-  // Eight bytes at a time while none of them is a blank or a zero byte.
-  while (nameLength + 8 <= length) {
-    const uint64_t word = loadWord(text + nameLength);
-    if (hasZeroByte(word) || hasZeroByte(word ^ kBlanks)) break;
-    nameLength += 8;
-  }
-  while (nameLength < length && text[nameLength] != ' ' &&
-         text[nameLength] != 0) {
-    ++nameLength;
-  }
+  const size_t nameLength = findBlankOrZero(text, length);
   // No blank before the text end: no result text, a success.
   if (nameLength == length || text[nameLength] == 0) return {true, nameLength};
   text[nameLength] = 0;
