@@ -119,7 +119,7 @@ for entry in "${cases[@]}"; do
       2>"$input.summary"
     mv "$input.tmp" "$input"
   fi
-  bytes=$(stat -c %s "$input")
+  bytes=$(stat -L -c %s "$input")
   distinct=$(awk '{ print $4 }' "$input.summary")
   report="$scratch/$name.report"
   args=("$input" "$report")
