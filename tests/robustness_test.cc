@@ -1,2 +1,452 @@
-// Robustness: injected faults through the platform seam and real files.
+// Robustness: injected faults through the platform seam and real files:
+// files that grow or shrink while read, read and write failures, pipes,
+// reports that would overwrite an input, and an input of more than 2 GiB.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "intake/caller_file_reader.h"
+#include "intake/caller_log_parser.h"
+#include "intake/input_file.h"
+#include "intake/memory_input.h"
+#include "report/graphic_report.h"
+#include "report/plain_report.h"
+#include "report/report_stream.h"
+#include "run_binary.h"
+#include "tally/tally_store.h"
+
+namespace zolven {
+namespace {
+namespace fs = std::filesystem;
+using testing_support::readFile;
+using testing_support::runBinary;
+using testing_support::RunResult;
+using testing_support::RunSetup;
+using testing_support::writeFile;
+
+constexpr char kStartup[] =
+    "\nZOLVEN 2.4 - 10/19/87  - Popular File & Stats. Report - A Corvane BBS "
+    "Utility\n";
+
+// The worked example: its caller log and the report it gives.
+std::string workedLog() {
+  return readFile(std::string(ZOLVEN_CASES_DIR) +
+                  "/plain-worked-example/CALLER");
+}
+std::string workedReport() {
+  return readFile(std::string(ZOLVEN_CASES_DIR) +
+                  "/plain-worked-example/expected.out");
+}
+
+// A directory of its own for files the test makes itself.
+class TempDir {
+ public:
+  TempDir() {
+    const char* base = std::getenv("TMPDIR");
+    std::string pattern =
+        std::string(base && *base ? base : "/tmp") + "/zolven-robust-XXXXXX";
+    if (::mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "mkdtemp";
+    path_ = pattern;
+  }
+  ~TempDir() { fs::remove_all(path_); }
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  std::string file(const std::string& name) const { return path_ + "/" + name; }
+
+ private:
+  std::string path_;
+};
+
+std::string repeatLine(const std::string& line, size_t times) {
+  std::string bytes;
+  for (size_t i = 0; i < times; ++i) bytes += line;
+  return bytes;
+}
+
+int64_t countOf(TallyStore& store, const std::string& name) {
+  for (const FileEntry* entry : store.entries) {
+    if (entry->name == name) return entry->count;
+  }
+  return 0;
+}
+
+// A real input file that another program changes after the first read.
+class ChangedAfterFirstRead : public InputSource {
+ public:
+  ChangedAfterFirstRead(std::unique_ptr<InputSource> file,
+                        void (*change)(const std::string&), std::string path)
+      : file_(std::move(file)), change_(change), path_(std::move(path)) {}
+  int64_t length() override { return file_->length(); }
+  int64_t read(unsigned char* buffer, int64_t capacity) override {
+    const int64_t got = file_->read(buffer, capacity);
+    if (reads_++ == 0) change_(path_);
+    return got;
+  }
+
+ private:
+  std::unique_ptr<InputSource> file_;
+  void (*change_)(const std::string&);
+  std::string path_;
+  int reads_ = 0;
+};
+
+const std::string kGrowLine = "      (D) GROW.ZIP Completed using X\r\n";
+const std::string kLateLine = "      (D) LATE.ZIP Completed using Z\r\n";
+
+// Reads a real file through the platform code and the real parser, with
+// `change` applied to the file on disk after the first read.
+ReadOutcome readChangingFile(const std::string& path,
+                             void (*change)(const std::string&),
+                             TallyStore& store, std::string* shown) {
+  std::unique_ptr<InputSource> file = openInputFile(path);
+  EXPECT_NE(file, nullptr);
+  if (!file) return {};
+  ChangedAfterFirstRead source(std::move(file), change, path);
+  static unsigned char window[kWindowBytes];
+  char* text = nullptr;
+  size_t size = 0;
+  std::FILE* console = open_memstream(&text, &size);
+  const ReadOutcome outcome =
+      readInput(source, "LOG", store, window, console, parseCallerRecord);
+  std::fclose(console);
+  *shown = std::string(text, size);
+  std::free(text);
+  return outcome;
+}
+
+// The length is taken again before every read, so a log the board is still
+// writing is read to its new end.
+TEST(RealFile, BytesAppendedWhileReadingAreTallied) {
+  TempDir dir;
+  const std::string path = dir.file("CALLER");
+  writeFile(path, repeatLine(kGrowLine, 1000));  // 38,000 bytes: 3 reads
+  TallyStore store;
+  std::string shown;
+  const ReadOutcome outcome = readChangingFile(
+      path,
+      [](const std::string& name) {
+        std::ofstream(name, std::ios::binary | std::ios::app)
+            << repeatLine(kLateLine, 1000);
+      },
+      store, &shown);
+  EXPECT_EQ(outcome.status, ReadStatus::Read);
+  EXPECT_EQ(countOf(store, "GROW.ZIP"), 1000);
+  EXPECT_EQ(countOf(store, "LATE.ZIP"), 1000);
+  EXPECT_EQ(store.transfers.downloadsSuccessful, 2000u);
+  EXPECT_EQ(shown.substr(shown.size() - 5), "100%\n");
+}
+
+// A log cut short under the reader (rotated, or rewritten from the start)
+// ends the reading at the first read of 0 bytes instead of waiting for the
+// old length; what was read is tallied.
+TEST(RealFile, FileTruncatedWhileReadingEnds) {
+  TempDir dir;
+  const std::string path = dir.file("CALLER");
+  writeFile(path, repeatLine(kGrowLine, 3000));  // 114,000 bytes
+  TallyStore store;
+  std::string shown;
+  const ReadOutcome outcome = readChangingFile(
+      path, [](const std::string& name) { fs::resize_file(name, 5000); }, store,
+      &shown);
+  EXPECT_EQ(outcome.status, ReadStatus::Read);
+  // The first read brought 16,384 bytes: 431 lines of 38 bytes, and 6
+  // blanks of the next line, which are no transfer.
+  EXPECT_EQ(store.transfers.downloadsAttempted, 431u);
+  EXPECT_EQ(countOf(store, "GROW.ZIP"), 431);
+  EXPECT_EQ(shown.substr(shown.size() - 5), "100%\n");
+}
+
+// A read that fails in the middle of the file (a disk error, an unattached
+// device): the run names the file and fails, and the report stays empty.
+TEST(Binary, ReadErrorNamesTheFile) {
+  // An unattached tun device fails every read; it is only there for root.
+  const int probe = ::open("/dev/net/tun", O_RDONLY);
+  if (probe < 0) GTEST_SKIP() << "no /dev/net/tun to fail reads";
+  char byte;
+  const bool fails = ::read(probe, &byte, 1) < 0;
+  ::close(probe);
+  if (!fails) GTEST_SKIP() << "/dev/net/tun can be read here";
+  RunSetup setup;
+  setup.arguments = {"/dev/net/tun", "REPORT"};
+  const RunResult result = runBinary(setup);
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.err, std::string(kStartup) +
+                            "\n/dev/net/tun: Percentage of file processed "
+                            "-------------->\n"
+                            "ZOLVEN: Error reading /dev/net/tun\n");
+  EXPECT_EQ(result.files.at("REPORT"), "");
+}
+
+// A FILE* that takes `accept` bytes and then fails every write; its close
+// fails when `failClose` is set.
+struct FailingSink {
+  size_t accept = static_cast<size_t>(-1);
+  bool failClose = false;
+  std::string received;
+};
+
+std::FILE* openFailingSink(FailingSink& sink) {
+  cookie_io_functions_t functions = {};
+  functions.write = [](void* cookie, const char* bytes,
+                       size_t size) -> ssize_t {
+    auto& sink = *static_cast<FailingSink*>(cookie);
+    const size_t room = sink.accept - sink.received.size();
+    if (room == 0) {
+      errno = ENOSPC;
+      return -1;
+    }
+    const size_t taken = size < room ? size : room;
+    sink.received.append(bytes, taken);
+    return static_cast<ssize_t>(taken);
+  };
+  functions.close = [](void* cookie) -> int {
+    return static_cast<FailingSink*>(cookie)->failClose ? -1 : 0;
+  };
+  std::FILE* file = fopencookie(&sink, "w", functions);
+  std::setvbuf(file, nullptr, _IONBF, 0);  // every drain reaches the sink
+  return file;
+}
+
+// The worked example's tallies, read through the memory seam.
+void tallyWorkedExample(TallyStore& store) {
+  MemoryInput input(workedLog());
+  static unsigned char window[kWindowBytes];
+  std::FILE* console = std::fopen("/dev/null", "w");
+  ASSERT_EQ(
+      readInput(input, "CALLER", store, window, console, parseCallerRecord)
+          .status,
+      ReadStatus::Read);
+  std::fclose(console);
+  sortEntries(store);
+}
+
+// Every failed write, wherever it falls, is reported by the close: on the
+// first byte, in the middle (a small buffer drains often), in the one write
+// of the final flush (the report fits the window), and at the close itself.
+// After the failure nothing more is written. Regression: a stream that fails
+// its first write but only sets its error flag (glibc's cookie streams answer
+// fwrite and fflush as if all went well) was taken as written.
+TEST(ReportStreamFailure, EveryWriterReportsAFailedWriteAnywhere) {
+  TallyStore store;
+  tallyWorkedExample(store);
+  struct Writer {
+    const char* name;
+    void (*write)(ReportStream&, const TallyStore&, int16_t);
+  };
+  const Writer writers[] = {{"plain", writePlainReport},
+                            {"graphic", writeGraphicReport}};
+  for (const Writer& writer : writers) {
+    SCOPED_TRACE(writer.name);
+    std::string whole;
+    {
+      FailingSink sink;
+      unsigned char buffer[kWindowBytes];
+      ReportStream stream =
+          makeReportStream(openFailingSink(sink), buffer, sizeof buffer);
+      writer.write(stream, store, 1);
+      ASSERT_TRUE(closeReportStream(stream));
+      whole = sink.received;
+    }
+    ASSERT_GT(whole.size(), 100u);
+    struct Case {
+      const char* what;
+      size_t accept;
+      size_t capacity;
+      bool failClose;
+    };
+    const Case cases[] = {
+        {"first byte", 0, kWindowBytes, false},
+        {"first byte, small buffer", 0, 7, false},
+        {"middle, small buffer", whole.size() / 2, 7, false},
+        {"last byte, small buffer", whole.size() - 1, 7, false},
+        {"final flush", whole.size() / 2, kWindowBytes, false},
+        {"close", whole.size(), kWindowBytes, true},
+    };
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      FailingSink sink;
+      sink.accept = c.accept;
+      sink.failClose = c.failClose;
+      unsigned char buffer[kWindowBytes];
+      ReportStream stream =
+          makeReportStream(openFailingSink(sink), buffer, c.capacity);
+      writer.write(stream, store, 1);
+      EXPECT_FALSE(closeReportStream(stream));
+      EXPECT_EQ(sink.received, whole.substr(0, c.accept));
+    }
+  }
+}
+
+TEST(Binary, FullStandardOutputFailsTheRun) {
+  RunSetup setup;
+  setup.arguments = {"CALLER"};
+  setup.files["CALLER"] = workedLog();
+  setup.standardOutput = "/dev/full";
+  const RunResult result = runBinary(setup);
+  EXPECT_EQ(result.status, 1);
+  const std::string tail = "ZOLVEN: can't write to standard output\n";
+  ASSERT_GE(result.err.size(), tail.size());
+  EXPECT_EQ(result.err.substr(result.err.size() - tail.size()), tail);
+}
+
+// A disk that fills up in the middle of a report: the file size limit lets
+// the first 300 bytes through and fails the rest of the write. The graphic
+// report is written first, so with /G it is the one that fails.
+TEST(Binary, ReportFileFullInTheMiddleFailsTheRun) {
+  if (std::getenv("ZOLVEN_LAUNCHER")) GTEST_SKIP() << "runs under a launcher";
+  if (std::system("prlimit --version >/dev/null 2>&1") != 0) {
+    GTEST_SKIP() << "no prlimit";
+  }
+  struct Case {
+    bool graphic;
+    const char* failing;
+  };
+  for (const Case& c : {Case{false, "REPORT"}, Case{true, "REPORTG"}}) {
+    SCOPED_TRACE(c.failing);
+    // Ignored, SIGXFSZ stays ignored through exec: the write fails (EFBIG).
+    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    ::setenv("ZOLVEN_LAUNCHER", "prlimit --fsize=300", 1);
+    RunSetup setup;
+    setup.arguments = {"CALLER", "REPORT"};
+    if (c.graphic) setup.arguments.push_back("/G");
+    setup.files["CALLER"] = workedLog();
+    const RunResult result = runBinary(setup);
+    ::unsetenv("ZOLVEN_LAUNCHER");
+    std::signal(SIGXFSZ, previous);
+    EXPECT_EQ(result.status, 1);
+    const std::string tail =
+        std::string("ZOLVEN: can't write to ") + c.failing + "\n";
+    ASSERT_GE(result.err.size(), tail.size());
+    EXPECT_EQ(result.err.substr(result.err.size() - tail.size()), tail);
+    EXPECT_EQ(result.files.at(c.failing).size(), 300u);
+    if (!c.graphic) {
+      EXPECT_EQ(result.files.at("REPORT"), workedReport().substr(0, 300));
+    }
+    EXPECT_EQ(result.files.at("CALLER"), workedLog());
+  }
+}
+
+// The report file is the input under another name: the identity, not the
+// name, decides, and the input is left as it was.
+TEST(Binary, ReportThatIsTheInputUnderAnotherNameIsRefused) {
+  struct Case {
+    const char* what;
+    int (*link)(const char*, const char*);
+  };
+  const Case cases[] = {{"symbolic link", ::symlink}, {"hard link", ::link}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    const std::string log = dir.file("CALLER");
+    const std::string other = dir.file("REPORT");
+    writeFile(log, workedLog());
+    ASSERT_EQ(c.link(log.c_str(), other.c_str()), 0);
+    for (const bool series : {false, true}) {
+      RunSetup setup;
+      if (series) {
+        // A series member: CALLER1 is the report under the name REPORT.
+        ASSERT_EQ(std::rename(log.c_str(), (log + "1").c_str()), 0);
+        ASSERT_EQ(::unlink(other.c_str()), 0);
+        ASSERT_EQ(c.link((log + "1").c_str(), other.c_str()), 0);
+        setup.arguments = {log, other, "/N"};
+      } else {
+        setup.arguments = {log, other};
+      }
+      const RunResult result = runBinary(setup);
+      EXPECT_EQ(result.status, 1);
+      EXPECT_EQ(result.err, std::string(kStartup) + "ZOLVEN: can't write to " +
+                                other + "\n");
+      EXPECT_EQ(readFile(series ? log + "1" : log), workedLog());
+    }
+  }
+}
+
+// A pipe has no length: it is read to its end, the row shows 100% alone, and
+// the report is the one the same bytes give from a file. The bytes exceed
+// a pipe's buffer and the window many times over.
+TEST(Binary, PipeAsInputGivesTheFileReport) {
+  const std::string log = repeatLine(workedLog(), 100);
+  RunSetup fromFile;
+  fromFile.arguments = {"CALLER"};
+  fromFile.files["CALLER"] = log;
+  const RunResult file = runBinary(fromFile);
+  ASSERT_EQ(file.status, 0);
+
+  RunSetup fromPipe;
+  fromPipe.arguments = {"/dev/stdin"};
+  fromPipe.standardInput = log;
+  fromPipe.stdinPipe = true;
+  const RunResult pipe = runBinary(fromPipe);
+  EXPECT_EQ(pipe.status, 0);
+  EXPECT_EQ(pipe.out, file.out);
+  EXPECT_NE(pipe.err.find("\n/dev/stdin: Percentage of file processed "
+                          "-------------->\n100%\n"),
+            std::string::npos)
+      << pipe.err;
+}
+
+// More than 2 GiB: the worked example, then 2 GiB of zero bytes (a hole, read
+// as fixed 64-byte records that count nothing), then a 64-byte download line
+// that switches back to line records, two more downloads and a date line.
+// Positions and the progress arithmetic need more than 32 bits here.
+TEST(LargeFile, MoreThanTwoGiBIsTalliedWithTheWholeProgressRow) {
+  TempDir dir;
+  const std::string path = dir.file("CALLER");
+  const std::string head = workedLog();
+  std::string line = "      (D) BIG.ZIP Completed using Z";
+  line.resize(62, ' ');
+  line += "\r\n";
+  const std::string tail = line + "      (D) BIG.ZIP Completed using Z\r\n" +
+                           "      (D) BIG.ZIP Completed using Z\r\n" +
+                           "12-31-99 (23:59) LAST CALLER\r\n";
+  const off_t zeros = (off_t{1} << 31) + 64 * 100;
+  {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::pwrite(fd, head.data(), head.size(), 0),
+              static_cast<ssize_t>(head.size()));
+    const off_t at = static_cast<off_t>(head.size()) + zeros;
+    ASSERT_EQ(::pwrite(fd, tail.data(), tail.size(), at),
+              static_cast<ssize_t>(tail.size()));
+    ::close(fd);
+  }
+  RunSetup setup;
+  setup.arguments = {path};
+  const RunResult result = runBinary(setup);
+  EXPECT_EQ(result.status, 0) << result.err;
+  // Every line of the head is a record; the first zero record comes next.
+  const std::string zeroRecord =
+      std::to_string(std::count(head.begin(), head.end(), '\n'));
+  EXPECT_NE(result.err.find(": Percentage of file processed -------------->\n"
+                            "\nZOLVEN: (line " +
+                            zeroRecord +
+                            ") Processing PC-board version 10 format:\n"
+                            "5% 10% 15% 20% 25% 30% 35% 40% 45% 50% 55% 60% "
+                            "65% 70% 75% 80% 85% 90% 95% 100%\n"),
+            std::string::npos)
+      << result.err;
+  EXPECT_NE(result.out.find("Statistics from 10-01-87 to 12-31-99\r\n"),
+            std::string::npos)
+      << result.out;
+  EXPECT_NE(result.out.find("Downloads:  13 attempted, 11 successful: 85%\r\n"),
+            std::string::npos)
+      << result.out;
+  EXPECT_NE(result.out.find("Files Downloaded 3 Times:\r\n   BIG.ZIP"),
+            std::string::npos)
+      << result.out;
+}
+
+}  // namespace
+}  // namespace zolven

@@ -76,7 +76,11 @@ void streamPrintf(ReportStream& stream, const char* format, ...) {
 
 bool flushReportStream(ReportStream& stream) {
   drain(stream);
-  if (std::fflush(stream.file) != 0) stream.failed = true;
+  // Some streams (glibc's cookie streams) take a failed write as written and
+  // only set their error flag, so the flag is asked as well.
+  if (std::fflush(stream.file) != 0 || std::ferror(stream.file) != 0) {
+    stream.failed = true;
+  }
   return !stream.failed;
 }
 

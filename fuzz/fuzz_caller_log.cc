@@ -1,0 +1,14 @@
+// Fuzzes caller logs: any bytes through the reader, the caller-log parser,
+// the tallies and both reports, with every invariant checked.
+#include <cstddef>
+#include <cstdint>
+
+#include "intake/caller_log_parser.h"
+#include "log_fuzzing.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  // A caller record is one line of at most 64 bytes, or a fixed block of 64.
+  zolven::fuzzing::fuzzLog(data, size, zolven::LogFormat::Version12,
+                           zolven::parseCallerRecord, 64);
+  return 0;
+}

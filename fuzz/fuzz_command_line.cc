@@ -1,0 +1,108 @@
+// Fuzzes the command line: the input, cut at zero bytes, is the argument
+// list; the options must be what the arguments say, whatever they hold.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "run/command_line.h"
+
+namespace {
+
+void require(bool holds, const char* what) {
+  if (holds) return;
+  std::fprintf(stderr, "invariant broken: %s\n", what);
+  std::abort();
+}
+
+// The number of "/digits" worked out another way: 16-bit unsigned
+// arithmetic wraps by itself, and the bits are then read as signed.
+int16_t expectedMinimum(const std::string& digits) {
+  uint16_t value = 0;
+  for (const char c : digits) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < '0' || byte > '9') break;
+    value = static_cast<uint16_t>(value * 10u + (byte - '0'));
+  }
+  return static_cast<int16_t>(value);
+}
+
+bool isOptionForm(const std::string& argument) {
+  return !argument.empty() && argument[0] == '/' &&
+         argument.find('/', 1) == std::string::npos;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::string all(reinterpret_cast<const char*>(data), size);
+  require(zolven::parseMinimumCount(all) == expectedMinimum(all),
+          "parseMinimumCount wraps modulo 65,536");
+
+  std::vector<std::string> arguments;
+  for (size_t start = 0; start <= all.size();) {
+    size_t end = all.find('\0', start);
+    if (end == std::string::npos) end = all.size();
+    arguments.push_back(all.substr(start, end - start));
+    start = end + 1;
+  }
+
+  const zolven::CommandLine line = zolven::parseCommandLine(arguments);
+
+  // Walk the arguments as the usage text describes them.
+  std::optional<std::string> caller;
+  std::optional<std::string> report;
+  int16_t minimum = 1;
+  bool graphic = false;
+  bool series = false;
+  bool list = false;
+  std::optional<std::string> unknown;
+  for (const std::string& argument : arguments) {
+    if (!isOptionForm(argument)) {
+      if (!caller) {
+        caller = argument;
+      } else if (!report) {
+        report = argument;
+      }
+      continue;
+    }
+    const auto key =
+        static_cast<unsigned char>(argument.size() > 1 ? argument[1] : '\0');
+    if (key >= '0' && key <= '9') {
+      minimum = expectedMinimum(argument.substr(1));
+    } else if (key == 'd' || key == 'D') {
+      list = true;
+    } else if (key == 'g' || key == 'G') {
+      graphic = true;
+    } else if (key == 'n' || key == 'N') {
+      series = true;
+    } else {
+      unknown = argument;
+      break;
+    }
+  }
+
+  if (unknown) {
+    require(line.status == zolven::CommandLineStatus::UnknownOption,
+            "an unknown option is refused");
+    require(line.badArgument == *unknown, "the first unknown option is named");
+    return 0;
+  }
+  if (!caller) {
+    require(line.status == zolven::CommandLineStatus::NoCallerFile,
+            "no caller file gives the usage");
+    return 0;
+  }
+  const zolven::RunOptions& options = line.options;
+  require(line.status == zolven::CommandLineStatus::Ok, "a good line is Ok");
+  require(options.callerFile == caller, "the first name is the caller file");
+  require(options.reportFile == report, "the second name is the report");
+  require(options.minimumCount == minimum, "the last count option holds");
+  require(options.graphicReport == graphic &&
+              options.numberedSeries == series && options.downloadList == list,
+          "the switches are as given");
+  return 0;
+}

@@ -1,0 +1,262 @@
+// The common body of the log fuzzers: arbitrary bytes through the real
+// reader, a record parser held to its contract, the tallies and both reports.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <set>
+#include <string>
+
+#include "intake/caller_file_reader.h"
+#include "intake/memory_input.h"
+#include "intake/record.h"
+#include "report/graphic_report.h"
+#include "report/plain_report.h"
+#include "report/report_stream.h"
+#include "tally/tally_store.h"
+
+namespace zolven::fuzzing {
+
+/// Ends the fuzzer run with `what` when an invariant does not hold.
+inline void require(bool holds, const char* what) {
+  if (holds) return;
+  std::fprintf(stderr, "invariant broken: %s\n", what);
+  std::abort();
+}
+
+/// Where record-level notices and the progress row go.
+inline std::FILE* nullConsole() {
+  static std::FILE* const console = std::fopen("/dev/null", "w");
+  return console;
+}
+
+/// The parser under test and the window it works in. A RecordParser is a
+/// plain function, so the checking wrapper finds them here; the fuzzers run
+/// one input at a time on one thread.
+struct ParserUnderTest {
+  RecordParser parse = nullptr;
+  int64_t longestRecord = 0;  // no record consumes more bytes
+  const unsigned char* windowBegin = nullptr;
+  const unsigned char* windowEnd = nullptr;
+};
+
+inline ParserUnderTest& parserUnderTest() {
+  static ParserUnderTest current;
+  return current;
+}
+
+/// Beyond this many bytes a parser has no reason to look: it may look 150
+/// ahead, and no record is longer than 64.
+inline constexpr int64_t kCopiedBytes = 512;
+
+/// Runs the real parser on a heap copy of exactly the bytes it is handed, so
+/// a read or write past them is caught by AddressSanitizer, then holds it to
+/// the hand-off contract: 1..available bytes consumed, and no byte beyond
+/// them changed. The record's own bytes go back into the window. Records
+/// that have more than kCopiedBytes behind them are handed kCopiedBytes,
+/// which a parser that keeps to its 150 bytes of look-ahead cannot tell.
+inline RecordResult checkedParse(unsigned char* record, int64_t available,
+                                 int64_t recordNumber, TallyStore& store,
+                                 std::FILE* console) {
+  const ParserUnderTest& current = parserUnderTest();
+  require(available >= 1, "a record is handed over with 1 or more bytes");
+  require(
+      record >= current.windowBegin && record + available <= current.windowEnd,
+      "a record lies inside the window");
+  if (available > kCopiedBytes) available = kCopiedBytes;
+  const auto size = static_cast<size_t>(available);
+  const std::unique_ptr<unsigned char[]> exact(new unsigned char[size]);
+  std::memcpy(exact.get(), record, size);
+
+  const uint64_t attemptedBefore =
+      store.transfers.downloadsAttempted + store.transfers.uploadsAttempted;
+  const RecordResult result =
+      current.parse(exact.get(), available, recordNumber, store, console);
+  if (result.stop != RecordStop::None) return result;
+
+  require(result.consumed >= 1 && result.consumed <= available,
+          "consumed lies in 1..available");
+  require(result.consumed <= current.longestRecord,
+          "no record is longer than its format allows");
+  const auto consumed = static_cast<size_t>(result.consumed);
+  require(std::memcmp(exact.get() + consumed, record + consumed,
+                      size - consumed) == 0,
+          "a parser writes nothing beyond the record it consumes");
+  std::memcpy(record, exact.get(), consumed);
+  require(
+      store.transfers.downloadsAttempted + store.transfers.uploadsAttempted <=
+          attemptedBefore + 1,
+      "one record is at most one transfer");
+  return result;
+}
+
+/// How one fuzz input is read: its first byte chooses the reading, the rest
+/// is the content of the input files.
+struct ReadPlan {
+  int64_t maxRead = 0;      // short reads; 0: as much as fits
+  bool lengthKnown = true;  // false: read like a pipe
+  bool twoFiles = false;    // the content split into a series of two
+  size_t reportBuffer = kWindowBytes;
+  int16_t minimumCount = 1;
+};
+
+inline ReadPlan planFrom(unsigned char choice) {
+  static const int64_t kMaxReads[] = {0, 1, 2, 7, 64, 151, 152, 1000};
+  static const int16_t kMinimumCounts[] = {1, 0, 2, -32768};
+  ReadPlan plan;
+  plan.maxRead = kMaxReads[choice & 7u];
+  plan.lengthKnown = (choice & 8u) == 0;
+  plan.twoFiles = (choice & 16u) != 0;
+  plan.reportBuffer = (choice & 32u) != 0 ? 5 : kWindowBytes;
+  plan.minimumCount = kMinimumCounts[(choice >> 6) & 3u];
+  return plan;
+}
+
+inline uint64_t rowSum(const TallyStore& store, Direction direction) {
+  uint64_t sum = 0;
+  for (const uint64_t cell : store.protocols[static_cast<int>(direction)]) {
+    sum += cell;
+  }
+  return sum;
+}
+
+/// What must hold of the tallies whatever the input was.
+inline void checkTallies(TallyStore& store, bool downloadList,
+                         bool outOfMemory) {
+  const TransferCounts& t = store.transfers;
+  require(t.downloadsSuccessful <= t.downloadsAttempted,
+          "successful downloads never exceed attempted ones");
+  require(t.uploadsSuccessful <= t.uploadsAttempted,
+          "successful uploads never exceed attempted ones");
+  require(rowSum(store, Direction::Download) <= t.downloadsSuccessful,
+          "the download protocol row adds up to at most the successes");
+  require(rowSum(store, Direction::Upload) <= t.uploadsSuccessful,
+          "the upload protocol row adds up to at most the successes");
+  require(store.dates.firstDate[8] == 0 && store.dates.lastDate[8] == 0,
+          "date texts keep their terminator");
+  if (downloadList) {
+    require(store.logFormat == LogFormat::DownloadList,
+            "a download list keeps its format");
+    require(t.downloadsAttempted == t.downloadsSuccessful,
+            "every download-list line is a successful download");
+    require(t.uploadsAttempted == 0 && rowSum(store, Direction::Upload) == 0,
+            "a download list has no uploads");
+    require(store.dates.lastDate[0] == 0, "a download list has no dates");
+  } else {
+    require(store.logFormat == LogFormat::Version11 ||
+                store.logFormat == LogFormat::Version12,
+            "a caller log is of version 11 or 12");
+  }
+
+  uint64_t countSum = 0;
+  std::set<std::string> names;
+  for (const FileEntry* entry : store.entries) {
+    require(entry->count >= 1, "an entry exists only for a download");
+    require(entry->name.find('\0') == std::string::npos,
+            "a name holds no zero byte");
+    countSum += static_cast<uint64_t>(entry->count);
+    names.insert(entry->name);
+  }
+  require(names.size() == store.entries.size(),
+          "the entry count equals the number of distinct names");
+  if (!outOfMemory) {
+    require(countSum == t.downloadsSuccessful,
+            "the file counts add up to the successful downloads");
+  }
+  const size_t before = store.entries.size();
+  for (const std::string& name : names) {
+    const FileEntry* found = findOrAddFile(
+        store, reinterpret_cast<const unsigned char*>(name.data()),
+        name.size());
+    require(found != nullptr && found->name == name,
+            "every name is found again");
+  }
+  require(store.entries.size() == before, "finding a name adds nothing");
+}
+
+inline void checkOrder(const TallyStore& store) {
+  for (size_t i = 1; i < store.entries.size(); ++i) {
+    require(!comesBefore(*store.entries[i], *store.entries[i - 1]),
+            "entries are sorted in popularity order");
+    require(store.entries[i]->count <= store.entries[i - 1]->count,
+            "higher counts come first");
+  }
+}
+
+using ReportWriter = void (*)(ReportStream&, const TallyStore&, int16_t);
+
+/// Writes one report to memory and checks it closes with `closing`.
+inline void checkReport(ReportWriter write, const TallyStore& store,
+                        const ReadPlan& plan, const std::string& closing,
+                        unsigned char* buffer) {
+  char* text = nullptr;
+  size_t size = 0;
+  std::FILE* file = open_memstream(&text, &size);
+  require(file != nullptr, "open_memstream");
+  ReportStream stream = makeReportStream(file, buffer, plan.reportBuffer);
+  write(stream, store, plan.minimumCount);
+  require(closeReportStream(stream), "a report to memory is written");
+  const std::string report(text, size);
+  std::free(text);
+  require(report.size() >= closing.size() &&
+              report.compare(report.size() - closing.size(), closing.size(),
+                             closing) == 0,
+          "a report ends with its closing bytes");
+  require(report.find('\0') == std::string::npos,
+          "a report holds no zero byte");
+  for (size_t at = report.find('\n'); at != std::string::npos;
+       at = report.find('\n', at + 1)) {
+    require(at > 0 && report[at - 1] == '\r', "every line feed is CR LF");
+  }
+}
+
+/// The whole run over one fuzz input, in the given log format.
+inline void fuzzLog(const uint8_t* data, size_t size, LogFormat format,
+                    RecordParser parser, int64_t longestRecord) {
+  if (size == 0) return;
+  const ReadPlan plan = planFrom(data[0]);
+  const std::string content(reinterpret_cast<const char*>(data + 1), size - 1);
+
+  static unsigned char window[kWindowBytes];
+  ParserUnderTest& current = parserUnderTest();
+  current = {parser, longestRecord, window, window + kWindowBytes};
+
+  TallyStore store;
+  store.logFormat = format;
+  clearTallyStore(store);
+  const size_t half = plan.twoFiles ? content.size() / 2 : content.size();
+  const std::string parts[2] = {content.substr(0, half), content.substr(half)};
+  bool outOfMemory = false;
+  for (int k = 0; k < (plan.twoFiles ? 2 : 1); ++k) {
+    MemoryInput input(parts[k]);
+    input.maxRead = plan.maxRead;
+    input.lengthKnown = plan.lengthKnown;
+    const ReadOutcome outcome =
+        readInput(input, "LOG", store, window, nullConsole(), checkedParse);
+    require(outcome.status == ReadStatus::Read ||
+                outcome.status == ReadStatus::Stopped,
+            "memory input never fails to read");
+    if (outcome.status == ReadStatus::Stopped) {
+      require(outcome.stop != RecordStop::None, "a stop has its reason");
+      require(format == LogFormat::DownloadList ||
+                  outcome.stop == RecordStop::OutOfMemory,
+              "only a download list stops at a long line");
+      outOfMemory = outcome.stop == RecordStop::OutOfMemory;
+      break;
+    }
+    require(input.position == static_cast<int64_t>(parts[k].size()),
+            "every byte of the input is read");
+  }
+
+  checkTallies(store, format == LogFormat::DownloadList, outOfMemory);
+  sortEntries(store);
+  checkOrder(store);
+  checkReport(writePlainReport, store, plan, "\r\n\r\n", window);
+  checkReport(writeGraphicReport, store, plan, "\x1b[0m\r\n", window);
+}
+
+}  // namespace zolven::fuzzing
