@@ -126,8 +126,8 @@ ReadOutcome readChangingFile(const std::string& path,
   return outcome;
 }
 
-// The length is taken again before every read, so a log the board is still
-// writing is read to its new end.
+// Reading goes on until the file's current length is reached, so a log the
+// board is still writing is read to its new end.
 TEST(RealFile, BytesAppendedWhileReadingAreTallied) {
   TempDir dir;
   const std::string path = dir.file("CALLER");

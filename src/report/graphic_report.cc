@@ -150,7 +150,6 @@ void writeCallerLogBlock(ReportStream& stream, const TallyStore& store) {
   }
 }
 
-// Groups of equal download count, most popular first, five names a row.
 }  // namespace
 
 void writeGraphicReport(ReportStream& stream, const TallyStore& store,
