@@ -75,7 +75,7 @@ std::string lines(size_t total, size_t lineLength) {
   return bytes;
 }
 
-TEST_F(ReaderTest, ProgressRowsOfTheWorkedExamples) {
+TEST_F(ReaderTest, ProgressRowsOfKnownSizes) {
   struct Case {
     size_t size;
     const char* row;

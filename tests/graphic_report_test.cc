@@ -50,9 +50,9 @@ void setDates(TallyStore& store, const char* first, const char* last) {
   std::memcpy(store.dates.lastDate, last, 8);
 }
 
-// The tallies of the worked example: 10/8 downloads, 2/2 uploads, X=5 Z=3
+// The tallies of the reference report: 10/8 downloads, 2/2 uploads, X=5 Z=3
 // down, Z=2 up, four files.
-TallyStore workedExample(LogFormat format) {
+TallyStore referenceTallies(LogFormat format) {
   TallyStore store;
   store.logFormat = format;
   setDates(store, "10-01-87", "10-15-87");
@@ -134,7 +134,7 @@ std::vector<std::string> concat(std::vector<std::string> a,
   return a;
 }
 
-TEST(GraphicReport, WorkedExampleCallerLog) {
+TEST(GraphicReport, ReferenceReportCallerLog) {
   const std::vector<std::string> stats = {
       "              \x1b[32m      Statistics from 10-01-87 to 10-15-87",
       "",
@@ -149,12 +149,12 @@ TEST(GraphicReport, WorkedExampleCallerLog) {
   };
   const std::string expected =
       crLfLines(concat(bannerLines(), stats, fileListLines()));
-  EXPECT_EQ(render(workedExample(LogFormat::Version12)), expected);
+  EXPECT_EQ(render(referenceTallies(LogFormat::Version12)), expected);
   // Version 11 logs get the same block.
-  EXPECT_EQ(render(workedExample(LogFormat::Version11)), expected);
+  EXPECT_EQ(render(referenceTallies(LogFormat::Version11)), expected);
 }
 
-TEST(GraphicReport, WorkedExampleDownloadList) {
+TEST(GraphicReport, ReferenceReportDownloadList) {
   const std::vector<std::string> stats = {
       "\x1b[31;1m   Total # of Downloads:  8",
       "",
@@ -162,7 +162,7 @@ TEST(GraphicReport, WorkedExampleDownloadList) {
       "",
       "   \x1b[33;44;1mTotal unique files downloaded: 4\x1b[0m",
   };
-  EXPECT_EQ(render(workedExample(LogFormat::DownloadList)),
+  EXPECT_EQ(render(referenceTallies(LogFormat::DownloadList)),
             crLfLines(concat(bannerLines(), stats, fileListLines())));
 }
 
@@ -208,7 +208,7 @@ TEST(GraphicReport, BannerPiecesHaveTheirLengths) {
 // Without a successful upload nothing resets the reverse video of the
 // count line: it runs through the file list to the closing reset.
 TEST(GraphicReport, NoUploadsLeavesReverseVideoToTheClosingReset) {
-  TallyStore store = workedExample(LogFormat::Version12);
+  TallyStore store = referenceTallies(LogFormat::Version12);
   store.transfers.uploadsAttempted = 3;
   store.transfers.uploadsSuccessful = 0;
   store.protocols[1]['Z' - 'A'] = 0;

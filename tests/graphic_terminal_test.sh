@@ -169,8 +169,8 @@ check_banner() {
   expect_state 5 "╝" "$frame"
 }
 
-show graphic-worked-example
-check_banner graphic-worked-example
+show graphic-reference-report
+check_banner graphic-reference-report
 expect_row 7 "                    Statistics from 10-01-87 to 10-15-87"
 expect_row 8 ""
 expect_row 9 "               Downloads:  10 attempted, 8 successful: 80%"

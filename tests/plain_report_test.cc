@@ -1,4 +1,4 @@
-// The plain report from tallies: the worked example in both statistics
+// The plain report from tallies: the reference report in both statistics
 // forms, the statistics lines' edge cases, and the grouped file list.
 #include "report/plain_report.h"
 
@@ -49,7 +49,7 @@ class PlainReportTest : public ::testing::Test {
                         uploadsAttempted, uploadsSuccessful};
   }
 
-  // The tallies of the worked example.
+  // The tallies of the reference report.
   void setUpExample() {
     store_.logFormat = LogFormat::Version12;
     setDates("10-01-87", "10-15-87");
@@ -118,7 +118,7 @@ const char kExampleFileList[] =
     "   NEWS.TXT       TEXT.TXT    \r\n"
     "\r\n";
 
-TEST_F(PlainReportTest, WorkedExampleOfACallerLog) {
+TEST_F(PlainReportTest, ReferenceReportOfACallerLog) {
   setUpExample();
   EXPECT_EQ(report(),
             bannerLines() +
@@ -135,7 +135,7 @@ TEST_F(PlainReportTest, WorkedExampleOfACallerLog) {
                 kExampleFileList);
 }
 
-TEST_F(PlainReportTest, WorkedExampleOfADownloadList) {
+TEST_F(PlainReportTest, ReferenceReportOfADownloadList) {
   setUpExample();
   store_.logFormat = LogFormat::DownloadList;
   EXPECT_EQ(report(), bannerLines() +

@@ -40,14 +40,14 @@ constexpr char kStartup[] =
     "\nZOLVEN 2.4 - 10/19/87  - Popular File & Stats. Report - A Corvane BBS "
     "Utility\n";
 
-// The worked example: its caller log and the report it gives.
-std::string workedLog() {
+// The reference report: its caller log and the report it gives.
+std::string referenceLog() {
   return readFile(std::string(ZOLVEN_CASES_DIR) +
-                  "/plain-worked-example/CALLER");
+                  "/plain-reference-report/CALLER");
 }
-std::string workedReport() {
+std::string referenceReport() {
   return readFile(std::string(ZOLVEN_CASES_DIR) +
-                  "/plain-worked-example/expected.out");
+                  "/plain-reference-report/expected.out");
 }
 
 // A directory of its own for files the test makes itself.
@@ -219,9 +219,9 @@ std::FILE* openFailingSink(FailingSink& sink) {
   return file;
 }
 
-// The worked example's tallies, read through the memory seam.
-void tallyWorkedExample(TallyStore& store) {
-  MemoryInput input(workedLog());
+// The reference log's tallies, read through the memory seam.
+void tallyReferenceLog(TallyStore& store) {
+  MemoryInput input(referenceLog());
   static unsigned char window[kWindowBytes];
   std::FILE* console = std::fopen("/dev/null", "w");
   ASSERT_EQ(
@@ -240,7 +240,7 @@ void tallyWorkedExample(TallyStore& store) {
 // fwrite and fflush as if all went well) was taken as written.
 TEST(ReportStreamFailure, EveryWriterReportsAFailedWriteAnywhere) {
   TallyStore store;
-  tallyWorkedExample(store);
+  tallyReferenceLog(store);
   struct Writer {
     const char* name;
     void (*write)(ReportStream&, const TallyStore&, int16_t);
@@ -292,7 +292,7 @@ TEST(ReportStreamFailure, EveryWriterReportsAFailedWriteAnywhere) {
 TEST(Binary, FullStandardOutputFailsTheRun) {
   RunSetup setup;
   setup.arguments = {"CALLER"};
-  setup.files["CALLER"] = workedLog();
+  setup.files["CALLER"] = referenceLog();
   setup.standardOutput = "/dev/full";
   const RunResult result = runBinary(setup);
   EXPECT_EQ(result.status, 1);
@@ -321,7 +321,7 @@ TEST(Binary, ReportFileFullInTheMiddleFailsTheRun) {
     RunSetup setup;
     setup.arguments = {"CALLER", "REPORT"};
     if (c.graphic) setup.arguments.push_back("/G");
-    setup.files["CALLER"] = workedLog();
+    setup.files["CALLER"] = referenceLog();
     const RunResult result = runBinary(setup);
     ::unsetenv("ZOLVEN_LAUNCHER");
     std::signal(SIGXFSZ, previous);
@@ -332,9 +332,9 @@ TEST(Binary, ReportFileFullInTheMiddleFailsTheRun) {
     EXPECT_EQ(result.err.substr(result.err.size() - tail.size()), tail);
     EXPECT_EQ(result.files.at(c.failing).size(), 300u);
     if (!c.graphic) {
-      EXPECT_EQ(result.files.at("REPORT"), workedReport().substr(0, 300));
+      EXPECT_EQ(result.files.at("REPORT"), referenceReport().substr(0, 300));
     }
-    EXPECT_EQ(result.files.at("CALLER"), workedLog());
+    EXPECT_EQ(result.files.at("CALLER"), referenceLog());
   }
 }
 
@@ -351,7 +351,7 @@ TEST(Binary, ReportThatIsTheInputUnderAnotherNameIsRefused) {
     TempDir dir;
     const std::string log = dir.file("CALLER");
     const std::string other = dir.file("REPORT");
-    writeFile(log, workedLog());
+    writeFile(log, referenceLog());
     ASSERT_EQ(c.link(log.c_str(), other.c_str()), 0);
     for (const bool series : {false, true}) {
       RunSetup setup;
@@ -368,7 +368,7 @@ TEST(Binary, ReportThatIsTheInputUnderAnotherNameIsRefused) {
       EXPECT_EQ(result.status, 1);
       EXPECT_EQ(result.err, std::string(kStartup) + "ZOLVEN: can't write to " +
                                 other + "\n");
-      EXPECT_EQ(readFile(series ? log + "1" : log), workedLog());
+      EXPECT_EQ(readFile(series ? log + "1" : log), referenceLog());
     }
   }
 }
@@ -377,7 +377,7 @@ TEST(Binary, ReportThatIsTheInputUnderAnotherNameIsRefused) {
 // the report is the one the same bytes give from a file. The bytes exceed
 // a pipe's buffer and the window many times over.
 TEST(Binary, PipeAsInputGivesTheFileReport) {
-  const std::string log = repeatLine(workedLog(), 100);
+  const std::string log = repeatLine(referenceLog(), 100);
   RunSetup fromFile;
   fromFile.arguments = {"CALLER"};
   fromFile.files["CALLER"] = log;
@@ -397,14 +397,14 @@ TEST(Binary, PipeAsInputGivesTheFileReport) {
       << pipe.err;
 }
 
-// More than 2 GiB: the worked example, then 2 GiB of zero bytes (a hole, read
+// More than 2 GiB: the reference report, then 2 GiB of zero bytes (a hole, read
 // as fixed 64-byte records that count nothing), then a 64-byte download line
 // that switches back to line records, two more downloads and a date line.
 // Positions and the progress arithmetic need more than 32 bits here.
 TEST(LargeFile, MoreThanTwoGiBIsTalliedWithTheWholeProgressRow) {
   TempDir dir;
   const std::string path = dir.file("CALLER");
-  const std::string head = workedLog();
+  const std::string head = referenceLog();
   std::string line = "      (D) BIG.ZIP Completed using Z";
   line.resize(62, ' ');
   line += "\r\n";
