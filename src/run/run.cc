@@ -55,9 +55,9 @@ std::string seriesName(const std::string& base, int k) {
   return base + static_cast<char>('0' + k);
 }
 
-// True if writing `output` would overwrite one of the run's inputs.
-bool isInputFile(const std::string& output, const RunOptions& options) {
-  const std::optional<FileIdentity> target = fileIdentity(output);
+// True if the file of identity `target` is one of the run's inputs.
+bool isInputFile(const std::optional<FileIdentity>& target,
+                 const RunOptions& options) {
   if (!target) return false;
   if (!options.numberedSeries) return fileIdentity(*options.callerFile) == target;
   for (int k = 1; k <= kSeriesLength; ++k) {
@@ -125,7 +125,9 @@ int runZolven(const std::vector<std::string>& arguments) {
   if (options.reportFile) {
     reportName = *options.reportFile;
     // Never truncate a log that this run is about to read.
-    if (isInputFile(reportName, options)) return cannotWrite(reportName);
+    if (isInputFile(fileIdentity(reportName), options)) {
+      return cannotWrite(reportName);
+    }
     reportFile = openOutputFile(reportName);
     if (reportFile == nullptr) return cannotWrite(reportName);
   }
@@ -143,7 +145,7 @@ int runZolven(const std::vector<std::string>& arguments) {
     const std::string graphicName = reportName + "G";
     // Nor over an input, nor over the report itself (REPORTG a link to it).
     const std::optional<FileIdentity> graphicIdentity = fileIdentity(graphicName);
-    if (isInputFile(graphicName, options) ||
+    if (isInputFile(graphicIdentity, options) ||
         (graphicIdentity && graphicIdentity == fileIdentity(reportName))) {
       return cannotWrite(graphicName);
     }
