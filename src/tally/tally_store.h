@@ -67,6 +67,12 @@ struct TallyStore {
   std::vector<uint64_t> fileIndex;  // 0 = empty, else hash tag | (slot + 1)
 };
 
+/// internal: the entry in storage slot `slot` (below fileCount).
+inline FileEntry& entryAt(TallyStore& store, size_t slot) {
+  return store.fileChunks[slot / TallyStore::kFileChunk]
+                         [slot % TallyStore::kFileChunk];
+}
+
 /// Empties the file table and the entry list and zeroes the protocol table;
 /// counters, dates and format states keep their values.
 void clearTallyStore(TallyStore& store);
