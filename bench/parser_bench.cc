@@ -45,6 +45,7 @@ int64_t parseAll(std::vector<unsigned char>& bytes, zolven::TallyStore& store,
     at += result.consumed;
     ++records;
   }
+  zolven::settleDownloads(store);
   return records;
 }
 

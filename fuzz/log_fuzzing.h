@@ -74,8 +74,10 @@ inline RecordResult checkedParse(unsigned char* record, int64_t available,
 
   const uint64_t attemptedBefore =
       store.transfers.downloadsAttempted + store.transfers.uploadsAttempted;
-  const RecordResult result =
+  RecordResult result =
       current.parse(exact.get(), available, recordNumber, store, console);
+  // The copy goes with this call: the names in it are counted now.
+  if (!settleDownloads(store)) result = {0, RecordStop::OutOfMemory};
   if (result.stop != RecordStop::None) return result;
 
   require(result.consumed >= 1 && result.consumed <= available,

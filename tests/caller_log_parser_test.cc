@@ -161,6 +161,7 @@ class CallerParserTest : public ::testing::Test {
     std::FILE* console = open_memstream(&text, &size);
     const RecordResult result = parseCallerRecord(
         buffer.get(), available, kRecordNumber, store, console);
+    EXPECT_TRUE(settleDownloads(store));
     std::fclose(console);
     const std::string shown(text, size);
     std::free(text);
@@ -536,6 +537,7 @@ std::string parseAll(TallyStore& store, const std::string& log,
     lengths += std::to_string(result.consumed) + " ";
     at += result.consumed;
   }
+  EXPECT_TRUE(settleDownloads(store));
   std::fclose(console);
   if (notices) *notices = std::string(text, textSize);
   std::free(text);

@@ -122,6 +122,7 @@ RecordResult parseExact(const std::string& bytes, TallyStore& store,
   std::memcpy(buffer.get(), bytes.data(), bytes.size());
   const RecordResult result = parseDownloadRecord(
       buffer.get(), static_cast<int64_t>(bytes.size()), 0, store, stderr);
+  EXPECT_TRUE(settleDownloads(store));
   if (after) after->assign(reinterpret_cast<char*>(buffer.get()), bytes.size());
   return result;
 }
@@ -290,6 +291,31 @@ TEST_F(DownloadList, StopsAtTheFirstLineTooLong) {
   // The message is run control's; the parser prints nothing itself.
   EXPECT_EQ(shown,
             "\nDOWNLOAD.TXT: Percentage of file processed -------------->\n");
+}
+
+// A table too big for the cache is asked for names ahead of the counting:
+// every download of a window is counted before the window moves on, and
+// before reading stops at a line too long.
+TEST_F(DownloadList, ManyNamesAreAllCountedWhereverReadingEnds) {
+  constexpr int kNames = 40000;
+  const auto name = [](int i) { return "F" + std::to_string(100000 + i) + ".ZIP"; };
+  std::string list;
+  for (int i = 0; i < kNames; ++i) list += name(i) + ",Z\r\n";
+  for (int i = kNames - 1; i >= 0; --i) list += name(i) + ",X\n";
+  list += n(70) + "\r\n" + std::string(200, '\n');
+  const ReadOutcome outcome = read(list);
+  EXPECT_EQ(outcome.stop, RecordStop::LineTooLong);
+  EXPECT_EQ(outcome.recordNumber, 2 * kNames);
+  EXPECT_EQ(store.transfers.downloadsSuccessful, 2u * kNames);
+  EXPECT_EQ(store.protocols[0]['Z' - 'A'], uint64_t{kNames});
+  EXPECT_EQ(store.protocols[0]['X' - 'A'], uint64_t{kNames});
+  ASSERT_EQ(entryCount(store), kNames);
+  int wrong = 0;
+  for (int i = 0; i < kNames; ++i) {
+    const FileEntry& entry = *store.entries[static_cast<size_t>(i)];
+    if (entry.name != name(i) || entry.count != 2) ++wrong;
+  }
+  EXPECT_EQ(wrong, 0);
 }
 
 // Lines of many lengths, so that records straddle every kind of window and

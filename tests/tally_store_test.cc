@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace zolven {
 namespace {
@@ -33,6 +35,50 @@ TEST(TallyStore, OneEntryPerExactName) {
   EXPECT_EQ(add(store, "FOO.ZIP", 2), first);
   EXPECT_EQ(entryCount(store), 3);
   EXPECT_EQ(order(store), "FOO.ZIP=3 FOX.ZIP=1 foo.zip=1 ");
+}
+
+// Downloads counted through countDownload, the table small and then too
+// big for the cache: after settleDownloads every count is there, in the
+// order of first appearance, and the names were copied before the bytes
+// they came from changed.
+TEST(TallyStore, CountedDownloadsAreSettledInTheirOrder) {
+  TallyStore store;
+  constexpr int kNames = 60000;
+  // Name i is counted 1 + i % 3 times, in three rounds over the names.
+  std::string buffer;
+  std::vector<std::pair<size_t, size_t>> downloads;  // offset, length
+  for (int round = 0; round < 3; ++round) {
+    for (int i = 0; i < kNames; ++i) {
+      if (i % 3 < round) continue;
+      const std::string name = "N" + std::to_string(i);
+      downloads.emplace_back(buffer.size(), name.size());
+      buffer += name;
+    }
+  }
+  for (const auto& [offset, length] : downloads) {
+    ASSERT_TRUE(countDownload(
+        store, reinterpret_cast<const unsigned char*>(buffer.data() + offset),
+        length));
+  }
+  ASSERT_TRUE(settleDownloads(store));
+  buffer.assign(buffer.size(), 'x');
+  ASSERT_EQ(entryCount(store), kNames);
+  int wrong = 0;
+  for (int i = 0; i < kNames; ++i) {
+    const FileEntry& entry = *store.entries[static_cast<size_t>(i)];
+    if (entry.name != "N" + std::to_string(i) || entry.count != 1 + i % 3) {
+      ++wrong;
+    }
+  }
+  EXPECT_EQ(wrong, 0);
+
+  // Clearing drops what still waits.
+  const std::string name = "LATE.ZIP";
+  ASSERT_TRUE(countDownload(
+      store, reinterpret_cast<const unsigned char*>(name.data()), name.size()));
+  clearTallyStore(store);
+  ASSERT_TRUE(settleDownloads(store));
+  EXPECT_EQ(entryCount(store), 0);
 }
 
 TEST(TallyStore, KeepsLongNamesWholeAndTellsThemApart) {

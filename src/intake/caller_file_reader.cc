@@ -50,20 +50,29 @@ ReadOutcome readWith(InputSource& source, const std::string& name,
 
   // Hands over the records that start before `limit`, each with the bytes
   // up to `dataEnd` available; answers where the next record starts, or -1
-  // when a record stopped the run.
+  // when a record stopped the run. The downloads of these records are all
+  // counted before the window moves on, since their names lie in it.
   auto handOver = [&](int64_t limit, int64_t dataEnd) -> int64_t {
     int64_t at = 0;
     while (at < limit) {
       const RecordResult result =
           parse(window + at, dataEnd - at, recordNumber, store, console);
       if (result.stop != RecordStop::None) {
-        outcome = {ReadStatus::Stopped, result.stop, recordNumber};
+        // Memory running out for an earlier record's download comes first.
+        const RecordStop stop = settleDownloads(store)
+                                    ? result.stop
+                                    : RecordStop::OutOfMemory;
+        outcome = {ReadStatus::Stopped, stop, recordNumber};
         return -1;
       }
       // A record of 0 bytes would never end the loop.
       assert(result.consumed >= 1 && result.consumed <= dataEnd - at);
       at += result.consumed;
       ++recordNumber;
+    }
+    if (!settleDownloads(store)) {
+      outcome = {ReadStatus::Stopped, RecordStop::OutOfMemory, recordNumber};
+      return -1;
     }
     return at;
   };

@@ -34,7 +34,20 @@ constexpr size_t kProtocolIndex = 16;  // of the result text: the letter
 struct Extent {
   int64_t length;
   int64_t textEnd;
+  bool outOfMemory = false;  // for an earlier record's download
 };
+
+constexpr Extent kOutOfMemory{0, 0, true};
+
+// Writes a notice of this record once the downloads before it are counted,
+// so that memory running out for one of them ends the run before the
+// notice, where it ran out. False then.
+bool writeNotice(TallyStore& store, std::FILE* console, int64_t recordNumber,
+                 const char* notice) {
+  if (!settleDownloads(store)) return false;
+  writeRecordNotice(console, recordNumber, notice);
+  return true;
+}
 
 constexpr uint64_t kOnes = 0x0101010101010101u;
 constexpr uint64_t kHighBits = 0x8080808080808080u;
@@ -107,19 +120,25 @@ Extent measureRecord(unsigned char* record, int64_t available,
   if (at < 0) {
     if (scanned == kLineScanBytes) {
       // 150 bytes without a line end: version 10 blocks from here on.
-      writeRecordNotice(console, recordNumber, kFixedLayoutNotice);
+      if (!writeNotice(store, console, recordNumber, kFixedLayoutNotice)) {
+        return kOutOfMemory;
+      }
       store.recordLayout = RecordLayout::FixedRecords;
       return cutAtColumn30(record, available);
     }
     // The end of the data ends the file's last line.
     if (available <= kFixedRecordBytes) return {available, available};
-    writeRecordNotice(console, recordNumber, kLineTooLongNotice);
+    if (!writeNotice(store, console, recordNumber, kLineTooLongNotice)) {
+      return kOutOfMemory;
+    }
     return cutAtColumn30(record, available);
   }
 
   if (at >= kFixedRecordBytes) {
     // The rest of the overlong line comes as the next record.
-    writeRecordNotice(console, recordNumber, kLineTooLongNotice);
+    if (!writeNotice(store, console, recordNumber, kLineTooLongNotice)) {
+      return kOutOfMemory;
+    }
     return cutAtColumn30(record, available);
   }
   // A control byte or a high byte right after the line feed (a CR of LF CR,
@@ -224,6 +243,7 @@ RecordResult parseCallerRecord(unsigned char* record, int64_t available,
   assert(record != nullptr && available >= 1);
   const Extent extent =
       measureRecord(record, available, recordNumber, store, console);
+  if (extent.outOfMemory) return {0, RecordStop::OutOfMemory};
   const RecordResult done{extent.length, RecordStop::None};
   const int64_t textEnd = extent.textEnd;
 
@@ -232,7 +252,9 @@ RecordResult parseCallerRecord(unsigned char* record, int64_t available,
     DateRange& dates = store.dates;
     if (record[2] == ':') {  // time line: "hh:mm  mm-dd-yy"
       if (store.logFormat == LogFormat::Version12) {
-        writeRecordNotice(console, recordNumber, kVersion11Notice);
+        if (!writeNotice(store, console, recordNumber, kVersion11Notice)) {
+          return {0, RecordStop::OutOfMemory};
+        }
         store.logFormat = LogFormat::Version11;
       }
       if (dates.firstDate[0] == 0)
@@ -240,7 +262,9 @@ RecordResult parseCallerRecord(unsigned char* record, int64_t available,
       copyDate(dates.lastDate, record, 7, textEnd);
     } else {  // date line: "mm-dd-yy ..."
       if (store.logFormat != LogFormat::Version12) {
-        writeRecordNotice(console, recordNumber, kVersion12Notice);
+        if (!writeNotice(store, console, recordNumber, kVersion12Notice)) {
+          return {0, RecordStop::OutOfMemory};
+        }
         store.logFormat = LogFormat::Version12;
       }
       if (dates.firstDate[0] == 0)
@@ -279,9 +303,9 @@ RecordResult parseCallerRecord(unsigned char* record, int64_t available,
       parseTransferResult(text, length, Direction::Download, store);
   if (!result.success) return done;
   ++transfers.downloadsSuccessful;
-  FileEntry* entry = findOrAddFile(store, text, result.nameLength);
-  if (entry == nullptr) return {0, RecordStop::OutOfMemory};
-  ++entry->count;
+  if (!countDownload(store, text, result.nameLength)) {
+    return {0, RecordStop::OutOfMemory};
+  }
   return done;
 }
 

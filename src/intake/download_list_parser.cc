@@ -71,13 +71,12 @@ RecordResult parseDownloadRecord(unsigned char* record, int64_t available,
   // A zero byte inside it ends it early.
   const int64_t zero = find(record, '\0', 0, nameEnd);
   const int64_t nameLength = zero >= 0 ? zero : nameEnd;
-  FileEntry* entry =
-      findOrAddFile(store, record, static_cast<size_t>(nameLength));
-  if (entry == nullptr) return {0, RecordStop::OutOfMemory};
+  if (!countDownload(store, record, static_cast<size_t>(nameLength))) {
+    return {0, RecordStop::OutOfMemory};
+  }
 
   ++store.transfers.downloadsAttempted;
   ++store.transfers.downloadsSuccessful;
-  ++entry->count;
   // A comma that is the last byte of the data has no letter after it.
   if (comma >= 0 && comma + 1 < consumed) {
     countProtocol(store, Direction::Download, record[comma + 1]);

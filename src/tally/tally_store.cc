@@ -11,6 +11,9 @@ namespace {
 
 constexpr size_t kInitialIndexSlots = 1024;  // a power of two
 constexpr uint64_t kSlotMask = 0xffffffffu;  // low half: entry slot + 1
+// An index of this many slots or more, with the entries it names, outgrows
+// the processor's nearer caches: downloads are then looked up ahead of time.
+constexpr size_t kFarIndexSlots = size_t{1} << 15;
 
 uint64_t mix(uint64_t h) {
   h ^= h >> 32;
@@ -34,7 +37,8 @@ uint64_t load4(const unsigned char* bytes) {
 // A hash of the whole name. A name of up to 16 bytes, as nearly all are, is
 // read as two words that may overlap, never past its end; a longer one
 // eight bytes at a time.
-uint64_t hashName(const unsigned char* name, size_t length) {
+[[gnu::always_inline]] inline uint64_t hashName(const unsigned char* name,
+                                                size_t length) {
   uint64_t first;
   uint64_t last;
   if (length > 16) {
@@ -68,7 +72,9 @@ uint64_t hashName(const unsigned char* name, size_t length) {
 
 // True if the `length` bytes at `a` and `b` are the same; a short name is
 // compared in the two words that hashName reads.
-bool sameName(const unsigned char* a, const unsigned char* b, size_t length) {
+[[gnu::always_inline]] inline bool sameName(const unsigned char* a,
+                                            const unsigned char* b,
+                                            size_t length) {
   if (length > 16) return std::memcmp(a, b, length) == 0;
   if (length >= 8) {
     return load8(a) == load8(b) &&
@@ -108,6 +114,8 @@ void clearTallyStore(TallyStore& store) {
   store.fileChunks.clear();
   store.fileCount = 0;
   store.fileIndex.clear();
+  store.pendingFirst = 0;
+  store.pendingCount = 0;
   std::memset(store.protocols, 0, sizeof store.protocols);
 }
 
@@ -147,9 +155,12 @@ namespace {
 
 }  // namespace
 
-FileEntry* findOrAddFile(TallyStore& store, const unsigned char* name,
-                         size_t length) {
-  const uint64_t hash = hashName(name, length);
+namespace {
+
+// The entry of the name whose hash is `hash`, added if new. Inline in each
+// caller: it is the path of every download.
+[[gnu::always_inline]] inline FileEntry* findOrAddHashed(TallyStore& store, const unsigned char* name,
+                           size_t length, uint64_t hash) {
   const size_t slots = store.fileIndex.size();
   if (slots != 0) {
     // At most half full, so the probe always meets an empty slot.
@@ -167,6 +178,83 @@ FileEntry* findOrAddFile(TallyStore& store, const unsigned char* name,
     }
   }
   return addFile(store, name, length, hash);
+}
+
+// Counts the oldest waiting download; on failure drops all that wait.
+bool settleOldest(TallyStore& store) {
+  const PendingDownload& oldest = store.pending[store.pendingFirst];
+  FileEntry* const entry =
+      findOrAddHashed(store, oldest.name, oldest.length, oldest.hash);
+  store.pendingFirst =
+      (store.pendingFirst + 1) % TallyStore::kPendingDownloads;
+  --store.pendingCount;
+  if (entry == nullptr) {
+    store.pendingCount = 0;
+    return false;
+  }
+  ++entry->count;
+  return true;
+}
+
+}  // namespace
+
+FileEntry* findOrAddFile(TallyStore& store, const unsigned char* name,
+                         size_t length) {
+  return findOrAddHashed(store, name, length, hashName(name, length));
+}
+
+namespace {
+
+// Queues a download of a large table (see countDownload).
+[[gnu::noinline]] bool queueDownload(TallyStore& store,
+                                     const unsigned char* name, size_t length,
+                                     uint64_t hash) {
+  constexpr size_t kRing = TallyStore::kPendingDownloads;
+  // A download is looked up in three steps, each some downloads after the
+  // one before: its index slot is asked for at once; half a ring later the
+  // entry that slot names (the slot has arrived by then); a ring later it
+  // is counted, with both at hand.
+  constexpr size_t kEntryStep = kRing / 2;
+  const size_t mask = store.fileIndex.size() - 1;
+  __builtin_prefetch(&store.fileIndex[static_cast<size_t>(hash) & mask]);
+  const size_t end = store.pendingFirst + store.pendingCount;
+  store.pending[end % kRing] = {name, length, hash};
+  ++store.pendingCount;
+  if (store.pendingCount > kEntryStep) {
+    const PendingDownload& ahead = store.pending[(end - kEntryStep) % kRing];
+    const uint64_t slot =
+        store.fileIndex[static_cast<size_t>(ahead.hash) & mask];
+    if (slot != 0 && tagOf(slot) == tagOf(ahead.hash)) {
+      const FileEntry* entry = &entryAt(store, (slot & kSlotMask) - 1);
+      __builtin_prefetch(entry);
+      __builtin_prefetch(&entry->hash);
+    }
+  }
+  if (store.pendingCount < kRing) return true;
+  return settleOldest(store);
+}
+
+}  // namespace
+
+bool countDownload(TallyStore& store, const unsigned char* name,
+                   size_t length) {
+  const uint64_t hash = hashName(name, length);
+  if (store.fileIndex.size() >= kFarIndexSlots) {
+    return queueDownload(store, name, length, hash);
+  }
+  // A small table stays in the cache, where looking ahead would cost more
+  // than it saves. The index only grows, so no download is waiting here.
+  FileEntry* const entry = findOrAddHashed(store, name, length, hash);
+  if (entry == nullptr) return false;
+  ++entry->count;
+  return true;
+}
+
+bool settleDownloads(TallyStore& store) {
+  while (store.pendingCount != 0) {
+    if (!settleOldest(store)) return false;
+  }
+  return true;
 }
 
 }  // namespace zolven

@@ -47,6 +47,14 @@ struct DateRange {
 
 inline constexpr int kProtocolLetters = 26;  // A to Z
 
+/// A successful download not yet counted: its name, in the caller's
+/// buffer, and the file table's hash of it.
+struct PendingDownload {
+  const unsigned char* name = nullptr;
+  size_t length = 0;
+  uint64_t hash = 0;
+};
+
 /// All statistics of one run. `entries` holds every FileEntry exactly once:
 /// in order of first appearance while input is read, in popularity order
 /// after sortEntries. The entries themselves never move.
@@ -65,6 +73,12 @@ struct TallyStore {
   std::vector<std::unique_ptr<FileEntry[]>> fileChunks;
   size_t fileCount = 0;  // slots in use
   std::vector<uint64_t> fileIndex;  // 0 = empty, else hash tag | (slot + 1)
+
+  // internal: downloads waiting to be counted, oldest first, in a ring
+  static constexpr size_t kPendingDownloads = 16;  // a power of two
+  PendingDownload pending[kPendingDownloads];
+  size_t pendingFirst = 0;  // ring position of the oldest
+  size_t pendingCount = 0;
 };
 
 /// internal: the entry in storage slot `slot` (below fileCount).
@@ -73,7 +87,8 @@ inline FileEntry& entryAt(TallyStore& store, size_t slot) {
                          [slot % TallyStore::kFileChunk];
 }
 
-/// Empties the file table and the entry list and zeroes the protocol table;
+/// Empties the file table, the entry list and the downloads waiting to be
+/// counted, and zeroes the protocol table;
 /// counters, dates and format states keep their values.
 void clearTallyStore(TallyStore& store);
 
@@ -81,6 +96,21 @@ void clearTallyStore(TallyStore& store);
 /// adding it with count 0 if new; nullptr when memory runs out.
 FileEntry* findOrAddFile(TallyStore& store, const unsigned char* name,
                          size_t length);
+
+/// Counts a successful download of the name (`length` bytes, no zero byte
+/// among them). The count may be settled up to 15 downloads later, in the
+/// order the downloads came: the name's bytes must stay where they are,
+/// unchanged, until settleDownloads. Meanwhile the file table is asked for
+/// the names ahead of time, so that the wait for memory overlaps the
+/// reading of the records that follow. False when memory runs out for an
+/// entry (this download's or an earlier one's); the downloads still waiting
+/// are then dropped.
+bool countDownload(TallyStore& store, const unsigned char* name,
+                   size_t length);
+
+/// Counts every download still waiting; false when memory runs out (the
+/// rest are then dropped). Entries and counts are complete only after it.
+bool settleDownloads(TallyStore& store);
 
 /// Adds 1 to the protocol cell of `letter` when it is 'A'..'Z'. Inline:
 /// the parsers call it for every successful transfer.
