@@ -5,6 +5,10 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <string>
+#include <utility>
+
+#include "platform/large_block.h"
 
 namespace zolven {
 namespace {
@@ -109,9 +113,68 @@ void growIndex(TallyStore& store) {
 
 }  // namespace
 
+namespace {
+
+constexpr size_t kChunkBytes =
+    (FileStorage::kChunk * sizeof(FileEntry) + kLargePageBytes - 1) /
+    kLargePageBytes * kLargePageBytes;
+
+}  // namespace
+
+FileStorage::FileStorage(FileStorage&& other) noexcept
+    : chunks_(std::move(other.chunks_)), count_(other.count_) {
+  other.chunks_.clear();
+  other.count_ = 0;
+}
+
+FileStorage& FileStorage::operator=(FileStorage&& other) noexcept {
+  if (this != &other) {
+    clear();
+    chunks_.swap(other.chunks_);
+    count_ = other.count_;
+    other.count_ = 0;
+  }
+  return *this;
+}
+
+FileEntry& FileStorage::add(const unsigned char* name, size_t length,
+                            uint64_t hash) {
+  if (count_ == chunks_.size() * kChunk) {
+    // The first chunk is plain memory: a small table would gain nothing
+    // from large pages, and a large page would count in full at once.
+    chunks_.reserve(chunks_.size() + 1);
+    void* const chunk = chunks_.empty() ? ::operator new(kChunkBytes)
+                                        : allocateLargeBlock(kChunkBytes);
+    if (chunk == nullptr) throw std::bad_alloc();
+    chunks_.push_back(static_cast<FileEntry*>(chunk));
+  }
+  FileEntry* const entry = &chunks_[count_ / kChunk][count_ % kChunk];
+  new (entry) FileEntry{
+      std::string(reinterpret_cast<const char*>(name), length), 0, hash};
+  ++count_;
+  return *entry;
+}
+
+void FileStorage::dropLast() {
+  --count_;
+  (*this)[count_].~FileEntry();
+}
+
+void FileStorage::clear() {
+  while (count_ != 0) dropLast();
+  for (size_t i = 0; i < chunks_.size(); ++i) {
+    if (i == 0) {
+      ::operator delete(chunks_[i]);
+    } else {
+      freeLargeBlock(chunks_[i], kChunkBytes);
+    }
+  }
+  chunks_.clear();
+}
+
 void clearTallyStore(TallyStore& store) {
   store.entries.clear();
-  store.fileChunks.clear();
+  store.files.clear();
   store.fileCount = 0;
   store.fileIndex.clear();
   store.pendingFirst = 0;
@@ -131,20 +194,18 @@ namespace {
     if ((store.fileCount + 1) * 2 > store.fileIndex.size()) {
       growIndex(store);
     }
-    if (store.fileCount == store.fileChunks.size() * TallyStore::kFileChunk) {
-      store.fileChunks.push_back(
-          std::make_unique<FileEntry[]>(TallyStore::kFileChunk));
-    }
     const size_t mask = store.fileIndex.size() - 1;
     size_t at = static_cast<size_t>(hash) & mask;
     while (store.fileIndex[at] != 0) at = (at + 1) & mask;
     // The slot counts as used only once the name and the list hold it; a
     // failure before leaves it free for the next name.
-    FileEntry& entry = entryAt(store, store.fileCount);
-    entry.name.assign(reinterpret_cast<const char*>(name), length);
-    entry.count = 0;
-    entry.hash = hash;
-    store.entries.push_back(&entry);
+    FileEntry& entry = store.files.add(name, length, hash);
+    try {
+      store.entries.push_back(&entry);
+    } catch (const std::bad_alloc&) {
+      store.files.dropLast();
+      throw;
+    }
     ++store.fileCount;
     store.fileIndex[at] = tagOf(hash) | store.fileCount;
     return &entry;

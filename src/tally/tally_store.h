@@ -55,6 +55,37 @@ struct PendingDownload {
   uint64_t hash = 0;
 };
 
+/// internal: where the file entries live, in chunks that never move. An
+/// entry is made when its name is added; chunk memory that holds no entry
+/// yet is only reserved. A table that needs more than one chunk is a large
+/// one, read in no order of memory: the later chunks are large blocks.
+class FileStorage {
+ public:
+  static constexpr size_t kChunk = size_t{1} << 17;  // entries, a power of 2
+
+  FileStorage() = default;
+  FileStorage(const FileStorage&) = delete;
+  FileStorage& operator=(const FileStorage&) = delete;
+  FileStorage(FileStorage&& other) noexcept;
+  FileStorage& operator=(FileStorage&& other) noexcept;
+  ~FileStorage() { clear(); }
+
+  size_t size() const { return count_; }
+  FileEntry& operator[](size_t slot) const {
+    return chunks_[slot / kChunk][slot % kChunk];
+  }
+  /// Makes the entry of the name, with count 0, after the last one; throws
+  /// std::bad_alloc, and then holds what it held.
+  FileEntry& add(const unsigned char* name, size_t length, uint64_t hash);
+  /// Takes back the last entry made.
+  void dropLast();
+  void clear();
+
+ private:
+  std::vector<FileEntry*> chunks_;
+  size_t count_ = 0;
+};
+
 /// All statistics of one run. `entries` holds every FileEntry exactly once:
 /// in order of first appearance while input is read, in popularity order
 /// after sortEntries. The entries themselves never move.
@@ -66,16 +97,14 @@ struct TallyStore {
   LogFormat logFormat = LogFormat::Version12;
   RecordLayout recordLayout = RecordLayout::LineRecords;
 
-  // internal: entry storage, in chunks of kFileChunk entries that never
-  // move, slot i at fileChunks[i / kFileChunk][i % kFileChunk]; and the
-  // open-addressing index over it
-  static constexpr size_t kFileChunk = 1024;  // a power of two
-  std::vector<std::unique_ptr<FileEntry[]>> fileChunks;
-  size_t fileCount = 0;  // slots in use
+  // internal: the entries in first-appearance order, by storage slot, and
+  // the open-addressing index over them
+  FileStorage files;
+  size_t fileCount = 0;  // slots in use: files.size()
   std::vector<uint64_t> fileIndex;  // 0 = empty, else hash tag | (slot + 1)
 
   // internal: downloads waiting to be counted, oldest first, in a ring
-  static constexpr size_t kPendingDownloads = 16;  // a power of two
+  static constexpr size_t kPendingDownloads = 32;  // a power of two
   PendingDownload pending[kPendingDownloads];
   size_t pendingFirst = 0;  // ring position of the oldest
   size_t pendingCount = 0;
@@ -83,8 +112,7 @@ struct TallyStore {
 
 /// internal: the entry in storage slot `slot` (below fileCount).
 inline FileEntry& entryAt(TallyStore& store, size_t slot) {
-  return store.fileChunks[slot / TallyStore::kFileChunk]
-                         [slot % TallyStore::kFileChunk];
+  return store.files[slot];
 }
 
 /// Empties the file table, the entry list and the downloads waiting to be
@@ -98,7 +126,7 @@ FileEntry* findOrAddFile(TallyStore& store, const unsigned char* name,
                          size_t length);
 
 /// Counts a successful download of the name (`length` bytes, no zero byte
-/// among them). The count may be settled up to 15 downloads later, in the
+/// among them). The count may be settled up to 31 downloads later, in the
 /// order the downloads came: the name's bytes must stay where they are,
 /// unchanged, until settleDownloads. Meanwhile the file table is asked for
 /// the names ahead of time, so that the wait for memory overlaps the
