@@ -100,7 +100,7 @@ uint64_t tagOf(uint64_t hash) { return hash & ~kSlotMask; }
 void growIndex(TallyStore& store) {
   const size_t slots =
       store.fileIndex.empty() ? kInitialIndexSlots : store.fileIndex.size() * 2;
-  std::vector<uint64_t> index(slots, 0);
+  IndexSlots index(slots);
   const size_t mask = slots - 1;
   for (size_t i = 0; i < store.fileCount; ++i) {
     const uint64_t hash = entryAt(store, i).hash;
@@ -120,6 +120,26 @@ constexpr size_t kChunkBytes =
     kLargePageBytes * kLargePageBytes;
 
 }  // namespace
+
+IndexSlots::IndexSlots(size_t count) {
+  const size_t bytes = count * sizeof(uint64_t);
+  void* const slots = bytes >= kLargePageBytes && bytes % kLargePageBytes == 0
+                          ? allocateLargeBlock(bytes)
+                          : ::operator new(bytes, std::nothrow);
+  if (slots == nullptr) throw std::bad_alloc();
+  std::memset(slots, 0, bytes);
+  slots_ = static_cast<uint64_t*>(slots);
+  count_ = count;
+}
+
+IndexSlots::~IndexSlots() {
+  const size_t bytes = count_ * sizeof(uint64_t);
+  if (bytes >= kLargePageBytes && bytes % kLargePageBytes == 0) {
+    freeLargeBlock(slots_, bytes);
+  } else {
+    ::operator delete(slots_);
+  }
+}
 
 FileStorage::FileStorage(FileStorage&& other) noexcept
     : chunks_(std::move(other.chunks_)), count_(other.count_) {
@@ -176,7 +196,7 @@ void clearTallyStore(TallyStore& store) {
   store.entries.clear();
   store.files.clear();
   store.fileCount = 0;
-  store.fileIndex.clear();
+  store.fileIndex = IndexSlots();
   store.pendingFirst = 0;
   store.pendingCount = 0;
   std::memset(store.protocols, 0, sizeof store.protocols);

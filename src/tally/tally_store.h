@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace zolven {
@@ -86,6 +87,35 @@ class FileStorage {
   size_t count_ = 0;
 };
 
+/// internal: the slots of the file table's index, all 0 when made. An index
+/// of a large page or more is a large block.
+class IndexSlots {
+ public:
+  IndexSlots() = default;
+  /// Throws std::bad_alloc.
+  explicit IndexSlots(size_t count);
+  IndexSlots(const IndexSlots&) = delete;
+  IndexSlots& operator=(const IndexSlots&) = delete;
+  IndexSlots(IndexSlots&& other) noexcept { swap(other); }
+  IndexSlots& operator=(IndexSlots&& other) noexcept {
+    IndexSlots(std::move(other)).swap(*this);
+    return *this;
+  }
+  ~IndexSlots();
+
+  size_t size() const { return count_; }
+  bool empty() const { return count_ == 0; }
+  uint64_t& operator[](size_t at) const { return slots_[at]; }
+  void swap(IndexSlots& other) noexcept {
+    std::swap(slots_, other.slots_);
+    std::swap(count_, other.count_);
+  }
+
+ private:
+  uint64_t* slots_ = nullptr;
+  size_t count_ = 0;
+};
+
 /// All statistics of one run. `entries` holds every FileEntry exactly once:
 /// in order of first appearance while input is read, in popularity order
 /// after sortEntries. The entries themselves never move.
@@ -101,7 +131,7 @@ struct TallyStore {
   // the open-addressing index over them
   FileStorage files;
   size_t fileCount = 0;  // slots in use: files.size()
-  std::vector<uint64_t> fileIndex;  // 0 = empty, else hash tag | (slot + 1)
+  IndexSlots fileIndex;  // 0 = empty, else hash tag | (slot + 1)
 
   // internal: downloads waiting to be counted, oldest first, in a ring
   static constexpr size_t kPendingDownloads = 32;  // a power of two
