@@ -3,6 +3,7 @@
 #include "tally/tally_store.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <new>
 #include <string>
@@ -96,17 +97,22 @@ uint64_t load4(const unsigned char* bytes) {
 
 uint64_t tagOf(uint64_t hash) { return hash & ~kSlotMask; }
 
-// Doubles the index; every entry goes back in by its stored hash.
+// Doubles the index. Each used slot goes to the new index by its tag alone,
+// in the order of the old slots: homes keep their order when the index
+// doubles, so the new index is written nearly in order and no entry is
+// visited.
 void growIndex(TallyStore& store) {
   const size_t slots =
       store.fileIndex.empty() ? kInitialIndexSlots : store.fileIndex.size() * 2;
+  if (slots > kSlotMask + 1) throw std::bad_alloc();  // homes come from tags
   IndexSlots index(slots);
   const size_t mask = slots - 1;
-  for (size_t i = 0; i < store.fileCount; ++i) {
-    const uint64_t hash = entryAt(store, i).hash;
-    size_t at = static_cast<size_t>(hash) & mask;
+  for (size_t old = 0; old < store.fileIndex.size(); ++old) {
+    const uint64_t slot = store.fileIndex[old];
+    if (slot == 0) continue;
+    size_t at = index.home(slot);
     while (index[at] != 0) at = (at + 1) & mask;
-    index[at] = tagOf(hash) | (i + 1);
+    index[at] = slot;
   }
   store.fileIndex.swap(index);
 }
@@ -130,6 +136,7 @@ IndexSlots::IndexSlots(size_t count) {
   std::memset(slots, 0, bytes);
   slots_ = static_cast<uint64_t*>(slots);
   count_ = count;
+  homeShift_ = 64u - static_cast<unsigned>(std::countr_zero(count));
 }
 
 IndexSlots::~IndexSlots() {
@@ -214,8 +221,10 @@ namespace {
     if ((store.fileCount + 1) * 2 > store.fileIndex.size()) {
       growIndex(store);
     }
+    // The slot field holds the entry's slot + 1.
+    if (store.fileCount >= kSlotMask) throw std::bad_alloc();
     const size_t mask = store.fileIndex.size() - 1;
-    size_t at = static_cast<size_t>(hash) & mask;
+    size_t at = store.fileIndex.home(hash);
     while (store.fileIndex[at] != 0) at = (at + 1) & mask;
     // The slot counts as used only once the name and the list hold it; a
     // failure before leaves it free for the next name.
@@ -246,7 +255,7 @@ namespace {
   if (slots != 0) {
     // At most half full, so the probe always meets an empty slot.
     const size_t mask = slots - 1;
-    for (size_t at = static_cast<size_t>(hash) & mask;; at = (at + 1) & mask) {
+    for (size_t at = store.fileIndex.home(hash);; at = (at + 1) & mask) {
       const uint64_t slot = store.fileIndex[at];
       if (slot == 0) break;
       if (tagOf(slot) != tagOf(hash)) continue;
@@ -296,15 +305,14 @@ namespace {
   // entry that slot names (the slot has arrived by then); a ring later it
   // is counted, with both at hand.
   constexpr size_t kEntryStep = kRing / 2;
-  const size_t mask = store.fileIndex.size() - 1;
-  __builtin_prefetch(&store.fileIndex[static_cast<size_t>(hash) & mask]);
+  __builtin_prefetch(&store.fileIndex[store.fileIndex.home(hash)]);
   const size_t end = store.pendingFirst + store.pendingCount;
   store.pending[end % kRing] = {name, length, hash};
   ++store.pendingCount;
   if (store.pendingCount > kEntryStep) {
     const PendingDownload& ahead = store.pending[(end - kEntryStep) % kRing];
     const uint64_t slot =
-        store.fileIndex[static_cast<size_t>(ahead.hash) & mask];
+        store.fileIndex[store.fileIndex.home(ahead.hash)];
     if (slot != 0 && tagOf(slot) == tagOf(ahead.hash)) {
       const FileEntry* entry = &entryAt(store, (slot & kSlotMask) - 1);
       __builtin_prefetch(entry);

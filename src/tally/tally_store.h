@@ -92,7 +92,7 @@ class FileStorage {
 class IndexSlots {
  public:
   IndexSlots() = default;
-  /// Throws std::bad_alloc.
+  /// `count` is a power of two of at most 2^32. Throws std::bad_alloc.
   explicit IndexSlots(size_t count);
   IndexSlots(const IndexSlots&) = delete;
   IndexSlots& operator=(const IndexSlots&) = delete;
@@ -106,14 +106,21 @@ class IndexSlots {
   size_t size() const { return count_; }
   bool empty() const { return count_ == 0; }
   uint64_t& operator[](size_t at) const { return slots_[at]; }
+  /// The slot where the probe for `hash` starts: its highest bits, so that
+  /// a slot's tag (the high half of the hash) gives it as well. Not empty.
+  size_t home(uint64_t hash) const {
+    return static_cast<size_t>(hash >> homeShift_);
+  }
   void swap(IndexSlots& other) noexcept {
     std::swap(slots_, other.slots_);
     std::swap(count_, other.count_);
+    std::swap(homeShift_, other.homeShift_);
   }
 
  private:
   uint64_t* slots_ = nullptr;
-  size_t count_ = 0;
+  size_t count_ = 0;       // a power of two, at most 2^32
+  unsigned homeShift_ = 0;  // 64 - log2(count_)
 };
 
 /// All statistics of one run. `entries` holds every FileEntry exactly once:
