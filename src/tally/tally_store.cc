@@ -117,19 +117,20 @@ void growIndex(TallyStore& store) {
   store.fileIndex.swap(index);
 }
 
-}  // namespace
-
-namespace {
-
 constexpr size_t kChunkBytes =
     (FileStorage::kChunk * sizeof(FileEntry) + kLargePageBytes - 1) /
     kLargePageBytes * kLargePageBytes;
+
+// True if an index of `bytes` bytes is a large block.
+bool isLargeIndex(size_t bytes) {
+  return bytes >= kLargePageBytes && bytes % kLargePageBytes == 0;
+}
 
 }  // namespace
 
 IndexSlots::IndexSlots(size_t count) {
   const size_t bytes = count * sizeof(uint64_t);
-  void* const slots = bytes >= kLargePageBytes && bytes % kLargePageBytes == 0
+  void* const slots = isLargeIndex(bytes)
                           ? allocateLargeBlock(bytes)
                           : ::operator new(bytes, std::nothrow);
   if (slots == nullptr) throw std::bad_alloc();
@@ -141,7 +142,7 @@ IndexSlots::IndexSlots(size_t count) {
 
 IndexSlots::~IndexSlots() {
   const size_t bytes = count_ * sizeof(uint64_t);
-  if (bytes >= kLargePageBytes && bytes % kLargePageBytes == 0) {
+  if (isLargeIndex(bytes)) {
     freeLargeBlock(slots_, bytes);
   } else {
     ::operator delete(slots_);
