@@ -21,7 +21,8 @@
 # --cpu      run every timed program on this CPU only (taskset), which steadies
 #            the figures on a machine that is busy with other work
 # --quick    tiny inputs (a few MB), one run each: proves that it all works
-# --no-parser-bench  leave out the Google Benchmark of the parsers
+# --no-parser-bench  leave out the Google Benchmarks of the parsers and of
+#            the file table
 # Needs hyperfine, GNU time (/usr/bin/time) and the system's awk.
 set -euo pipefail
 
@@ -205,6 +206,14 @@ if [ "$parser_bench" = 1 ]; then
   else
     "${pin[@]}" "$build/bench/parser_bench" --benchmark_repetitions=3 \
       --benchmark_report_aggregates_only=true
+  fi
+  echo
+  echo "== the file table alone, against std::unordered_map (per_download)"
+  if [ "$quick" = 1 ]; then
+    "$build/bench/table_bench" --benchmark_min_time=0.01 \
+      --benchmark_filter=5000_names
+  else
+    "${pin[@]}" "$build/bench/table_bench"
   fi
 fi
 echo
