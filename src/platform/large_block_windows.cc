@@ -12,8 +12,8 @@ void* allocateLargeBlock(size_t bytes) {
                         std::nothrow);
 }
 
-void freeLargeBlock(void* block, size_t bytes) {
-  ::operator delete(block, bytes, std::align_val_t{kLargePageBytes});
+void freeLargeBlock(void* block, size_t) {
+  ::operator delete(block, std::align_val_t{kLargePageBytes});
 }
 
 }  // namespace zolven
