@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "platform/large_block.h"
 #include "tally/tally_store.h"
 
 namespace zolven {
@@ -17,6 +20,42 @@ constexpr unsigned kMostDigitBits = 11;
 
 // Names are read for their key up to this many bytes.
 constexpr size_t kKeyNameBytes = 8;
+
+// Keys of the sort, their content unset. Keys that fill a large page or
+// more take a large block, when rounding them up to whole pages adds at
+// most a quarter: a pass writes to two thousand places at once, which then
+// lie in a few pages.
+class SortKeys {
+ public:
+  /// Throws std::bad_alloc.
+  explicit SortKeys(size_t count) {
+    const size_t bytes = count * sizeof(uint64_t);
+    const size_t pages = (bytes + kLargePageBytes - 1) / kLargePageBytes;
+    if (bytes >= kLargePageBytes &&
+        pages * kLargePageBytes - bytes <= bytes / 4) {
+      blockBytes_ = pages * kLargePageBytes;
+      keys_ = static_cast<uint64_t*>(allocateLargeBlock(blockBytes_));
+    } else {
+      keys_ = static_cast<uint64_t*>(::operator new(bytes, std::nothrow));
+    }
+    if (keys_ == nullptr) throw std::bad_alloc();
+  }
+  SortKeys(const SortKeys&) = delete;
+  SortKeys& operator=(const SortKeys&) = delete;
+  ~SortKeys() {
+    if (blockBytes_ != 0) {
+      freeLargeBlock(keys_, blockBytes_);
+    } else {
+      ::operator delete(keys_);
+    }
+  }
+
+  uint64_t* data() const { return keys_; }
+
+ private:
+  uint64_t* keys_ = nullptr;
+  size_t blockBytes_ = 0;  // 0 when the keys are not a large block
+};
 
 }  // namespace
 
@@ -32,13 +71,14 @@ void sortEntries(TallyStore& store) {
   const auto byEntries = [](const FileEntry* a, const FileEntry* b) {
     return comesBefore(*a, *b);
   };
-  // A least-significant-digit radix sort of one 64-bit key an entry, which
-  // ends in the entry's storage slot: above the slot, the count, inverted,
-  // in as few bits as the highest count needs, then the name's first bytes
-  // in the bits left. Each byte goes in as its rank among the bytes that
-  // begin the names, 0 past the name's end (names hold no zero byte), so a
-  // shorter name comes before the names it begins, and a handful of bits
-  // holds a byte when the names use few of them. The keys settle almost
+  // A least-significant-digit radix sort of one 64-bit key an entry. The
+  // key ends in the entry's storage slot; above the slot stand the count,
+  // inverted, in as few bits as the highest count needs, and then as many of
+  // the name's first bytes as the bits left hold. A byte goes in as its rank
+  // among the bytes met in the names' first places, in byte order, and past
+  // the name's end as 0 (names hold no zero byte): a shorter name comes
+  // before the names it begins, and a byte takes only a few bits when the
+  // names use few bytes. The digits are up to 11 bits. The keys settle almost
   // every pair in a few passes over memory read in order, without a visit
   // to the entries, which lie scattered in memory; names that share count
   // and key bytes are then sorted by their bytes. The entries are taken from
@@ -47,7 +87,7 @@ void sortEntries(TallyStore& store) {
   // The plain sort serves when a slot number would not fit in 32 bits, a
   // count is negative, the count and slot do not fit in a key together, the
   // list does not hold every stored entry, or memory for the keys runs out.
-  if (n < 2) return;
+  if (entries.size() < 2) return;
   int64_t highest = 0;
   int64_t lowest = 0;
   bool keyByte[256] = {};  // bytes met in the first kKeyNameBytes of a name
@@ -64,8 +104,8 @@ void sortEntries(TallyStore& store) {
   const unsigned slotBits = static_cast<unsigned>(std::bit_width(n - 1));
   const unsigned countBits =
       static_cast<unsigned>(std::bit_width(static_cast<uint64_t>(highest)));
-  if (n > 0xffffffffu || lowest < 0 || countBits + slotBits > 64 ||
-      entries.size() != n) {
+  if (entries.size() != n || n > 0xffffffffu || lowest < 0 ||
+      countBits + slotBits > 64) {
     std::sort(entries.begin(), entries.end(), byEntries);
     return;
   }
@@ -86,7 +126,10 @@ void sortEntries(TallyStore& store) {
   const uint64_t digitMask = (uint64_t{1} << digitBits) - 1;
   const uint64_t slotMask = (uint64_t{1} << slotBits) - 1;
   try {
-    std::vector<uint64_t> keys(n);
+    SortKeys keyStore(n);
+    SortKeys keyStoreOut(n);
+    uint64_t* keys = keyStore.data();
+    uint64_t* keysOut = keyStoreOut.data();
     // How many keys have each value of each of their digits.
     std::vector<uint32_t> tally(static_cast<size_t>(passes) << digitBits, 0);
     for (size_t slot = 0; slot < n; ++slot) {
@@ -94,9 +137,9 @@ void sortEntries(TallyStore& store) {
       const std::string& name = entry.name;
       uint64_t key = static_cast<uint64_t>(highest - entry.count);
       for (size_t i = 0; i < keyBytes; ++i) {
-        key = key << byteBits |
-              (i < name.size() ? rank[static_cast<unsigned char>(name[i])]
-                               : 0u);
+        key =
+            key << byteBits |
+            (i < name.size() ? rank[static_cast<unsigned char>(name[i])] : 0u);
       }
       key = key << slotBits | slot;
       keys[slot] = key;
@@ -105,7 +148,6 @@ void sortEntries(TallyStore& store) {
                 (key >> (slotBits + digit * digitBits) & digitMask)];
       }
     }
-    std::vector<uint64_t> keysOut(n);
     for (unsigned digit = 0; digit < passes; ++digit) {
       uint32_t* const bucket = &tally[digit << digitBits];
       const unsigned shift = slotBits + digit * digitBits;
@@ -121,9 +163,8 @@ void sortEntries(TallyStore& store) {
         const uint64_t key = keys[i];
         keysOut[bucket[key >> shift & digitMask]++] = key;
       }
-      keys.swap(keysOut);
+      std::swap(keys, keysOut);
     }
-    keysOut = {};
     // Equal keys above the slot: the same count and the same first bytes.
     const auto byName = [&store, slotMask](uint64_t a, uint64_t b) {
       return entryAt(store, a & slotMask).name <
@@ -134,8 +175,7 @@ void sortEntries(TallyStore& store) {
       size_t last = first + 1;
       while (last < n && keys[last] >> slotBits == sortKey) ++last;
       if (last - first > 1) {
-        std::sort(keys.begin() + static_cast<std::ptrdiff_t>(first),
-                  keys.begin() + static_cast<std::ptrdiff_t>(last), byName);
+        std::sort(keys + first, keys + last, byName);
       }
       for (size_t i = first; i < last; ++i) {
         entries[i] = &entryAt(store, keys[i] & slotMask);
