@@ -18,9 +18,14 @@ struct ReportStream {
   bool failed = false;  // a write, flush or close has failed
 };
 
-/// Opens a report file for writing (created or truncated), in binary mode;
-/// nullptr if it cannot be opened.
+/// Opens a report file for writing, in binary mode, creating it if missing;
+/// nullptr if it cannot be opened. What the file holds stays until
+/// emptyOutputFile.
 std::FILE* openOutputFile(const std::string& name);
+
+/// Empties a file of openOutputFile before anything is written to it; a
+/// device or a pipe stays as it is. False if the file cannot be emptied.
+bool emptyOutputFile(std::FILE* file);
 
 /// Standard output, switched to binary mode where the platform has one.
 std::FILE* standardOutput();

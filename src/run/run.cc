@@ -139,6 +139,12 @@ int runZolven(const std::vector<std::string>& arguments) {
   if (const std::optional<int> failed = readInputs(options, store, window)) {
     return *failed;
   }
+  // Only now is the report file emptied: a run that cannot read its input
+  // (a mistyped or missing name, names in the wrong order) leaves the file
+  // named as its report as it was.
+  if (options.reportFile && !emptyOutputFile(reportFile)) {
+    return cannotWrite(reportName);
+  }
   sortEntries(store);
 
   if (options.graphicReport && options.reportFile) {
@@ -151,6 +157,10 @@ int runZolven(const std::vector<std::string>& arguments) {
     }
     std::FILE* graphicFile = openOutputFile(graphicName);
     if (graphicFile == nullptr) return cannotWrite(graphicName);
+    if (!emptyOutputFile(graphicFile)) {
+      std::fclose(graphicFile);
+      return cannotWrite(graphicName);
+    }
     ReportStream graphic = makeReportStream(graphicFile, window, kWindowBytes);
     std::fputs("\nPrinting graphics statistics...\n", stderr);
     writeGraphicReport(graphic, store, options.minimumCount);
