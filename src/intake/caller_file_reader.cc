@@ -52,24 +52,31 @@ ReadOutcome readWith(InputSource& source, const std::string& name,
   // up to `dataEnd` available; answers where the next record starts, or -1
   // when a record stopped the run. The downloads of these records are all
   // counted before the window moves on, since their names lie in it.
+  // The loop's state is kept in locals, which the calls it makes cannot
+  // change, so that it stays in registers from one record to the next.
   auto handOver = [&](int64_t limit, int64_t dataEnd) -> int64_t {
+    unsigned char* const records = window;
+    TallyStore& tallies = store;
+    std::FILE* const notices = console;
+    int64_t number = recordNumber;
     int64_t at = 0;
     while (at < limit) {
       const RecordResult result =
-          parse(window + at, dataEnd - at, recordNumber, store, console);
+          parse(records + at, dataEnd - at, number, tallies, notices);
       if (result.stop != RecordStop::None) {
         // Memory running out for an earlier record's download comes first.
         const RecordStop stop = settleDownloads(store)
                                     ? result.stop
                                     : RecordStop::OutOfMemory;
-        outcome = {ReadStatus::Stopped, stop, recordNumber};
+        outcome = {ReadStatus::Stopped, stop, number};
         return -1;
       }
       // A record of 0 bytes would never end the loop.
       assert(result.consumed >= 1 && result.consumed <= dataEnd - at);
       at += result.consumed;
-      ++recordNumber;
+      ++number;
     }
+    recordNumber = number;
     if (!settleDownloads(store)) {
       outcome = {ReadStatus::Stopped, RecordStop::OutOfMemory, recordNumber};
       return -1;
@@ -109,6 +116,18 @@ ReadOutcome readWith(InputSource& source, const std::string& name,
   return outcome;
 }
 
+// The caller-log parser, inlined in the hot loop together with its body.
+struct CallerRecords {
+  [[gnu::always_inline]] RecordResult operator()(unsigned char* record,
+                                                 int64_t available,
+                                                 int64_t recordNumber,
+                                                 TallyStore& store,
+                                                 std::FILE* console) const {
+    return parseCallerRecordInline(record, available, recordNumber, store,
+                                   console);
+  }
+};
+
 }  // namespace
 
 ReadOutcome readInput(InputSource& source, const std::string& name,
@@ -121,7 +140,8 @@ ReadOutcome readCallerFile(const std::string& name, TallyStore& store,
                            unsigned char* window, std::FILE* console) {
   const std::unique_ptr<InputSource> source = openInputFile(name);
   if (!source) return {ReadStatus::CannotOpen, RecordStop::None, 0};
-  // Lambdas, not pointers, so the hot loop calls the parser directly.
+  // Function objects, not pointers, so the hot loop calls the parser
+  // directly; the caller log's common records are parsed in the loop itself.
   if (store.logFormat == LogFormat::DownloadList) {
     return readWith(*source, name, store, window, console,
                     [](unsigned char* record, int64_t available,
@@ -132,13 +152,7 @@ ReadOutcome readCallerFile(const std::string& name, TallyStore& store,
                                                  notices);
                     });
   }
-  return readWith(*source, name, store, window, console,
-                  [](unsigned char* record, int64_t available,
-                     int64_t recordNumber, TallyStore& tallies,
-                     std::FILE* notices) {
-                    return parseCallerRecord(record, available, recordNumber,
-                                             tallies, notices);
-                  });
+  return readWith(*source, name, store, window, console, CallerRecords{});
 }
 
 }  // namespace zolven

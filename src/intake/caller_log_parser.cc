@@ -9,12 +9,11 @@
 #include <cstring>
 
 namespace zolven {
+namespace caller_log_internal {
 namespace {
 
 constexpr int64_t kFixedRecordBytes = 64;  // version 10 blocks, and the cap
-constexpr int64_t kLineScanBytes = 150;    // the reader's look-ahead
-constexpr int64_t kCutColumn = 30;       // fixed and overlong records end here
-constexpr int64_t kTransferColumn = 10;  // file name, blank, result text
+constexpr int64_t kTransferColumn = 10;    // file name, blank, result text
 constexpr size_t kDateBytes = 8;
 
 const char kFixedLayoutNotice[] = "Processing PC-board version 10 format:";
@@ -22,11 +21,6 @@ const char kLineTooLongNotice[] = "Warning - format error (line too long)";
 const char kVersion11Notice[] =
     "Processing PC-board version 10.0 or 11.x format:";
 const char kVersion12Notice[] = "Processing PC-board version 12.0 format:";
-
-const char kMenuSelection[] = "Menu Sel";
-const char kCompleted[] = "Completed using";
-const char kAborted[] = "Aborted";
-constexpr size_t kProtocolIndex = 16;  // of the result text: the letter
 
 // Where a record ends: its length in the window, and the end of the text
 // that the tests read (never after the length, never at or past the end of
@@ -48,23 +42,6 @@ bool writeNotice(TallyStore& store, std::FILE* console, int64_t recordNumber,
   writeRecordNotice(console, recordNumber, notice);
   return true;
 }
-
-constexpr uint64_t kOnes = 0x0101010101010101u;
-constexpr uint64_t kHighBits = 0x8080808080808080u;
-constexpr uint64_t kBlanks = 0x2020202020202020u;
-constexpr uint64_t kLineFeeds = 0x0a0a0a0a0a0a0a0au;
-
-// Eight bytes as one word. What the tests on it find does not depend on
-// the byte order; the searches below only find it faster on some.
-uint64_t loadWord(const unsigned char* bytes) {
-  uint64_t word;
-  std::memcpy(&word, bytes, sizeof word);
-  return word;
-}
-
-// The high bit of every zero byte of the word, and possibly of bytes above
-// a zero byte: the lowest byte so marked is always a zero byte.
-uint64_t zeroBytes(uint64_t word) { return (word - kOnes) & ~word & kHighBits; }
 
 // True if one of the word's eight bytes is zero.
 bool hasZeroByte(uint64_t word) { return zeroBytes(word) != 0; }
@@ -237,9 +214,18 @@ bool isBracketPair(unsigned char open, unsigned char close) {
 
 }  // namespace
 
-RecordResult parseCallerRecord(unsigned char* record, int64_t available,
-                               int64_t recordNumber, TallyStore& store,
-                               std::FILE* console) {
+bool changeLogFormat(TallyStore& store, std::FILE* console,
+                     int64_t recordNumber, LogFormat format) {
+  const char* const notice =
+      format == LogFormat::Version12 ? kVersion12Notice : kVersion11Notice;
+  if (!writeNotice(store, console, recordNumber, notice)) return false;
+  store.logFormat = format;
+  return true;
+}
+
+RecordResult parseAnyRecord(unsigned char* record, int64_t available,
+                            int64_t recordNumber, TallyStore& store,
+                            std::FILE* console) {
   assert(record != nullptr && available >= 1);
   const Extent extent =
       measureRecord(record, available, recordNumber, store, console);
@@ -307,6 +293,15 @@ RecordResult parseCallerRecord(unsigned char* record, int64_t available,
     return {0, RecordStop::OutOfMemory};
   }
   return done;
+}
+
+}  // namespace caller_log_internal
+
+RecordResult parseCallerRecord(unsigned char* record, int64_t available,
+                               int64_t recordNumber, TallyStore& store,
+                               std::FILE* console) {
+  return parseCallerRecordInline(record, available, recordNumber, store,
+                                 console);
 }
 
 }  // namespace zolven
