@@ -128,6 +128,16 @@ struct CallerRecords {
   }
 };
 
+// The download-list parser, inlined in the hot loop likewise.
+struct ListRecords {
+  [[gnu::always_inline]] RecordResult operator()(unsigned char* record,
+                                                 int64_t available, int64_t,
+                                                 TallyStore& store,
+                                                 std::FILE*) const {
+    return parseDownloadRecordInline(record, available, store);
+  }
+};
+
 }  // namespace
 
 ReadOutcome readInput(InputSource& source, const std::string& name,
@@ -143,14 +153,7 @@ ReadOutcome readCallerFile(const std::string& name, TallyStore& store,
   // Function objects, not pointers, so the hot loop calls the parser
   // directly; the caller log's common records are parsed in the loop itself.
   if (store.logFormat == LogFormat::DownloadList) {
-    return readWith(*source, name, store, window, console,
-                    [](unsigned char* record, int64_t available,
-                       int64_t recordNumber, TallyStore& tallies,
-                       std::FILE* notices) {
-                      return parseDownloadRecord(record, available,
-                                                 recordNumber, tallies,
-                                                 notices);
-                    });
+    return readWith(*source, name, store, window, console, ListRecords{});
   }
   return readWith(*source, name, store, window, console, CallerRecords{});
 }
