@@ -55,10 +55,10 @@ std::vector<std::string_view> namesOf(uint64_t distinct,
 }
 
 void perDownload(benchmark::State& state, size_t downloads) {
-  state.counters["per_download"] = benchmark::Counter(
-      static_cast<double>(downloads),
-      benchmark::Counter::kIsIterationInvariantRate |
-          benchmark::Counter::kInvert);
+  state.counters["per_download"] =
+      benchmark::Counter(static_cast<double>(downloads),
+                         benchmark::Counter::kIsIterationInvariantRate |
+                             benchmark::Counter::kInvert);
 }
 
 void tallyStore(benchmark::State& state, uint64_t distinct) {
@@ -69,9 +69,9 @@ void tallyStore(benchmark::State& state, uint64_t distinct) {
     auto store = std::make_unique<zolven::TallyStore>();
     state.ResumeTiming();
     for (const std::string_view name : names) {
-      zolven::countDownload(
-          *store, reinterpret_cast<const unsigned char*>(name.data()),
-          name.size());
+      zolven::countDownload(*store,
+                            reinterpret_cast<const unsigned char*>(name.data()),
+                            name.size());
     }
     zolven::settleDownloads(*store);
     benchmark::DoNotOptimize(store->entries.data());

@@ -298,7 +298,9 @@ TEST_F(DownloadList, StopsAtTheFirstLineTooLong) {
 // before reading stops at a line too long.
 TEST_F(DownloadList, ManyNamesAreAllCountedWhereverReadingEnds) {
   constexpr int kNames = 40000;
-  const auto name = [](int i) { return "F" + std::to_string(100000 + i) + ".ZIP"; };
+  const auto name = [](int i) {
+    return "F" + std::to_string(100000 + i) + ".ZIP";
+  };
   std::string list;
   for (int i = 0; i < kNames; ++i) list += name(i) + ",Z\r\n";
   for (int i = kNames - 1; i >= 0; --i) list += name(i) + ",X\n";

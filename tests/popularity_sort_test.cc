@@ -27,7 +27,7 @@ void expectPopularityOrder(TallyStore& store, size_t names) {
   std::vector<const FileEntry*> listed(store.entries.begin(),
                                        store.entries.end());
   std::vector<const FileEntry*> stored;
-  for (size_t slot = 0; slot < store.fileCount; ++slot) {
+  for (size_t slot = 0; slot < store.files.size(); ++slot) {
     stored.push_back(&entryAt(store, slot));
   }
   std::sort(listed.begin(), listed.end());

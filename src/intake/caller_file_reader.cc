@@ -65,9 +65,8 @@ ReadOutcome readWith(InputSource& source, const std::string& name,
           parse(records + at, dataEnd - at, number, tallies, notices);
       if (result.stop != RecordStop::None) {
         // Memory running out for an earlier record's download comes first.
-        const RecordStop stop = settleDownloads(store)
-                                    ? result.stop
-                                    : RecordStop::OutOfMemory;
+        const RecordStop stop =
+            settleDownloads(store) ? result.stop : RecordStop::OutOfMemory;
         outcome = {ReadStatus::Stopped, stop, number};
         return -1;
       }
@@ -151,7 +150,7 @@ ReadOutcome readCallerFile(const std::string& name, TallyStore& store,
   const std::unique_ptr<InputSource> source = openInputFile(name);
   if (!source) return {ReadStatus::CannotOpen, RecordStop::None, 0};
   // Function objects, not pointers, so the hot loop calls the parser
-  // directly; the caller log's common records are parsed in the loop itself.
+  // directly: both parsers' records are parsed in the loop itself.
   if (store.logFormat == LogFormat::DownloadList) {
     return readWith(*source, name, store, window, console, ListRecords{});
   }

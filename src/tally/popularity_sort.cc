@@ -67,7 +67,7 @@ bool comesBefore(const FileEntry& a, const FileEntry& b) {
 
 void sortEntries(TallyStore& store) {
   std::vector<FileEntry*>& entries = store.entries;
-  const size_t n = store.fileCount;  // the list holds every slot's entry
+  const size_t n = store.files.size();  // the list holds every slot's entry
   const auto byEntries = [](const FileEntry* a, const FileEntry* b) {
     return comesBefore(*a, *b);
   };

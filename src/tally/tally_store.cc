@@ -130,9 +130,8 @@ bool isLargeIndex(size_t bytes) {
 
 IndexSlots::IndexSlots(size_t count) {
   const size_t bytes = count * sizeof(uint64_t);
-  void* const slots = isLargeIndex(bytes)
-                          ? allocateLargeBlock(bytes)
-                          : ::operator new(bytes, std::nothrow);
+  void* const slots = isLargeIndex(bytes) ? allocateLargeBlock(bytes)
+                                          : ::operator new(bytes, std::nothrow);
   if (slots == nullptr) throw std::bad_alloc();
   std::memset(slots, 0, bytes);
   slots_ = static_cast<uint64_t*>(slots);
@@ -203,7 +202,6 @@ void FileStorage::clear() {
 void clearTallyStore(TallyStore& store) {
   store.entries.clear();
   store.files.clear();
-  store.fileCount = 0;
   store.fileIndex = IndexSlots();
   store.pendingFirst = 0;
   store.pendingCount = 0;
@@ -219,11 +217,11 @@ namespace {
                                      const unsigned char* name, size_t length,
                                      uint64_t hash) {
   try {
-    if ((store.fileCount + 1) * 2 > store.fileIndex.size()) {
+    if ((store.files.size() + 1) * 2 > store.fileIndex.size()) {
       growIndex(store);
     }
     // The slot field holds the entry's slot + 1.
-    if (store.fileCount >= kSlotMask) throw std::bad_alloc();
+    if (store.files.size() >= kSlotMask) throw std::bad_alloc();
     const size_t mask = store.fileIndex.size() - 1;
     size_t at = store.fileIndex.home(hash);
     while (store.fileIndex[at] != 0) at = (at + 1) & mask;
@@ -236,22 +234,18 @@ namespace {
       store.files.dropLast();
       throw;
     }
-    ++store.fileCount;
-    store.fileIndex[at] = tagOf(hash) | store.fileCount;
+    store.fileIndex[at] = tagOf(hash) | store.files.size();
     return &entry;
   } catch (const std::bad_alloc&) {
     return nullptr;
   }
 }
 
-}  // namespace
-
-namespace {
-
 // The entry of the name whose hash is `hash`, added if new. Inline in each
 // caller: it is the path of every download.
-[[gnu::always_inline]] inline FileEntry* findOrAddHashed(TallyStore& store, const unsigned char* name,
-                           size_t length, uint64_t hash) {
+[[gnu::always_inline]] inline FileEntry* findOrAddHashed(
+    TallyStore& store, const unsigned char* name, size_t length,
+    uint64_t hash) {
   const size_t slots = store.fileIndex.size();
   if (slots != 0) {
     // At most half full, so the probe always meets an empty slot.
@@ -276,8 +270,7 @@ bool settleOldest(TallyStore& store) {
   const PendingDownload& oldest = store.pending[store.pendingFirst];
   FileEntry* const entry =
       findOrAddHashed(store, oldest.name, oldest.length, oldest.hash);
-  store.pendingFirst =
-      (store.pendingFirst + 1) % TallyStore::kPendingDownloads;
+  store.pendingFirst = (store.pendingFirst + 1) % TallyStore::kPendingDownloads;
   --store.pendingCount;
   if (entry == nullptr) {
     store.pendingCount = 0;
@@ -312,8 +305,7 @@ namespace {
   ++store.pendingCount;
   if (store.pendingCount > kEntryStep) {
     const PendingDownload& ahead = store.pending[(end - kEntryStep) % kRing];
-    const uint64_t slot =
-        store.fileIndex[store.fileIndex.home(ahead.hash)];
+    const uint64_t slot = store.fileIndex[store.fileIndex.home(ahead.hash)];
     if (slot != 0 && tagOf(slot) == tagOf(ahead.hash)) {
       const FileEntry* entry = &entryAt(store, (slot & kSlotMask) - 1);
       __builtin_prefetch(entry);

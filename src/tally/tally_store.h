@@ -119,7 +119,7 @@ class IndexSlots {
 
  private:
   uint64_t* slots_ = nullptr;
-  size_t count_ = 0;       // a power of two, at most 2^32
+  size_t count_ = 0;        // a power of two, at most 2^32
   unsigned homeShift_ = 0;  // 64 - log2(count_)
 };
 
@@ -137,7 +137,6 @@ struct TallyStore {
   // internal: the entries in first-appearance order, by storage slot, and
   // the open-addressing index over them
   FileStorage files;
-  size_t fileCount = 0;  // slots in use: files.size()
   IndexSlots fileIndex;  // 0 = empty, else hash tag | (slot + 1)
 
   // internal: downloads waiting to be counted, oldest first, in a ring
@@ -147,7 +146,7 @@ struct TallyStore {
   size_t pendingCount = 0;
 };
 
-/// internal: the entry in storage slot `slot` (below fileCount).
+/// internal: the entry in storage slot `slot` (below files.size()).
 inline FileEntry& entryAt(TallyStore& store, size_t slot) {
   return store.files[slot];
 }
@@ -170,8 +169,7 @@ FileEntry* findOrAddFile(TallyStore& store, const unsigned char* name,
 /// reading of the records that follow. False when memory runs out for an
 /// entry (this download's or an earlier one's); the downloads still waiting
 /// are then dropped.
-bool countDownload(TallyStore& store, const unsigned char* name,
-                   size_t length);
+bool countDownload(TallyStore& store, const unsigned char* name, size_t length);
 
 /// Counts every download still waiting; false when memory runs out (the
 /// rest are then dropped). Entries and counts are complete only after it.
