@@ -21,42 +21,6 @@ constexpr unsigned kMostDigitBits = 11;
 // Names are read for their key up to this many bytes.
 constexpr size_t kKeyNameBytes = 8;
 
-// Keys of the sort, their content unset. Keys that fill a large page or
-// more take a large block, when rounding them up to whole pages adds at
-// most a quarter: a pass writes to two thousand places at once, which then
-// lie in a few pages.
-class SortKeys {
- public:
-  /// Throws std::bad_alloc.
-  explicit SortKeys(size_t count) {
-    const size_t bytes = count * sizeof(uint64_t);
-    const size_t pages = (bytes + kLargePageBytes - 1) / kLargePageBytes;
-    if (bytes >= kLargePageBytes &&
-        pages * kLargePageBytes - bytes <= bytes / 4) {
-      blockBytes_ = pages * kLargePageBytes;
-      keys_ = static_cast<uint64_t*>(allocateLargeBlock(blockBytes_));
-    } else {
-      keys_ = static_cast<uint64_t*>(::operator new(bytes, std::nothrow));
-    }
-    if (keys_ == nullptr) throw std::bad_alloc();
-  }
-  SortKeys(const SortKeys&) = delete;
-  SortKeys& operator=(const SortKeys&) = delete;
-  ~SortKeys() {
-    if (blockBytes_ != 0) {
-      freeLargeBlock(keys_, blockBytes_);
-    } else {
-      ::operator delete(keys_);
-    }
-  }
-
-  uint64_t* data() const { return keys_; }
-
- private:
-  uint64_t* keys_ = nullptr;
-  size_t blockBytes_ = 0;  // 0 when the keys are not a large block
-};
-
 }  // namespace
 
 bool comesBefore(const FileEntry& a, const FileEntry& b) {
@@ -126,10 +90,12 @@ void sortEntries(TallyStore& store) {
   const uint64_t digitMask = (uint64_t{1} << digitBits) - 1;
   const uint64_t slotMask = (uint64_t{1} << slotBits) - 1;
   try {
-    SortKeys keyStore(n);
-    SortKeys keyStoreOut(n);
-    uint64_t* keys = keyStore.data();
-    uint64_t* keysOut = keyStoreOut.data();
+    // Large keys take a large block: a pass writes to two thousand places
+    // at once, which then lie in a few pages.
+    const TableMemory keyStore(n * sizeof(uint64_t));
+    const TableMemory keyStoreOut(n * sizeof(uint64_t));
+    uint64_t* keys = static_cast<uint64_t*>(keyStore.data());
+    uint64_t* keysOut = static_cast<uint64_t*>(keyStoreOut.data());
     // How many keys have each value of each of their digits.
     std::vector<uint32_t> tally(static_cast<size_t>(passes) << digitBits, 0);
     for (size_t slot = 0; slot < n; ++slot) {

@@ -117,35 +117,15 @@ void growIndex(TallyStore& store) {
   store.fileIndex.swap(index);
 }
 
-constexpr size_t kChunkBytes =
-    (FileStorage::kChunk * sizeof(FileEntry) + kLargePageBytes - 1) /
-    kLargePageBytes * kLargePageBytes;
-
-// True if an index of `bytes` bytes is a large block.
-bool isLargeIndex(size_t bytes) {
-  return bytes >= kLargePageBytes && bytes % kLargePageBytes == 0;
-}
+constexpr size_t kChunkBytes = FileStorage::kChunk * sizeof(FileEntry);
 
 }  // namespace
 
-IndexSlots::IndexSlots(size_t count) {
-  const size_t bytes = count * sizeof(uint64_t);
-  void* const slots = isLargeIndex(bytes) ? allocateLargeBlock(bytes)
-                                          : ::operator new(bytes, std::nothrow);
-  if (slots == nullptr) throw std::bad_alloc();
-  std::memset(slots, 0, bytes);
-  slots_ = static_cast<uint64_t*>(slots);
-  count_ = count;
-  homeShift_ = 64u - static_cast<unsigned>(std::countr_zero(count));
-}
-
-IndexSlots::~IndexSlots() {
-  const size_t bytes = count_ * sizeof(uint64_t);
-  if (isLargeIndex(bytes)) {
-    freeLargeBlock(slots_, bytes);
-  } else {
-    ::operator delete(slots_);
-  }
+IndexSlots::IndexSlots(size_t count)
+    : memory_(count * sizeof(uint64_t)),
+      count_(count),
+      homeShift_(64u - static_cast<unsigned>(std::countr_zero(count))) {
+  std::memset(memory_.data(), 0, count * sizeof(uint64_t));
 }
 
 FileStorage::FileStorage(FileStorage&& other) noexcept
@@ -169,13 +149,9 @@ FileEntry& FileStorage::add(const unsigned char* name, size_t length,
   if (count_ == chunks_.size() * kChunk) {
     // The first chunk is plain memory: a small table would gain nothing
     // from large pages, and a large page would count in full at once.
-    chunks_.reserve(chunks_.size() + 1);
-    void* const chunk = chunks_.empty() ? ::operator new(kChunkBytes)
-                                        : allocateLargeBlock(kChunkBytes);
-    if (chunk == nullptr) throw std::bad_alloc();
-    chunks_.push_back(static_cast<FileEntry*>(chunk));
+    chunks_.emplace_back(kChunkBytes, !chunks_.empty());
   }
-  FileEntry* const entry = &chunks_[count_ / kChunk][count_ % kChunk];
+  FileEntry* const entry = &(*this)[count_];
   new (entry) FileEntry{
       std::string(reinterpret_cast<const char*>(name), length), 0, hash};
   ++count_;
@@ -189,13 +165,6 @@ void FileStorage::dropLast() {
 
 void FileStorage::clear() {
   while (count_ != 0) dropLast();
-  for (size_t i = 0; i < chunks_.size(); ++i) {
-    if (i == 0) {
-      ::operator delete(chunks_[i]);
-    } else {
-      freeLargeBlock(chunks_[i], kChunkBytes);
-    }
-  }
   chunks_.clear();
 }
 

@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/large_block.h"
+
 namespace zolven {
 
 /// The program name that every message starts with.
@@ -73,7 +75,8 @@ class FileStorage {
 
   size_t size() const { return count_; }
   FileEntry& operator[](size_t slot) const {
-    return chunks_[slot / kChunk][slot % kChunk];
+    return static_cast<FileEntry*>(
+        chunks_[slot / kChunk].data())[slot % kChunk];
   }
   /// Makes the entry of the name, with count 0, after the last one; throws
   /// std::bad_alloc, and then holds what it held.
@@ -83,7 +86,7 @@ class FileStorage {
   void clear();
 
  private:
-  std::vector<FileEntry*> chunks_;
+  std::vector<TableMemory> chunks_;
   size_t count_ = 0;
 };
 
@@ -101,24 +104,25 @@ class IndexSlots {
     IndexSlots(std::move(other)).swap(*this);
     return *this;
   }
-  ~IndexSlots();
 
   size_t size() const { return count_; }
   bool empty() const { return count_ == 0; }
-  uint64_t& operator[](size_t at) const { return slots_[at]; }
+  uint64_t& operator[](size_t at) const {
+    return static_cast<uint64_t*>(memory_.data())[at];
+  }
   /// The slot where the probe for `hash` starts: its highest bits, so that
   /// a slot's tag (the high half of the hash) gives it as well. Not empty.
   size_t home(uint64_t hash) const {
     return static_cast<size_t>(hash >> homeShift_);
   }
   void swap(IndexSlots& other) noexcept {
-    std::swap(slots_, other.slots_);
+    memory_.swap(other.memory_);
     std::swap(count_, other.count_);
     std::swap(homeShift_, other.homeShift_);
   }
 
  private:
-  uint64_t* slots_ = nullptr;
+  TableMemory memory_;
   size_t count_ = 0;        // a power of two, at most 2^32
   unsigned homeShift_ = 0;  // 64 - log2(count_)
 };
