@@ -235,28 +235,21 @@ RecordResult parseAnyRecord(unsigned char* record, int64_t available,
 
   if (textEnd > 2 && (record[2] == ':' || record[2] == '-')) {
     if (record[0] == 0 || record[1] == 0) return done;
-    DateRange& dates = store.dates;
-    if (record[2] == ':') {  // time line: "hh:mm  mm-dd-yy"
-      if (store.logFormat == LogFormat::Version12) {
-        if (!writeNotice(store, console, recordNumber, kVersion11Notice)) {
-          return {0, RecordStop::OutOfMemory};
-        }
-        store.logFormat = LogFormat::Version11;
-      }
-      if (dates.firstDate[0] == 0)
-        copyDate(dates.firstDate, record, 7, textEnd);
-      copyDate(dates.lastDate, record, 7, textEnd);
-    } else {  // date line: "mm-dd-yy ..."
-      if (store.logFormat != LogFormat::Version12) {
-        if (!writeNotice(store, console, recordNumber, kVersion12Notice)) {
-          return {0, RecordStop::OutOfMemory};
-        }
-        store.logFormat = LogFormat::Version12;
-      }
-      if (dates.firstDate[0] == 0)
-        copyDate(dates.firstDate, record, 0, textEnd);
-      copyDate(dates.lastDate, record, 0, textEnd);
+    // A time line "hh:mm  mm-dd-yy" or a date line "mm-dd-yy ...".
+    const bool timeLine = record[2] == ':';
+    const bool version12 = store.logFormat == LogFormat::Version12;
+    if (timeLine == version12 &&
+        !changeLogFormat(store, console, recordNumber,
+                         timeLine ? LogFormat::Version11
+                                  : LogFormat::Version12)) {
+      return {0, RecordStop::OutOfMemory};
     }
+    const int64_t from = timeLine ? 7 : 0;
+    DateRange& dates = store.dates;
+    if (dates.firstDate[0] == 0) {
+      copyDate(dates.firstDate, record, from, textEnd);
+    }
+    copyDate(dates.lastDate, record, from, textEnd);
     return done;
   }
 
