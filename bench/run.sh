@@ -1,29 +1,36 @@
 #!/usr/bin/env bash
 # The benchmark, run on demand: generates caller logs and download lists in a
 # scratch directory, then times zolven against the floor (reading the file
-# through a 16,384-byte window), `wc -l` and the awk peer, each with the file
-# in the page cache, and runs the parser microbenchmark.
+# through a 16,384-byte window), `cat`, `wc -l` and the awk peer, each with
+# the file in the page cache, and runs the parser microbenchmark. zolven,
+# the floor, cat and wc -l run in alternation, one run of each a round, so
+# that a slow spell of a busy machine falls on all four alike.
 #
 #   bench/run.sh [--build DIR] [--scratch DIR] [--runs N] [--awk-runs N]
-#                [--cases NAME,...] [--cpu N] [--quick] [--no-parser-bench]
+#                [--cases NAME,...] [--cpu N] [--baseline BIN] [--quick]
+#                [--no-parser-bench]
 #
 # --build    build directory (default: build-bench in the repository); it is
 #            configured as Release (-O2) with -DZOLVEN_BENCH=ON when new, and
 #            brought up to date on every run
 # --scratch  where inputs and reports go (default /tmp/zolven-bench; a full
-#            run needs about 1.8 GB there); inputs are kept and reused while
+#            run needs about 6.2 GB there, and the page cache as much); inputs are kept and reused while
 #            their parameters stay the same: empty it after changing the
 #            generator
-# --runs     timed runs of zolven, the floor and wc -l per case (default 5),
-#            after one warm-up run; the table shows medians
+# --runs     timed rounds of zolven, the floor, cat and wc -l per case
+#            (default 5), after one warm-up round; the tables show medians,
+#            and the fastest and slowest run beside each
 # --awk-runs timed runs of the awk peer per case (default 3)
 # --cases    only these cases (names as in the table)
 # --cpu      run every timed program on this CPU only (taskset), which steadies
 #            the figures on a machine that is busy with other work
+# --baseline another zolven binary (an older build, say), timed in the same
+#            rounds; the table then shows new/base, and whether its report
+#            is the same
 # --quick    tiny inputs (a few MB), one run each: proves that it all works
 # --no-parser-bench  leave out the Google Benchmarks of the parsers and of
 #            the file table
-# Needs hyperfine, GNU time (/usr/bin/time) and the system's awk.
+# Needs GNU time (/usr/bin/time) and the system's awk.
 set -euo pipefail
 
 repo=$(cd "$(dirname "$0")/.." && pwd)
@@ -35,6 +42,7 @@ only=""
 quick=0
 parser_bench=1
 pin=()
+baseline=""
 
 while [ $# -gt 0 ]; do
   case "$1" in
@@ -44,6 +52,7 @@ while [ $# -gt 0 ]; do
     --awk-runs) awk_runs=$2; shift 2 ;;
     --cases) only=",$2,"; shift 2 ;;
     --cpu) pin=(taskset -c "$2"); shift 2 ;;
+    --baseline) baseline=$(realpath "$2"); shift 2 ;;
     --quick) quick=1; shift ;;
     --no-parser-bench) parser_bench=0; shift ;;
     -h|--help) sed -n '2,/^set -euo/p' "$0" | sed '$d; s/^# \{0,1\}//'; exit 0 ;;
@@ -51,7 +60,7 @@ while [ $# -gt 0 ]; do
   esac
 done
 
-for tool in hyperfine /usr/bin/time awk cmake; do
+for tool in /usr/bin/time awk cat wc cmake; do
   command -v "$tool" >/dev/null || { echo "run.sh: $tool is missing" >&2; exit 1; }
 done
 
@@ -67,13 +76,15 @@ if [ ! -f "$build/CMakeCache.txt" ]; then
   cmake -S "$repo" -B "$build" -DZOLVEN_BENCH=ON -DBUILD_TESTING=OFF \
     -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" >/dev/null
 fi
-cmake --build "$build" -j"$(nproc)" >/dev/null
+cmake --build "$build" -j"${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}" >/dev/null
 zolven="$build/zolven"
 generate="$build/bench/generate_input"
 floor="$build/bench/read_floor"
+alternate="$build/bench/alternate"
 peer="$repo/bench/caller_tally.awk"
 mkdir -p "$scratch"
 
+# The cases, at full size and at --quick size: name, kind, size, distinct
 # The cases, at full size and at --quick size: name, kind, size, distinct
 # names, transfer lines in percent, lines padded to 62 characters in percent
 # (the rest are short lines), and whether the awk peer runs too. The two
@@ -82,7 +93,9 @@ if [ "$quick" = 1 ]; then
   cases=(
     "c12-100M v12 2M 5000 30 75 awk"
     "c12-1G v12 4M 5000 30 75 awk"
+    "c12-4G v12 6M 5000 30 75 awk"
     "c12-padded v12 2M 5000 30 100 awk"
+    "c12-short50 v12 2M 5000 30 50 awk"
     "c12-dense-5k v12 2M 5000 85 75 awk"
     "c12-dense-1M v12 2M 15000 85 75 awk"
     "c11-100M v11 2M 5000 30 75 awk"
@@ -93,7 +106,9 @@ else
   cases=(
     "c12-100M v12 100M 5000 30 75 awk"
     "c12-1G v12 1G 5000 30 75 awk"
+    "c12-4G v12 4G 5000 30 75 awk"
     "c12-padded v12 100M 5000 30 100 awk"
+    "c12-short50 v12 100M 5000 30 50 awk"
     "c12-dense-5k v12 100M 5000 85 75 awk"
     "c12-dense-1M v12 100M 1000000 85 75 awk"
     "c11-100M v11 100M 5000 30 75 awk"
@@ -102,14 +117,16 @@ else
   )
 fi
 
-# Medians of one hyperfine CSV, by command name: "name median" lines.
-medians() { awk -F, 'NR > 1 { print $1, $4 }' "$1"; }
-lookup() { awk -v k="$2" '$1 == k { print $2 }' "$1"; }
+# One figure of an alternate result ("name median min max" lines): field 2
+# is the median, 3 the fastest run, 4 the slowest.
+figure() { awk -v k="$2" -v f="$3" '$1 == k { print $f }' "$1"; }
 # The transfer lines of a report, blanks squeezed, for comparing with awk.
 transfer_lines() { tr -d '\r' <"$1" | grep -E '^ *(Downloads|Uploads):' | tr -s ' '; }
 
 results="$scratch/results.txt"
+times="$scratch/times.txt"
 : >"$results"
+: >"$times"
 for entry in "${cases[@]}"; do
   read -r name kind size names transfers padded with_peer <<<"$entry"
   case "$only" in ""|*",$name,"*) ;; *) continue ;; esac
@@ -137,22 +154,23 @@ for entry in "${cases[@]}"; do
   fi
   rss=$(tail -1 "$scratch/$name.rss")
 
-  "${pin[@]}" hyperfine -N --style none --warmup "$warmup" --runs "$runs" \
-    --export-csv "$scratch/$name.csv" \
-    -n zolven "$zolven ${args[*]}" \
-    -n floor "$floor $input" \
-    -n wc "wc -l $input" >"$scratch/$name.hyperfine" 2>&1 ||
-    { cat "$scratch/$name.hyperfine" >&2; exit 1; }
-  medians "$scratch/$name.csv" >"$scratch/$name.medians"
+  commands=(zolven "$zolven ${args[*]}" floor "$floor $input" cat "cat $input"
+            wc "wc -l $input")
+  if [ -n "$baseline" ]; then
+    commands+=(base "$baseline $input $scratch/$name.base-report ${args[*]:2}")
+  fi
+  "${pin[@]}" "$alternate" --warmup "$warmup" --runs "$runs" "${commands[@]}" \
+    >"$scratch/$name.times"
+  programs="zolven floor cat wc"
+  [ -n "$baseline" ] && programs="$programs base"
 
   awk_time=-
   agree=-
   if [ "$with_peer" = awk ]; then
-    "${pin[@]}" hyperfine -N --style none --warmup "$warmup" --runs "$awk_runs" \
-      --export-csv "$scratch/$name.awk.csv" \
-      -n awk "awk -f $peer $input" >>"$scratch/$name.hyperfine" 2>&1 ||
-      { cat "$scratch/$name.hyperfine" >&2; exit 1; }
-    awk_time=$(medians "$scratch/$name.awk.csv" | awk '{ print $2 }')
+    "${pin[@]}" "$alternate" --warmup "$warmup" --runs "$awk_runs" \
+      awk "awk -f $peer $input" >>"$scratch/$name.times"
+    programs="$programs awk"
+    awk_time=$(figure "$scratch/$name.times" awk 2)
     awk -f "$peer" "$input" >"$scratch/$name.awk.out"
     if [ "$(transfer_lines "$report")" = "$(transfer_lines "$scratch/$name.awk.out")" ]; then
       agree=yes
@@ -160,42 +178,69 @@ for entry in "${cases[@]}"; do
       agree=NO
     fi
   fi
-  echo "$name $bytes $distinct $(lookup "$scratch/$name.medians" zolven)" \
-    "$(lookup "$scratch/$name.medians" floor) $(lookup "$scratch/$name.medians" wc)" \
-    "$awk_time $rss $agree" >>"$results"
+  for program in $programs; do
+    echo "$name $program $(figure "$scratch/$name.times" "$program" 2)" \
+      "$(figure "$scratch/$name.times" "$program" 3)" \
+      "$(figure "$scratch/$name.times" "$program" 4)" >>"$times"
+  done
+  t() { figure "$scratch/$name.times" "$1" "$2"; }
+  base_time=-
+  if [ -n "$baseline" ]; then
+    base_time=$(t base 2)
+    cmp -s "$report" "$scratch/$name.base-report" || base_time="$base_time:DIFFERENT"
+  fi
+  echo "$name $bytes $distinct $(t zolven 2) $(t floor 2) $(t cat 2) $(t wc 2)" \
+    "$awk_time $rss $agree $(t zolven 3) $(t floor 3) $base_time" >>"$results"
 done
 
 echo
 echo "== machine: $(nproc) cores, $(lscpu 2>/dev/null | sed -n 's/^Model name: *//p' | head -1)"
-echo "   $(uname -sr); $(awk -W version 2>&1 | head -1); $(hyperfine --version)"
-echo "   medians of $runs runs (awk: $awk_runs), wall seconds, file in the page cache"
+echo "   $(uname -sr); $(awk -W version 2>&1 | head -1)"
+echo "   $runs alternated rounds (awk: $awk_runs) after $warmup warm-up," \
+  "wall seconds, file in the page cache"
+echo
+awk '
+  BEGIN { printf "%-13s %-7s %9s %9s %9s\n", "case", "program", "median", "min", "max" }
+  {
+    printf "%-13s %-7s %9.4f %9.4f %9.4f\n", $1 == last ? "" : $1, $2, $3, $4, $5
+    last = $1
+  }' "$times" | tee "$scratch/times-table.txt"
 echo
 awk '
   BEGIN {
-    printf "%-13s %8s %8s %9s %9s %9s %9s %7s %7s %7s %8s %8s %5s\n",
-      "case", "MiB", "names", "zolven s", "floor s", "wc -l s", "awk s",
-      "z/floor", "awk/z", "ns/B", "RSS KiB", "budget", "agree"
+    printf "%-13s %7s %8s %8s %8s %7s %7s %7s %6s %6s %7s %8s %8s %5s\n",
+      "case", "MiB", "names", "zolven s", "floor s", "z/floor", "(min)",
+      "z/cat", "z/wc", "awk/z", "ns/B", "RSS KiB", "budget", "agree"
   }
   {
-    ratio_awk = $7 == "-" ? "-" : sprintf("%.1f", $7 / $4)
-    awk_s = $7 == "-" ? "-" : sprintf("%.4f", $7)
+    ratio_awk = $8 == "-" ? "-" : sprintf("%.1f", $8 / $4)
     budget = 4096 + 100 * $3 / 1024
-    printf "%-13s %8.1f %8d %9.4f %9.4f %9.4f %9s %7.2f %7s %7.3f %8d %8d %5s\n",
-      $1, $2 / 1048576, $3, $4, $5, $6, awk_s, $4 / $5, ratio_awk,
-      $4 / $2 * 1e9, $8, budget, $9
+    printf "%-13s %7.1f %8d %8.4f %8.4f %7.2f %7.2f %7.2f %6.2f %6s %7.3f %8d %8d %5s",
+      $1, $2 / 1048576, $3, $4, $5, $4 / $5, $11 / $12, $4 / $6, $4 / $7,
+      ratio_awk, $4 / $2 * 1e9, $9, budget, $10
+    if ($13 != "-") {
+      split($13, base, ":")
+      printf "  new/base %.3f%s", $4 / base[1], base[2] == "" ? "" : " REPORTS DIFFER"
+    }
+    printf "\n"
     per_byte[$1] = $4 / $2
   }
   END {
     print ""
-    print "z/floor: zolven / floor; awk/z: awk / zolven; ns/B: zolven per input byte;"
-    print "budget: 4 MiB + 100 bytes a distinct name; agree: transfer counts of the"
-    print "zolven report and the awk peer are the same."
+    print "z/floor: zolven / floor, of the medians; (min): of the fastest runs;"
+    print "z/cat, z/wc: zolven / cat, zolven / wc -l; awk/z: awk / zolven;"
+    print "ns/B: zolven per input byte; budget: 4 MiB + 100 bytes a distinct"
+    print "name; agree: transfer counts of the zolven report and the awk peer"
+    print "are the same; new/base: zolven / the --baseline binary."
     if (("c12-dense-1M" in per_byte) && ("c12-dense-5k" in per_byte))
       printf "per byte, 1,000,000 names / 5,000 names (same mix): %.2f\n",
         per_byte["c12-dense-1M"] / per_byte["c12-dense-5k"]
     if (("c12-dense-1M" in per_byte) && ("c12-1G" in per_byte))
       printf "per byte, 1,000,000 names / the 1 GB 5,000-name log: %.2f\n",
         per_byte["c12-dense-1M"] / per_byte["c12-1G"]
+    if (("c12-4G" in per_byte) && ("c12-100M" in per_byte))
+      printf "per byte, the 4 GB log / the 100 MB log (same mix): %.2f\n",
+        per_byte["c12-4G"] / per_byte["c12-100M"]
   }' "$results" | tee "$scratch/table.txt"
 
 if [ "$parser_bench" = 1 ]; then
