@@ -2,12 +2,16 @@
 // round, so that a slow spell of a busy machine falls on all of them alike.
 // Prints, for each command, the median, the fastest and the slowest run.
 //
-//   alternate [--runs N] [--warmup N] NAME "COMMAND ARGS" [NAME "..."]...
+//   alternate [--runs N] [--warmup N] [--cpu-time] NAME "COMMAND ARGS"
+//             [NAME "..."]...
 //
 // A command is split at blanks and run without a shell, its standard output
 // and standard error going to /dev/null; one that fails ends the timing.
-// Output: one line a command, "NAME MEDIAN MIN MAX" in seconds.
+// Output: one line a command, "NAME MEDIAN MIN MAX" in seconds: wall time,
+// or with --cpu-time the processor time the command used (user and
+// system), which other work on the same processor disturbs less.
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -35,9 +39,14 @@ double now() {
          static_cast<double>(ts.tv_nsec) * 1e-9;
 }
 
-// Runs the command once; its wall time in seconds, or a negative number
-// when it could not be run or did not exit with status 0.
-double runOnce(const Command& command) {
+double secondsOf(const timeval& time) {
+  return static_cast<double>(time.tv_sec) +
+         static_cast<double>(time.tv_usec) * 1e-6;
+}
+
+// Runs the command once; its wall time (or processor time) in seconds, or
+// a negative number when it could not be run or did not exit with status 0.
+double runOnce(const Command& command, bool cpuTime) {
   std::vector<char*> argv;
   for (const std::string& word : command.words) {
     argv.push_back(const_cast<char*>(word.c_str()));
@@ -53,10 +62,13 @@ double runOnce(const Command& command) {
     _exit(127);
   }
   int status = 0;
-  while (waitpid(child, &status, 0) < 0) {
+  rusage usage{};
+  while (wait4(child, &status, 0, &usage) < 0) {
     if (errno != EINTR) return -1;
   }
-  const double took = now() - start;
+  const double took =
+      cpuTime ? secondsOf(usage.ru_utime) + secondsOf(usage.ru_stime)
+              : now() - start;
   return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? took : -1;
 }
 
@@ -75,9 +87,14 @@ bool parseCount(const char* text, int& value) {
 int main(int argc, char** argv) {
   int runs = 5;
   int warmup = 1;
+  bool cpuTime = false;
   std::vector<Command> commands;
   for (int i = 1; i < argc; ++i) {
     const std::string option = argv[i];
+    if (option == "--cpu-time") {
+      cpuTime = true;
+      continue;
+    }
     if ((option == "--runs" || option == "--warmup") && i + 1 < argc) {
       if (!parseCount(argv[++i], option == "--runs" ? runs : warmup)) {
         std::fprintf(stderr, "alternate: bad count %s\n", argv[i]);
@@ -87,7 +104,8 @@ int main(int argc, char** argv) {
     }
     if (i + 1 >= argc) {
       std::fputs(
-          "usage: alternate [--runs N] [--warmup N] NAME \"COMMAND\"...\n",
+          "usage: alternate [--runs N] [--warmup N] [--cpu-time] NAME "
+          "\"COMMAND\"...\n",
           stderr);
       return 2;
     }
@@ -110,7 +128,7 @@ int main(int argc, char** argv) {
     for (size_t k = 0; k < commands.size(); ++k) {
       Command& command =
           commands[(k + static_cast<size_t>(round)) % commands.size()];
-      const double took = runOnce(command);
+      const double took = runOnce(command, cpuTime);
       if (took < 0) {
         std::fprintf(stderr, "alternate: %s failed\n", command.name.c_str());
         return 1;

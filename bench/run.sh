@@ -8,7 +8,7 @@
 #
 #   bench/run.sh [--build DIR] [--scratch DIR] [--runs N] [--awk-runs N]
 #                [--cases NAME,...] [--cpu N] [--baseline BIN] [--quick]
-#                [--no-parser-bench]
+#                [--cpu-time] [--no-awk] [--no-parser-bench]
 #
 # --build    build directory (default: build-bench in the repository); it is
 #            configured as Release (-O2) with -DZOLVEN_BENCH=ON when new, and
@@ -28,6 +28,9 @@
 #            rounds; the table then shows new/base, and whether its report
 #            is the same
 # --quick    tiny inputs (a few MB), one run each: proves that it all works
+# --cpu-time processor time (user and system) in place of wall time: less
+#            disturbed by other work on the same processor
+# --no-awk   leave out the awk peer (for side-by-side runs with --baseline)
 # --no-parser-bench  leave out the Google Benchmarks of the parsers and of
 #            the file table
 # Needs GNU time (/usr/bin/time) and the system's awk.
@@ -41,6 +44,9 @@ awk_runs=3
 only=""
 quick=0
 parser_bench=1
+with_awk=1
+measure=()
+clock="wall seconds"
 pin=()
 baseline=""
 
@@ -54,6 +60,8 @@ while [ $# -gt 0 ]; do
     --cpu) pin=(taskset -c "$2"); shift 2 ;;
     --baseline) baseline=$(realpath "$2"); shift 2 ;;
     --quick) quick=1; shift ;;
+    --cpu-time) measure=(--cpu-time); clock="processor seconds"; shift ;;
+    --no-awk) with_awk=0; shift ;;
     --no-parser-bench) parser_bench=0; shift ;;
     -h|--help) sed -n '2,/^set -euo/p' "$0" | sed '$d; s/^# \{0,1\}//'; exit 0 ;;
     *) echo "run.sh: unknown argument $1 (see --help)" >&2; exit 2 ;;
@@ -159,15 +167,15 @@ for entry in "${cases[@]}"; do
   if [ -n "$baseline" ]; then
     commands+=(base "$baseline $input $scratch/$name.base-report ${args[*]:2}")
   fi
-  "${pin[@]}" "$alternate" --warmup "$warmup" --runs "$runs" "${commands[@]}" \
+  "${pin[@]}" "$alternate" "${measure[@]}" --warmup "$warmup" --runs "$runs" "${commands[@]}" \
     >"$scratch/$name.times"
   programs="zolven floor cat wc"
   [ -n "$baseline" ] && programs="$programs base"
 
   awk_time=-
   agree=-
-  if [ "$with_peer" = awk ]; then
-    "${pin[@]}" "$alternate" --warmup "$warmup" --runs "$awk_runs" \
+  if [ "$with_peer" = awk ] && [ "$with_awk" = 1 ]; then
+    "${pin[@]}" "$alternate" "${measure[@]}" --warmup "$warmup" --runs "$awk_runs" \
       awk "awk -f $peer $input" >>"$scratch/$name.times"
     programs="$programs awk"
     awk_time=$(figure "$scratch/$name.times" awk 2)
@@ -197,7 +205,7 @@ echo
 echo "== machine: $(nproc) cores, $(lscpu 2>/dev/null | sed -n 's/^Model name: *//p' | head -1)"
 echo "   $(uname -sr); $(awk -W version 2>&1 | head -1)"
 echo "   $runs alternated rounds (awk: $awk_runs) after $warmup warm-up," \
-  "wall seconds, file in the page cache"
+  "$clock, file in the page cache"
 echo
 awk '
   BEGIN { printf "%-13s %-7s %9s %9s %9s\n", "case", "program", "median", "min", "max" }
