@@ -279,14 +279,17 @@ bool changeLogFormat(TallyStore& store, std::FILE* console,
   if (length >= 8 && loadWord(text) == wordOf(kMenuSelection)) return true;
 
   // The file name is the text before the first blank, which becomes its
-  // terminator; no blank before the text end leaves no result text.
+  // terminator; no blank before the text end leaves no result text. The
+  // result text starts at the first other byte after it: later boards
+  // write two blanks there.
   const Direction direction =
       record[7] == 'U' ? Direction::Upload : Direction::Download;
   const size_t nameLength = findNameEnd(text, length);
   bool success = true;
   if (nameLength < length && text[nameLength] != 0) {
     text[nameLength] = 0;
-    const size_t resultStart = nameLength + 1;
+    size_t resultStart = nameLength + 1;
+    while (resultStart < length && text[resultStart] == ' ') ++resultStart;
     success = readTransferResult(text + resultStart, length - resultStart,
                                  direction, store);
   }
