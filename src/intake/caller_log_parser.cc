@@ -38,15 +38,6 @@ bool writeNotice(TallyStore& store, std::FILE* console, int64_t recordNumber,
   return true;
 }
 
-// A 64-byte record read only up to column 30, which becomes its terminator.
-// At the end of the data both ends are cut to what is there.
-Measured cutAtColumn30(unsigned char* record, int64_t available) {
-  const int64_t length = std::min(kRecordBytes, available);
-  if (length <= kCutColumn) return {{length, length}};
-  record[kCutColumn] = 0;
-  return {{length, kCutColumn}};
-}
-
 // Offset of the first line feed among the `length` bytes at `record`, or
 // -1, reading none past them.
 int64_t findLineFeedWithin(const unsigned char* record, int64_t length) {
@@ -61,15 +52,12 @@ int64_t findLineFeedWithin(const unsigned char* record, int64_t length) {
 Measured measureRecord(unsigned char* record, int64_t available,
                        int64_t recordNumber, TallyStore& store,
                        std::FILE* console) {
-  // The 64-byte line, as far as the data holds it.
-  if ((available > 62 && record[62] == '\n') ||
-      (available > 63 && record[63] == '\n')) {
+  if (endsAtColumn62Or63(record, available)) {
     store.recordLayout = RecordLayout::LineRecords;
-    const int64_t length = std::min(kRecordBytes, available);
-    return {{length, length}};
+    return {lineOf64Bytes(available)};
   }
   if (store.recordLayout == RecordLayout::FixedRecords) {
-    return cutAtColumn30(record, available);
+    return {cutAtColumn30(record, available)};
   }
 
   const int64_t scanned = std::min(available, kLookahead);
@@ -81,7 +69,7 @@ Measured measureRecord(unsigned char* record, int64_t available,
         return kOutOfMemory;
       }
       store.recordLayout = RecordLayout::FixedRecords;
-      return cutAtColumn30(record, available);
+      return {cutAtColumn30(record, available)};
     }
     // The end of the data ends the file's last line.
     if (available <= kRecordBytes) return {{available, available}};
@@ -91,12 +79,9 @@ Measured measureRecord(unsigned char* record, int64_t available,
     if (!writeNotice(store, console, recordNumber, kLineTooLongNotice)) {
       return kOutOfMemory;
     }
-    return cutAtColumn30(record, available);
+    return {cutAtColumn30(record, available)};
   }
-  const int64_t textEnd =
-      at + static_cast<int64_t>(at + 1 < available && joinsTheLine(record[at + 1]));
-  record[textEnd] = 0;
-  return {{textEnd + 1, textEnd}};
+  return {shortLine(record, at, available)};
 }
 
 }  // namespace

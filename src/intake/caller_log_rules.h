@@ -99,16 +99,42 @@ inline int64_t findLineFeed(const unsigned char* record, int64_t length) {
   return -1;
 }
 
+// The measuring steps' pieces, for a record with `available` bytes from
+// its start. Inline, a record with more than 150 bytes behind it folds
+// their tests of `available` away.
+
 // A line feed at column 62 or 63 ends a 64-byte line (CR LF or LF CR) in
-// either layout; those two bytes decide it, without a scan.
-inline bool endsAtColumn62Or63(const unsigned char* record) {
-  return record[62] == '\n' || record[63] == '\n';
+// either layout; those two bytes decide it, without a scan. At the end of
+// the data the line is as long as the data.
+inline bool endsAtColumn62Or63(const unsigned char* record, int64_t available) {
+  return (available > 62 && record[62] == '\n') ||
+         (available > 63 && record[63] == '\n');
 }
 
-// A control byte or a high byte right after a line feed (the CR of LF CR,
-// or an end-of-file mark) goes with the line and becomes its terminator.
-inline bool joinsTheLine(unsigned char next) {
-  return next < 0x20 || next >= 0x80;
+inline Extent lineOf64Bytes(int64_t available) {
+  const int64_t length = std::min(kRecordBytes, available);
+  return {length, length};
+}
+
+// A 64-byte record read only up to column 30, which becomes its terminator.
+// At the end of the data both ends are cut to what is there.
+inline Extent cutAtColumn30(unsigned char* record, int64_t available) {
+  const int64_t length = std::min(kRecordBytes, available);
+  if (length <= kCutColumn) return {length, length};
+  record[kCutColumn] = 0;
+  return {length, kCutColumn};
+}
+
+// A line that ends at the line feed at `at`, before column 64. A control
+// byte or a high byte right after it (the CR of LF CR, or an end-of-file
+// mark) goes with the line and becomes its terminator; else the line feed
+// does.
+inline Extent shortLine(unsigned char* record, int64_t at, int64_t available) {
+  const bool joins = at + 1 < available &&
+                     (record[at + 1] < 0x20 || record[at + 1] >= 0x80);
+  const int64_t textEnd = at + static_cast<int64_t>(joins);
+  record[textEnd] = 0;
+  return {textEnd + 1, textEnd};
 }
 
 // The extent of a record with more than 150 bytes behind it, decided
@@ -116,24 +142,22 @@ inline bool joinsTheLine(unsigned char next) {
 // for a line without a line end in its first 64 bytes: an overlong line or
 // the start of version 10 blocks, with their notices, out of line.
 [[gnu::always_inline]] inline Extent measureCommonRecord(unsigned char* record,
+                                                         int64_t available,
                                                          TallyStore& store) {
-  if (endsAtColumn62Or63(record)) {
+  assert(available > kLookahead);
+  if (endsAtColumn62Or63(record, available)) {
     // Such a line also ends the version 10 blocks.
     if (store.recordLayout != RecordLayout::LineRecords) {
       store.recordLayout = RecordLayout::LineRecords;
     }
-    return {kRecordBytes, kRecordBytes};
+    return lineOf64Bytes(available);
   }
   if (store.recordLayout == RecordLayout::FixedRecords) {
-    // A 64-byte block, read up to column 30, which becomes its terminator.
-    record[kCutColumn] = 0;
-    return {kRecordBytes, kCutColumn};
+    return cutAtColumn30(record, available);
   }
   const int64_t at = findLineFeed(record, kRecordBytes);
   if (at < 0) return {0, 0};
-  const int64_t textEnd = at + static_cast<int64_t>(joinsTheLine(record[at + 1]));
-  record[textEnd] = 0;
-  return {textEnd + 1, textEnd};
+  return shortLine(record, at, available);
 }
 
 // Copies the date text at `from` (8 bytes at most, up to the first zero
@@ -323,7 +347,7 @@ RecordResult parseAnyRecord(unsigned char* record, int64_t available,
     TallyStore& store, std::FILE* console) {
   namespace in = caller_log_internal;
   if (available > kLookahead) {
-    const in::Extent extent = in::measureCommonRecord(record, store);
+    const in::Extent extent = in::measureCommonRecord(record, available, store);
     if (extent.length != 0) {
       if (!in::tallyRecord(record, extent.textEnd, recordNumber, store,
                            console)) {
