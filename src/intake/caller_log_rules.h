@@ -130,8 +130,8 @@ inline Extent cutAtColumn30(unsigned char* record, int64_t available) {
 // mark) goes with the line and becomes its terminator; else the line feed
 // does.
 inline Extent shortLine(unsigned char* record, int64_t at, int64_t available) {
-  const bool joins = at + 1 < available &&
-                     (record[at + 1] < 0x20 || record[at + 1] >= 0x80);
+  const bool joins =
+      at + 1 < available && (record[at + 1] < 0x20 || record[at + 1] >= 0x80);
   const int64_t textEnd = at + static_cast<int64_t>(joins);
   record[textEnd] = 0;
   return {textEnd + 1, textEnd};
@@ -279,9 +279,9 @@ bool changeLogFormat(TallyStore& store, std::FILE* console,
     const bool timeLine = kind == ':';
     const bool version12 = store.logFormat == LogFormat::Version12;
     if (timeLine == version12 &&
-        !changeLogFormat(store, console, recordNumber,
-                         timeLine ? LogFormat::Version11
-                                  : LogFormat::Version12)) {
+        !changeLogFormat(
+            store, console, recordNumber,
+            timeLine ? LogFormat::Version11 : LogFormat::Version12)) {
       return false;
     }
     // The time line's date starts at column 7: a shorter text has none.
