@@ -90,21 +90,8 @@ class FileStorage {
   size_t count_ = 0;
 };
 
-/// internal: a slot of the near index, the file table's index while the
-/// table is small. A name of 1 to 12 bytes is kept in it whole, so that
-/// the slot alone decides a lookup and takes its count: one load from
-/// memory, where the entry would be a second one that waits on the first.
-/// Any other name keeps its hash and a mark, and its entry decides. All
-/// zero is an empty slot.
-struct NearSlot {
-  uint64_t head;      // name bytes 0-7, zero bytes after the name; or hash
-  uint32_t tail;      // name bytes 8-11 likewise; or the mark
-  uint32_t newCount;  // downloads counted here and not yet in the entry
-};
-
-/// internal: the slots of one of the file table's indexes, all 0 when
-/// made. An index of a large page or more is a large block.
-template <typename Slot>
+/// internal: the slots of the file table's index, all 0 when made. An index
+/// of a large page or more is a large block.
 class IndexSlots {
  public:
   IndexSlots() = default;
@@ -120,8 +107,8 @@ class IndexSlots {
 
   size_t size() const { return count_; }
   bool empty() const { return count_ == 0; }
-  Slot& operator[](size_t at) const {
-    return static_cast<Slot*>(memory_.data())[at];
+  uint64_t& operator[](size_t at) const {
+    return static_cast<uint64_t*>(memory_.data())[at];
   }
   /// The slot where the probe for `hash` starts: its highest bits, so that
   /// a slot's tag (the high half of the hash) gives it as well. Not empty.
@@ -140,15 +127,6 @@ class IndexSlots {
   unsigned homeShift_ = 0;  // 64 - log2(count_)
 };
 
-/// internal: the near index, and beside it, for each of its slots, the
-/// storage slot + 1 of the entry it stands for (0 = empty): needed only to
-/// add a name, to bring counts into the entries and to check a name that
-/// is not in its slot.
-struct NearIndex {
-  IndexSlots<NearSlot> slots;
-  IndexSlots<uint32_t> entries;
-};
-
 /// All statistics of one run. `entries` holds every FileEntry exactly once:
 /// in order of first appearance while input is read, in popularity order
 /// after sortEntries. The entries themselves never move.
@@ -161,23 +139,15 @@ struct TallyStore {
   RecordLayout recordLayout = RecordLayout::LineRecords;
 
   // internal: the entries in first-appearance order, by storage slot, and
-  // the open-addressing index over them: the near index while the table is
-  // small, then the far one (and the near one is empty)
+  // the open-addressing index over them
   FileStorage files;
-  NearIndex nearIndex;
-  IndexSlots<uint64_t> fileIndex;  // 0 = empty, else hash tag | (slot + 1)
+  IndexSlots fileIndex;  // 0 = empty, else hash tag | (slot + 1)
 
   // internal: downloads waiting to be counted, oldest first, in a ring
   static constexpr size_t kPendingDownloads = 32;  // a power of two
   PendingDownload pending[kPendingDownloads];
   size_t pendingFirst = 0;  // ring position of the oldest
   size_t pendingCount = 0;
-
-  // internal: the near slots whose counts are not all in their entries
-  // yet, each at least once
-  static constexpr size_t kCountedSlots = 1024;
-  uint32_t countedSlots[kCountedSlots];
-  size_t countedSlotCount = 0;
 };
 
 /// internal: the entry in storage slot `slot` (below files.size()).
@@ -191,8 +161,7 @@ inline FileEntry& entryAt(TallyStore& store, size_t slot) {
 void clearTallyStore(TallyStore& store);
 
 /// Returns the entry of the name (`length` bytes, no zero byte among them),
-/// adding it with count 0 if new; nullptr when memory runs out. Its count
-/// holds the downloads of countDownload only after settleDownloads.
+/// adding it with count 0 if new; nullptr when memory runs out.
 FileEntry* findOrAddFile(TallyStore& store, const unsigned char* name,
                          size_t length);
 
