@@ -2,6 +2,7 @@
 #include "test_support.h"
 
 #include <cstdlib>
+#include <vector>
 
 namespace zolven {
 namespace {
@@ -87,10 +88,12 @@ std::string capturedConsole(const std::function<void(std::FILE*)>& write) {
   return console.bytes();
 }
 
-std::string capturedReport(const std::function<void(ReportStream&)>& write) {
+std::string capturedReport(const std::function<void(ReportStream&)>& write,
+                           size_t bufferBytes) {
   MemoryFile report;
-  unsigned char buffer[16384];
-  ReportStream stream = makeReportStream(report.file, buffer, sizeof buffer);
+  std::vector<unsigned char> buffer(bufferBytes);
+  ReportStream stream =
+      makeReportStream(report.file, buffer.data(), buffer.size());
   write(stream);
   EXPECT_TRUE(closeReportStream(stream));  // closes the file
   return report.bytes();

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -30,9 +31,11 @@ std::string describeTally(const TallyStore& store);
 /// What `write` printed to the console it is handed.
 std::string capturedConsole(const std::function<void(std::FILE*)>& write);
 
-/// The bytes `write` sent through a report stream over a 16,384-byte
-/// buffer; the stream is closed after it and must close without a failure.
-std::string capturedReport(const std::function<void(ReportStream&)>& write);
+/// The bytes `write` sent through a report stream over a buffer of
+/// `bufferBytes`; the stream is closed after it and must close without a
+/// failure.
+std::string capturedReport(const std::function<void(ReportStream&)>& write,
+                           size_t bufferBytes = 16384);
 
 /// Runs `check` on every row of a table, each under a SCOPED_TRACE of the
 /// row's `name`.
