@@ -7,7 +7,6 @@
 #include <string>
 
 #include "report/file_list.h"
-#include "report/number_text.h"
 #include "report/report_format.h"
 
 namespace zolven {
@@ -127,9 +126,7 @@ void writeCallerLogBlock(ReportStream& stream, const TallyStore& store) {
   if (counts.uploadsSuccessful == 0) {
     streamPuts(stream, kNoUploads);
   } else {
-    const double ratio = static_cast<double>(counts.downloadsSuccessful) /
-                         static_cast<double>(counts.uploadsSuccessful);
-    streamPrintf(stream, kRatioFormat, formatFixed(ratio, 1).c_str(), kReset);
+    streamPrintf(stream, kRatioFormat, ratioText(counts).c_str(), kReset);
   }
 }
 

@@ -6,7 +6,6 @@
 #include <string>
 
 #include "report/file_list.h"
-#include "report/number_text.h"
 #include "report/report_format.h"
 
 namespace zolven {
@@ -68,9 +67,7 @@ void writeCallerLogBlock(ReportStream& stream, const TallyStore& store) {
   if (t.uploadsSuccessful == 0) {
     streamPuts(stream, kNoUploads);
   } else {
-    const double ratio = static_cast<double>(t.downloadsSuccessful) /
-                         static_cast<double>(t.uploadsSuccessful);
-    streamPrintf(stream, kRatioFormat, formatFixed(ratio, 1).c_str());
+    streamPrintf(stream, kRatioFormat, ratioText(t).c_str());
   }
 }
 

@@ -3,6 +3,7 @@
 #include "report/report_format.h"
 
 #include <array>
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -98,6 +99,13 @@ const char* const kBannerLogo[3] = {kLogoRow1.data(), kLogoRow2.data(),
 
 std::string successText(uint64_t successful, uint64_t attempted) {
   return formatFixed(percentOf(successful, attempted), 0);
+}
+
+std::string ratioText(const TransferCounts& counts) {
+  assert(counts.uploadsSuccessful != 0);
+  return formatFixed(static_cast<double>(counts.downloadsSuccessful) /
+                         static_cast<double>(counts.uploadsSuccessful),
+                     1);
 }
 
 void writeProtocolLine(ReportStream& stream, const TallyStore& store,

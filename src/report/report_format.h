@@ -42,6 +42,10 @@ inline const char* dateText(const unsigned char (&date)[9]) {
 /// The success percentage of a transfer line: whole, halves rounded up.
 std::string successText(uint64_t successful, uint64_t attempted);
 
+/// Successful downloads per successful upload, one decimal, halves rounded
+/// up; only for a count with a successful upload.
+std::string ratioText(const TransferCounts& counts);
+
 /// Writes the protocol-share line of one direction, wrapped 6 then 7.
 void writeProtocolLine(ReportStream& stream, const TallyStore& store,
                        Direction direction);
