@@ -6,6 +6,7 @@
 
 #include "report/file_list.h"
 #include "report/report_stream.h"
+#include "tally/popularity_sort.h"
 #include "tally/tally_store.h"
 #include "test_support.h"
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "report/report_format.h"
+#include "tally/popularity_sort.h"
 
 namespace zolven {
 namespace {

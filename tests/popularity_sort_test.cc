@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "tally/popularity_sort.h"
 #include "tally/tally_store.h"
 
 namespace zolven {

@@ -25,6 +25,7 @@
 #include "report/plain_report.h"
 #include "report/report_stream.h"
 #include "run_binary.h"
+#include "tally/popularity_sort.h"
 #include "tally/tally_store.h"
 
 namespace zolven {

@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "tally/popularity_sort.h"
+
 namespace zolven {
 namespace {
 

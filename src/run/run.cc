@@ -14,6 +14,7 @@
 #include "report/report_stream.h"
 #include "run/command_line.h"
 #include "run/file_identity.h"
+#include "tally/popularity_sort.h"
 #include "tally/tally_store.h"
 
 namespace zolven {

@@ -188,12 +188,6 @@ inline void countProtocol(TallyStore& store, Direction direction,
   }
 }
 
-/// Sorts the entry list: higher count first, equal counts by name bytes.
-void sortEntries(TallyStore& store);
-
-/// True if `a` comes before `b` in popularity order.
-bool comesBefore(const FileEntry& a, const FileEntry& b);
-
 /// Number of distinct file names.
 inline int64_t entryCount(const TallyStore& store) {
   return static_cast<int64_t>(store.entries.size());
