@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "intake/caller_file_reader.h"
+#include "platform/program_name.h"
 #include "report/graphic_report.h"
 #include "report/plain_report.h"
 #include "report/report_stream.h"

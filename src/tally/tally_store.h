@@ -13,9 +13,6 @@
 
 namespace zolven {
 
-/// The program name that every message starts with.
-inline constexpr char kProgramName[] = "ZOLVEN";
-
 /// Record format of the input; the numbers are the ones the log versions use.
 enum class LogFormat : int { DownloadList = 1, Version11 = 11, Version12 = 12 };
 
