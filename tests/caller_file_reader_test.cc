@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "intake/memory_input.h"
+#include "test_support.h"
 
 namespace zolven {
 namespace {
@@ -47,14 +48,10 @@ class ReaderTest : public ::testing::Test {
   // Reads `input` and answers what went to the console.
   std::string read(MemoryInput& input, ReadOutcome* outcome = nullptr) {
     current = &input;
-    char* text = nullptr;
-    size_t size = 0;
-    std::FILE* console = open_memstream(&text, &size);
-    const ReadOutcome result =
-        readInput(input, "LOG", store, window, console, lineParser);
-    std::fclose(console);
-    std::string shown(text, size);
-    std::free(text);
+    ReadOutcome result;
+    const std::string shown = capturedConsole([&](std::FILE* console) {
+      result = readInput(input, "LOG", store, window, console, lineParser);
+    });
     if (outcome) *outcome = result;
     return shown;
   }

@@ -12,6 +12,7 @@
 
 #include "report/report_format.h"
 #include "tally/popularity_sort.h"
+#include "test_support.h"
 
 namespace zolven {
 namespace {
@@ -68,16 +69,9 @@ TallyStore referenceTallies(LogFormat format) {
 }
 
 std::string render(const TallyStore& store, int16_t minimumCount = 1) {
-  char* text = nullptr;
-  size_t size = 0;
-  std::FILE* file = open_memstream(&text, &size);
-  unsigned char buffer[16384];
-  ReportStream stream = makeReportStream(file, buffer, sizeof buffer);
-  writeGraphicReport(stream, store, minimumCount);
-  EXPECT_TRUE(closeReportStream(stream));
-  std::string written(text, size);
-  std::free(text);
-  return written;
+  return capturedReport([&](ReportStream& stream) {
+    writeGraphicReport(stream, store, minimumCount);
+  });
 }
 
 // Lines as a caller's file holds them: each ended by CR LF.

@@ -13,6 +13,7 @@
 
 #include "report/report_format.h"
 #include "tally/popularity_sort.h"
+#include "test_support.h"
 
 namespace zolven {
 namespace {
@@ -63,16 +64,9 @@ class PlainReportTest : public ::testing::Test {
   }
 
   std::string report(int16_t minimumCount = 1) const {
-    char* text = nullptr;
-    size_t size = 0;
-    std::FILE* file = open_memstream(&text, &size);
-    unsigned char buffer[16384];
-    ReportStream stream = makeReportStream(file, buffer, sizeof buffer);
-    writePlainReport(stream, store_, minimumCount);
-    EXPECT_TRUE(closeReportStream(stream));
-    std::string bytes(text, size);
-    std::free(text);
-    return bytes;
+    return capturedReport([&](ReportStream& stream) {
+      writePlainReport(stream, store_, minimumCount);
+    });
   }
 
   // What follows the unique-file count of a download-list report: the file

@@ -27,6 +27,7 @@
 #include "run_binary.h"
 #include "tally/popularity_sort.h"
 #include "tally/tally_store.h"
+#include "test_support.h"
 
 namespace zolven {
 namespace {
@@ -116,14 +117,11 @@ ReadOutcome readChangingFile(const std::string& path,
   if (!file) return {};
   ChangedAfterFirstRead source(std::move(file), change, path);
   static unsigned char window[kWindowBytes];
-  char* text = nullptr;
-  size_t size = 0;
-  std::FILE* console = open_memstream(&text, &size);
-  const ReadOutcome outcome =
-      readInput(source, "LOG", store, window, console, parseCallerRecord);
-  std::fclose(console);
-  *shown = std::string(text, size);
-  std::free(text);
+  ReadOutcome outcome;
+  *shown = capturedConsole([&](std::FILE* console) {
+    outcome =
+        readInput(source, "LOG", store, window, console, parseCallerRecord);
+  });
   return outcome;
 }
 
