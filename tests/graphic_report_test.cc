@@ -257,8 +257,7 @@ TEST(GraphicReport, NoListedFileGoesStraightToTheClosing) {
        0,
        "downloaded: 0" + kReset},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
+  forEachRow(cases, [&](const Case& c) {
     TallyStore store;
     store.logFormat = c.format;
     addFiles(store, c.files);
@@ -266,7 +265,7 @@ TEST(GraphicReport, NoListedFileGoesStraightToTheClosing) {
     const std::string ending = c.blockEnd + kReset + "\r\n";
     ASSERT_GE(out.size(), ending.size());
     EXPECT_EQ(out.substr(out.size() - ending.size()), ending);
-  }
+  });
 }
 
 // Cells of 3 blanks and the name filled out to 12 columns.
@@ -321,8 +320,7 @@ TEST(GraphicReport, FileListGroupsAndRows) {
        header + "1 Time" + row +
            cells({"ABCDEFGHIJKL", "ABCDEFGHIJKLMNOP", "X"})},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
+  forEachRow(cases, [&](const Case& c) {
     TallyStore store;
     store.logFormat = LogFormat::DownloadList;
     addFiles(store, c.files);
@@ -333,7 +331,7 @@ TEST(GraphicReport, FileListGroupsAndRows) {
     const size_t at = out.find(blockEnd);
     ASSERT_NE(at, std::string::npos);
     EXPECT_EQ(out.substr(at + blockEnd.size()), c.list + kReset + "\r\n");
-  }
+  });
 }
 
 // The date line shows the date texts as they stand, empty ones included.

@@ -211,8 +211,7 @@ TEST_F(PlainReportTest, RatioAndPercentagesRoundHalvesUp) {
        "18446744073709551615 attempted, 1 successful: 0%",
        "ratio: 18446744073709550000.0 to 1"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
+  forEachRow(cases, [&](const Case& c) {
     setTransfers(c.counts[0], c.counts[1], c.counts[2], c.counts[3]);
     const std::string block = statisticsBlock();
     EXPECT_NE(block.find(std::string(" Downloads:  ") + c.downloads + "\r\n"),
@@ -222,7 +221,7 @@ TEST_F(PlainReportTest, RatioAndPercentagesRoundHalvesUp) {
               std::string::npos)
         << block;
     EXPECT_EQ(block.substr(block.size() - std::strlen(c.ratio)), c.ratio);
-  }
+  });
 }
 
 TEST_F(PlainReportTest, DatesAreWrittenAsTheyStand) {
@@ -289,12 +288,11 @@ TEST_F(PlainReportTest, FileListGroupsAndCuts) {
        "\r\n\r\nFiles Downloaded 1 Time:\r\n"
        "   THIRTEEN.ZIP1   TWELVE12.ZIP   Z           \r\n\r\n"},
   };
-  for (const ListCase& c : cases) {
-    SCOPED_TRACE(c.name);
+  forEachRow(cases, [&](const ListCase& c) {
     store_ = TallyStore();
     addFiles(c.files);
     EXPECT_EQ(fileList(c.minimumCount), c.expected);
-  }
+  });
 }
 
 TEST_F(PlainReportTest, LongNamesWithAnyBytesGoOutWhole) {
