@@ -4,6 +4,7 @@
 // the blocks are plain memory.
 #include "platform/large_block.h"
 
+#include <cassert>
 #include <new>
 
 #if !defined(_WIN32)
@@ -13,6 +14,7 @@
 namespace zolven {
 
 void* allocateLargeBlock(size_t bytes) {
+  assert(bytes != 0 && bytes % kLargePageBytes == 0);
   void* const block =
       ::operator new (bytes, std::align_val_t{kLargePageBytes}, std::nothrow);
 #ifdef MADV_HUGEPAGE

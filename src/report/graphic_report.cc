@@ -48,7 +48,10 @@ const char kUploadsFormat[] =
     "%s Uploads:    %" PRIu64 " attempted, %" PRIu64 " successful: %s%%\n\n";
 const char kUniqueFilesFormat[] =
     "\n%s   Total unique files downloaded: %" PRId64;
-const char kNoUploads[] = "No files uploaded!\n";  // no reset of its own
+// No reset of its own and no blank before it, on purpose: the count line
+// runs straight into it, in reverse video to the closing reset (golden case
+// graphic-no-uploads-reverse-to-the-end).
+const char kNoUploads[] = "No files uploaded!\n";
 const char kRatioFormat[] = "    Download to upload ratio: %s to 1    %s";
 
 // File list: headers bold white without a colon, names bold blue.
