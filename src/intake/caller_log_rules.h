@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "intake/line_feed_mask.h"
 #include "intake/record.h"
 #include "tally/tally_store.h"
 
@@ -40,7 +41,6 @@ struct Extent {
 inline constexpr uint64_t kOnes = 0x0101010101010101u;
 inline constexpr uint64_t kHighBits = 0x8080808080808080u;
 inline constexpr uint64_t kBlanks = 0x2020202020202020u;
-inline constexpr uint64_t kLineFeeds = 0x0a0a0a0a0a0a0a0au;
 inline constexpr bool kLittleEndian =
     std::endian::native == std::endian::little;
 
@@ -74,29 +74,6 @@ constexpr uint64_t leadingBytes(size_t count) {
 // a zero byte: the lowest byte so marked is always a zero byte.
 inline uint64_t zeroBytes(uint64_t word) {
   return (word - kOnes) & ~word & kHighBits;
-}
-
-// Offset of the first line feed among the `length` bytes at `record`, or
-// -1; `length` is at most 64. Two words at a time: half the tests, and the
-// line ends of a log's short lines fall in fewer of the steps, so the exit
-// from the loop goes astray less often. May read up to the next multiple
-// of 16 bytes.
-inline int64_t findLineFeed(const unsigned char* record, int64_t length) {
-  assert(length <= kRecordBytes);
-  for (int64_t at = 0; at < length; at += 16) {
-    const uint64_t first = zeroBytes(loadWord(record + at) ^ kLineFeeds);
-    const uint64_t second = zeroBytes(loadWord(record + at + 8) ^ kLineFeeds);
-    if ((first | second) == 0) continue;
-    int64_t found = at;
-    if constexpr (kLittleEndian) {
-      found += first != 0 ? std::countr_zero(first) / 8
-                          : 8 + std::countr_zero(second) / 8;
-    } else {
-      while (record[found] != '\n') ++found;  // the two words hold one
-    }
-    return found < length ? found : -1;
-  }
-  return -1;
 }
 
 // The measuring steps' pieces, for a record with `available` bytes from
@@ -141,6 +118,12 @@ inline Extent shortLine(unsigned char* record, int64_t at, int64_t available) {
 // inline: a 64-byte line, a version 10 block or a short line. Length 0
 // for a line without a line end in its first 64 bytes: an overlong line or
 // the start of version 10 blocks, with their notices, out of line.
+//
+// The test for a 64-byte line stays a branch: predicted, it lets the next
+// record's loads start at once, where a choice without a branch makes
+// every record wait for the end of the one before (tried: 5 to 20 %
+// slower). A short line's line feed is found in the mask of all 64 bytes,
+// without a loop whose exit the branch predictor cannot learn.
 [[gnu::always_inline]] inline Extent measureCommonRecord(unsigned char* record,
                                                          int64_t available,
                                                          TallyStore& store) {
@@ -155,9 +138,9 @@ inline Extent shortLine(unsigned char* record, int64_t at, int64_t available) {
   if (store.recordLayout == RecordLayout::FixedRecords) {
     return cutAtColumn30(record, available);
   }
-  const int64_t at = findLineFeed(record, kRecordBytes);
-  if (at < 0) return {0, 0};
-  return shortLine(record, at, available);
+  const uint64_t lineFeeds = lineFeedMask(record);
+  if (lineFeeds == 0) return {0, 0};
+  return shortLine(record, std::countr_zero(lineFeeds), available);
 }
 
 // Copies the date text at `from` (8 bytes at most, up to the first zero

@@ -1,0 +1,66 @@
+// The line feeds among 64 bytes as one bit mask, so that where a record's
+// line ends is found without a branch on its bytes.
+#pragma once
+
+#include <bit>
+#include <cstdint>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace zolven {
+
+/// Bit i is set when bytes[i] is a line feed, for i below 64. Any processor;
+/// on little endian eight bytes at a time.
+inline uint64_t lineFeedMaskPortable(const unsigned char* bytes) {
+  uint64_t mask = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    constexpr uint64_t kLineFeeds = 0x0a0a0a0a0a0a0a0au;
+    constexpr uint64_t kLowBits = 0x7f7f7f7f7f7f7f7fu;
+    constexpr uint64_t kHighBits = 0x8080808080808080u;
+    // Gathers the high bit of byte k into bit 56 + k.
+    constexpr uint64_t kGather = 0x0102040810204080u;
+    for (int word = 0; word < 8; ++word) {
+      uint64_t bytesOfWord;
+      std::memcpy(&bytesOfWord, bytes + 8 * word, sizeof bytesOfWord);
+      const uint64_t other = bytesOfWord ^ kLineFeeds;  // 0 at a line feed
+      // The high bit of exactly the zero bytes: no carry crosses a byte.
+      const uint64_t zero =
+          ~(((other & kLowBits) + kLowBits) | other) & kHighBits;
+      mask |= ((zero >> 7) * kGather) >> 56 << (8 * word);
+    }
+  } else {
+    for (int i = 0; i < 64; ++i) {
+      mask |= static_cast<uint64_t>(bytes[i] == '\n') << i;
+    }
+  }
+  return mask;
+}
+
+#if defined(__SSE2__)
+/// lineFeedMaskPortable with SSE2, which every x86-64 processor has.
+inline uint64_t lineFeedMaskSse2(const unsigned char* bytes) {
+  const __m128i lineFeeds = _mm_set1_epi8('\n');
+  const auto block = [&](int at) {
+    const __m128i sixteen =
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at));
+    return static_cast<uint64_t>(static_cast<uint32_t>(
+               _mm_movemask_epi8(_mm_cmpeq_epi8(sixteen, lineFeeds))))
+           << at;
+  };
+  return block(0) | block(16) | block(32) | block(48);
+}
+#endif
+
+/// The mask of lineFeedMaskPortable, the fastest way the processor has.
+inline uint64_t lineFeedMask(const unsigned char* bytes) {
+#if defined(__SSE2__)
+  return lineFeedMaskSse2(bytes);
+#else
+  return lineFeedMaskPortable(bytes);
+#endif
+}
+
+}  // namespace zolven
