@@ -169,7 +169,7 @@ TEST(RealFile, FileTruncatedWhileReadingEnds) {
 }
 
 // A read that fails in the middle of the file (a disk error, an unattached
-// device): the run names the file and fails, and the report stays empty.
+// device): the run names the file and fails, and no report is created.
 TEST(Binary, ReadErrorNamesTheFile) {
   // An unattached tun device fails every read; it is only there for root.
   const int probe = ::open("/dev/net/tun", O_RDONLY);
@@ -186,7 +186,7 @@ TEST(Binary, ReadErrorNamesTheFile) {
                             "\n/dev/net/tun: Percentage of file processed "
                             "-------------->\n"
                             "ZOLVEN: Error reading /dev/net/tun\n");
-  EXPECT_EQ(result.files.at("REPORT"), "");
+  EXPECT_TRUE(result.files.empty());
 }
 
 // A FILE* that takes `accept` bytes and then fails every write; its close
@@ -303,7 +303,9 @@ TEST(Binary, FullStandardOutputFailsTheRun) {
 
 // A disk that fills up in the middle of a report: the file size limit lets
 // the first 300 bytes through and fails the rest of the write. The graphic
-// report is written first, so with /G it is the one that fails.
+// report is written first, so with /G it is the one that fails. Both old
+// reports stay as they were and no temporary file is left. Regression: the
+// report was written in place, and a failed run left a 300-byte fragment.
 TEST(Binary, ReportFileFullInTheMiddleFailsTheRun) {
   if (std::getenv("ZOLVEN_LAUNCHER")) GTEST_SKIP() << "runs under a launcher";
   if (std::system("prlimit --version >/dev/null 2>&1") != 0) {
@@ -322,6 +324,8 @@ TEST(Binary, ReportFileFullInTheMiddleFailsTheRun) {
     setup.arguments = {"CALLER", "REPORT"};
     if (c.graphic) setup.arguments.push_back("/G");
     setup.files["CALLER"] = referenceLog();
+    setup.files["REPORT"] = "old report\r\n";
+    setup.files["REPORTG"] = "old graphic report\r\n";
     const RunResult result = runBinary(setup);
     ::unsetenv("ZOLVEN_LAUNCHER");
     std::signal(SIGXFSZ, previous);
@@ -330,11 +334,7 @@ TEST(Binary, ReportFileFullInTheMiddleFailsTheRun) {
         std::string("ZOLVEN: can't write to ") + c.failing + "\n";
     ASSERT_GE(result.err.size(), tail.size());
     EXPECT_EQ(result.err.substr(result.err.size() - tail.size()), tail);
-    EXPECT_EQ(result.files.at(c.failing).size(), 300u);
-    if (!c.graphic) {
-      EXPECT_EQ(result.files.at("REPORT"), referenceReport().substr(0, 300));
-    }
-    EXPECT_EQ(result.files.at("CALLER"), referenceLog());
+    EXPECT_EQ(result.files, setup.files);
   }
 }
 

@@ -31,12 +31,15 @@ TEST(RunControl, GraphicFileThatIsTheReportIsRefused) {
     RunSetup setup;
     setup.arguments = {(dir / "LOG").string(), (dir / "REPORT").string(), "/G"};
     const RunResult result = runBinary(setup);
+    // Refused before the log is read, and the report is left as it was.
+    // Regression: refused only after reading, with REPORT already emptied.
     EXPECT_EQ(result.status, 1);
-    EXPECT_NE(result.err.find("ZOLVEN: can't write to " + (dir / "REPORTG").string() + "\n"),
-              std::string::npos)
-        << result.err;
+    EXPECT_EQ(result.err, "\nZOLVEN 2.4 - 10/19/87  - Popular File & Stats. "
+                          "Report - A Corvane BBS Utility\n"
+                          "ZOLVEN: can't write to " +
+                              (dir / "REPORTG").string() + "\n");
     EXPECT_EQ(readFile((dir / "LOG").string()), "10-01-87 a day\r\n");
-    EXPECT_EQ(readFile((dir / "REPORT").string()), "");  // opened, never written
+    EXPECT_EQ(readFile((dir / "REPORT").string()), "old report\r\n");
     std::filesystem::remove_all(dir);
   }
 }
