@@ -32,8 +32,8 @@ namespace {
 namespace fs = std::filesystem;
 
 const std::set<std::string> kCaseControlFiles = {
-    "args",           "stdin", "expected.out", "expected.err",
-    "expected.status", "setup", "streams"};
+    "args",  "stdin",  "expected.out", "expected.err", "expected.status",
+    "setup", "streams"};
 
 std::vector<std::string> listCases() {
   std::vector<std::string> names;

@@ -359,7 +359,8 @@ TEST(Binary, SignalWhileReportsAreWrittenLeavesTheOldReports) {
   // 2,000 names: a plain report of more than one window.
   std::string log = "10-01-87 (18:02) DAVE MILLER\r\n";
   for (int k = 0; k < 2000; ++k) {
-    log += "      (D) F" + std::to_string(10000 + k) + ".ZIP Completed using Z\r\n";
+    log += "      (D) F" + std::to_string(10000 + k) +
+           ".ZIP Completed using Z\r\n";
   }
   const std::map<std::string, std::string> before = {
       {"CALLER", log},

@@ -52,7 +52,8 @@ void runSetupScript(const std::string& script, const std::string& directory) {
   const pid_t child = ::fork();
   if (child == 0) {
     if (::chdir(directory.c_str()) != 0) _exit(127);
-    ::execl("/bin/sh", "sh", "-ec", script.c_str(), static_cast<char*>(nullptr));
+    ::execl("/bin/sh", "sh", "-ec", script.c_str(),
+            static_cast<char*>(nullptr));
     _exit(127);
   }
   int wstatus = 0;

@@ -1,7 +1,6 @@
 // Run control through the real binary, for set-ups that a golden case cannot
 // hold: links between the files of a run, file modes.
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -37,10 +36,11 @@ TEST(RunControl, GraphicFileThatIsTheReportIsRefused) {
     // Refused before the log is read, and the report is left as it was.
     // Regression: refused only after reading, with REPORT already emptied.
     EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.err, "\nZOLVEN 2.4 - 10/19/87  - Popular File & Stats. "
-                          "Report - A Corvane BBS Utility\n"
-                          "ZOLVEN: can't write to " +
-                              (dir / "REPORTG").string() + "\n");
+    EXPECT_EQ(result.err,
+              "\nZOLVEN 2.4 - 10/19/87  - Popular File & Stats. "
+              "Report - A Corvane BBS Utility\n"
+              "ZOLVEN: can't write to " +
+                  (dir / "REPORTG").string() + "\n");
     EXPECT_EQ(readFile((dir / "LOG").string()), "10-01-87 a day\r\n");
     EXPECT_EQ(readFile((dir / "REPORT").string()), "old report\r\n");
     std::filesystem::remove_all(dir);
@@ -62,10 +62,12 @@ TEST(RunControl, ReplacedReportKeepsItsModeAndLinks) {
   const Case cases[] = {
       {"new report", "", "REPORT", "", 0},
       {"mode kept", "echo old >REPORT; chmod 640 REPORT", "REPORT", "", 0640},
-      {"symbolic link followed", "mkdir sub; echo old >sub/REAL; chmod 604 sub/REAL;"
-       "ln -s sub/REAL REPORT", "sub/REAL", "", 0604},
-      {"dangling link followed", "mkdir sub; ln -s sub/NEW REPORT", "sub/NEW", "",
-       0},
+      {"symbolic link followed",
+       "mkdir sub; echo old >sub/REAL; chmod 604 sub/REAL;"
+       "ln -s sub/REAL REPORT",
+       "sub/REAL", "", 0604},
+      {"dangling link followed", "mkdir sub; ln -s sub/NEW REPORT", "sub/NEW",
+       "", 0},
       {"hard link left", "echo old >REPORT; ln REPORT OTHER", "REPORT", "OTHER",
        0644},
   };
@@ -94,7 +96,8 @@ TEST(RunControl, ReplacedReportKeepsItsModeAndLinks) {
     if (*c.kept != '\0') {
       EXPECT_EQ(readFile((dir / c.kept).string()), "old\n");
     }
-    EXPECT_EQ(fs::is_symlink(dir / "REPORT"), std::string(c.report) != "REPORT");
+    EXPECT_EQ(fs::is_symlink(dir / "REPORT"),
+              std::string(c.report) != "REPORT");
     // Nothing else is left in the directory.
     size_t entries = 0;
     for (const auto& item : fs::recursive_directory_iterator(dir)) {
@@ -120,10 +123,11 @@ TEST(RunControl, ReadOnlyReportIsRefused) {
   setup.arguments = {(dir / "LOG").string(), (dir / "REPORT").string()};
   const RunResult result = runBinary(setup);
   EXPECT_EQ(result.status, 1);
-  EXPECT_EQ(result.err, "\nZOLVEN 2.4 - 10/19/87  - Popular File & Stats. "
-                        "Report - A Corvane BBS Utility\n"
-                        "ZOLVEN: can't write to " +
-                            (dir / "REPORT").string() + "\n");
+  EXPECT_EQ(result.err,
+            "\nZOLVEN 2.4 - 10/19/87  - Popular File & Stats. "
+            "Report - A Corvane BBS Utility\n"
+            "ZOLVEN: can't write to " +
+                (dir / "REPORT").string() + "\n");
   EXPECT_EQ(readFile((dir / "REPORT").string()), "old\n");
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir),
                           std::filesystem::directory_iterator()),

@@ -25,7 +25,8 @@ std::string followLinks(const std::string& name) {
     struct stat info;
     if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) break;
     std::vector<char> target(static_cast<size_t>(info.st_size) + 256);
-    const ssize_t length = ::readlink(path.c_str(), target.data(), target.size());
+    const ssize_t length =
+        ::readlink(path.c_str(), target.data(), target.size());
     if (length <= 0 || static_cast<size_t>(length) >= target.size()) break;
     const std::string link(target.data(), static_cast<size_t>(length));
     path = link[0] == '/' ? link : directoryPart(path) + link;

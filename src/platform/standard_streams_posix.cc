@@ -12,7 +12,8 @@ namespace zolven {
 void openClosedStandardStreams() {
   for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
     if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
-    const int opened = ::open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
+    const int opened =
+        ::open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
     // Every lower descriptor is open by now, so the null device is `fd`.
     if (opened >= 0 && opened != fd) ::close(opened);
   }

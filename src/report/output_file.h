@@ -13,10 +13,10 @@ namespace zolven {
 /// it by commitOutputFiles. A device, a FIFO or a terminal is written
 /// directly, and the process's own standard output through descriptor 1.
 struct OutputFile {
-  std::FILE* file = nullptr;     // where the report goes; null once closed
-  std::string target;            // the file replaced, its links followed
-  std::string temporary;         // the file written; empty once committed
-  bool standardOutput = false;   // descriptor 1: flushed, never closed
+  std::FILE* file = nullptr;    // where the report goes; null once closed
+  std::string target;           // the file replaced, its links followed
+  std::string temporary;        // the file written; empty once committed
+  bool standardOutput = false;  // descriptor 1: flushed, never closed
 };
 
 /// Opens the named report before any input is read: proves that an

@@ -107,8 +107,8 @@ int createTemporary(const std::string& target, std::string& temporary) {
   const std::string stem =
       directory + base + ".zolven-" + std::to_string(::getpid());
   for (int attempt = 0; attempt < 100; ++attempt) {
-    temporary = stem + (attempt == 0 ? "" : "-" + std::to_string(attempt)) +
-                ".tmp";
+    temporary =
+        stem + (attempt == 0 ? "" : "-" + std::to_string(attempt)) + ".tmp";
     const int fd = ::open(temporary.c_str(),
                           O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0 || errno != EEXIST) return fd;
@@ -160,7 +160,8 @@ bool openOutputFile(const std::string& name, OutputFile& output) {
     // The new report keeps the old one's owner (where we may give it away)
     // and its permission bits.
     if (named.st_uid != ::geteuid() || named.st_gid != ::getegid()) {
-      [[maybe_unused]] const int given = ::fchown(fd, named.st_uid, named.st_gid);
+      [[maybe_unused]] const int given =
+          ::fchown(fd, named.st_uid, named.st_gid);
     }
     if (::fchmod(fd, named.st_mode & 07777) != 0) {
       ::close(fd);

@@ -95,8 +95,8 @@ HANDLE createTemporary(const std::string& target, std::string& temporary) {
   const std::string stem =
       target + ".zolven-" + std::to_string(::GetCurrentProcessId());
   for (int attempt = 0; attempt < 100; ++attempt) {
-    temporary = stem + (attempt == 0 ? "" : "-" + std::to_string(attempt)) +
-                ".tmp";
+    temporary =
+        stem + (attempt == 0 ? "" : "-" + std::to_string(attempt)) + ".tmp";
     std::wstring wide;
     if (!toWideName(temporary, wide)) break;
     const HANDLE handle =
@@ -130,8 +130,7 @@ bool openOutputFile(const std::string& name, OutputFile& output) {
     const HANDLE out = ::GetStdHandle(STD_OUTPUT_HANDLE);
     const bool disk = ::GetFileType(probe) == FILE_TYPE_DISK;
     BY_HANDLE_FILE_INFORMATION info;
-    const bool directory = disk &&
-                           ::GetFileInformationByHandle(probe, &info) &&
+    const bool directory = disk && ::GetFileInformationByHandle(probe, &info) &&
                            (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
     const bool ours = disk && out != nullptr && out != INVALID_HANDLE_VALUE &&
                       sameFile(probe, out);

@@ -56,6 +56,9 @@ std::string seriesName(const std::string& base, int k) {
   return base + static_cast<char>('0' + k);
 }
 
+// The graphic report's name: the report's with "G" appended.
+std::string graphicNameOf(const std::string& report) { return report + "G"; }
+
 // True if the file of identity `target` is one of the run's inputs.
 bool isInputFile(const std::optional<FileIdentity>& target,
                  const RunOptions& options) {
@@ -112,9 +115,10 @@ std::optional<int> openReport(const RunOptions& options, ReportFiles& reports) {
   if (takesAnInputsPlace(name, options)) return cannotWrite(name);
   if (!openOutputFile(name, reports.plain)) return cannotWrite(name);
   if (options.graphicReport) {
-    const std::string graphicName = name + "G";
+    const std::string graphicName = graphicNameOf(name);
     // Nor over an input, nor over the report itself (REPORTG a link to it).
-    const std::optional<FileIdentity> graphicIdentity = fileIdentity(graphicName);
+    const std::optional<FileIdentity> graphicIdentity =
+        fileIdentity(graphicName);
     if (takesAnInputsPlace(graphicName, options) ||
         (graphicIdentity && graphicIdentity == fileIdentity(name))) {
       return cannotWrite(graphicName);
@@ -197,7 +201,7 @@ int runZolven(const std::vector<std::string>& arguments) {
   }
   const std::string reportName =
       options.reportFile ? *options.reportFile : kStandardOutputName;
-  const std::string graphicName = reportName + "G";
+  const std::string graphicName = graphicNameOf(reportName);
 
   clearTallyStore(store);
   // The input window, which becomes the reports' buffer once reading is done.
@@ -214,7 +218,8 @@ int runZolven(const std::vector<std::string>& arguments) {
     return cannotWrite(graphicName);
   }
 
-  ReportStream report = makeReportStream(reports.plain.file, window, kWindowBytes);
+  ReportStream report =
+      makeReportStream(reports.plain.file, window, kWindowBytes);
   std::fputs("\nPrinting statistics...\n\n", stderr);
   writePlainReport(report, store, options.minimumCount);
 
@@ -225,7 +230,8 @@ int runZolven(const std::vector<std::string>& arguments) {
   // The report is complete only once it has reached its file, and the
   // reports replace their files only once both are complete.
   const bool flushed = flushReportStream(report);
-  if (!closeOutputFile(reports.plain) || !flushed) return cannotWrite(reportName);
+  if (!closeOutputFile(reports.plain) || !flushed)
+    return cannotWrite(reportName);
   if (const OutputFile* const failed =
           commitOutputFiles({&reports.graphic, &reports.plain})) {
     return cannotWrite(failed == &reports.graphic ? graphicName : reportName);

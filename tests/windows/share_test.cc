@@ -343,8 +343,9 @@ void reportHeldOpenIsKept(const std::wstring& program, Checks& checks) {
   const std::string old = "old bulletin\r\n";
   for (const auto& [name, bytes] :
        {std::pair{L"CALLER5", callRecords("ZETA.ZIP")}, {L"REPORT5", old}}) {
-    const HANDLE file = ::CreateFileW(name, GENERIC_WRITE, kBoardSharing, nullptr,
-                                      CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE file =
+        ::CreateFileW(name, GENERIC_WRITE, kBoardSharing, nullptr,
+                      CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (!checks.expect(file != INVALID_HANDLE_VALUE && writeAll(file, bytes),
                        test, "files created", lastError())) {
       return;
@@ -372,10 +373,10 @@ void reportHeldOpenIsKept(const std::wstring& program, Checks& checks) {
   checks.expect(!anyFile(L"REPORT5*.tmp"), test, "no temporary file left");
 
   const int free = runToEnd(program, {L"CALLER5", L"REPORT5"});
-  checks.expect(free == 0 && contains(readWhole(L"REPORT5"), "ZETA.ZIP"), test,
-                "report replaced once the reader is gone",
-                "status " + std::to_string(free) + "\n" +
-                    readWhole(L"zolven.err"));
+  checks.expect(
+      free == 0 && contains(readWhole(L"REPORT5"), "ZETA.ZIP"), test,
+      "report replaced once the reader is gone",
+      "status " + std::to_string(free) + "\n" + readWhole(L"zolven.err"));
 }
 
 void removeFiles(const std::wstring& directory) {
