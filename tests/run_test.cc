@@ -13,6 +13,14 @@
 namespace zolven::testing_support {
 namespace {
 
+// All that a run refused before reading writes: the startup line and the
+// refusal.
+std::string refusal(const std::string& name) {
+  return "\nZOLVEN 2.4 - 10/19/87  - Popular File & Stats. Report - A Corvane "
+         "BBS Utility\nZOLVEN: can't write to " +
+         name + "\n";
+}
+
 TEST(RunControl, GraphicFileThatIsTheReportIsRefused) {
   // Regression: with REPORTG a link to REPORT the graphic report went into
   // REPORT, the plain report was written over it, and the run exited 0.
@@ -36,11 +44,7 @@ TEST(RunControl, GraphicFileThatIsTheReportIsRefused) {
     // Refused before the log is read, and the report is left as it was.
     // Regression: refused only after reading, with REPORT already emptied.
     EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.err,
-              "\nZOLVEN 2.4 - 10/19/87  - Popular File & Stats. "
-              "Report - A Corvane BBS Utility\n"
-              "ZOLVEN: can't write to " +
-                  (dir / "REPORTG").string() + "\n");
+    EXPECT_EQ(result.err, refusal((dir / "REPORTG").string()));
     EXPECT_EQ(readFile((dir / "LOG").string()), "10-01-87 a day\r\n");
     EXPECT_EQ(readFile((dir / "REPORT").string()), "old report\r\n");
     std::filesystem::remove_all(dir);
@@ -123,11 +127,7 @@ TEST(RunControl, ReadOnlyReportIsRefused) {
   setup.arguments = {(dir / "LOG").string(), (dir / "REPORT").string()};
   const RunResult result = runBinary(setup);
   EXPECT_EQ(result.status, 1);
-  EXPECT_EQ(result.err,
-            "\nZOLVEN 2.4 - 10/19/87  - Popular File & Stats. "
-            "Report - A Corvane BBS Utility\n"
-            "ZOLVEN: can't write to " +
-                (dir / "REPORT").string() + "\n");
+  EXPECT_EQ(result.err, refusal((dir / "REPORT").string()));
   EXPECT_EQ(readFile((dir / "REPORT").string()), "old\n");
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir),
                           std::filesystem::directory_iterator()),

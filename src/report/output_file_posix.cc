@@ -5,14 +5,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 
 #include "platform/link_target.h"
 #include "report/output_file.h"
+#include "report/output_file_platform.h"
 
 namespace zolven {
 namespace {
@@ -21,18 +19,8 @@ namespace {
 // One ignored when the run starts (nohup) stays ignored.
 constexpr int kEndingSignals[] = {SIGHUP, SIGINT, SIGQUIT, SIGPIPE, SIGTERM};
 
-// The temporary files not yet committed. A signal handler can reach only
-// static storage, so this is the program's one mutable global: each slot
-// holds a copy of a path, made before the slot is filled and freed only
-// after it is emptied.
-constexpr size_t kPendingSlots = 4;
-std::atomic<char*> pendingFiles[kPendingSlots];
-static_assert(std::atomic<char*>::is_always_lock_free);
-
 extern "C" void removePendingFilesAndEnd(int signal) {
-  for (std::atomic<char*>& slot : pendingFiles) {
-    if (const char* const path = slot.load()) ::unlink(path);
-  }
+  removePendingFiles();
   // The signal's own action ends the process once this handler returns.
   struct sigaction action = {};
   action.sa_handler = SIG_DFL;
@@ -40,75 +28,20 @@ extern "C" void removePendingFilesAndEnd(int signal) {
   ::raise(signal);
 }
 
-void catchEndingSignals() {
-  static bool caught = false;
-  if (caught) return;
-  caught = true;
-  for (const int signal : kEndingSignals) {
-    struct sigaction previous;
-    if (::sigaction(signal, nullptr, &previous) != 0 ||
-        previous.sa_handler == SIG_IGN) {
-      continue;
-    }
-    struct sigaction action = {};
-    action.sa_handler = removePendingFilesAndEnd;
-    sigemptyset(&action.sa_mask);
-    ::sigaction(signal, &action, nullptr);
-  }
+sigset_t endingSignals() {
+  sigset_t signals;
+  sigemptyset(&signals);
+  for (const int signal : kEndingSignals) sigaddset(&signals, signal);
+  return signals;
 }
-
-void addPendingFile(const std::string& path) {
-  catchEndingSignals();
-  char* const copy = ::strdup(path.c_str());
-  for (std::atomic<char*>& slot : pendingFiles) {
-    char* empty = nullptr;
-    if (copy != nullptr && slot.compare_exchange_strong(empty, copy)) return;
-  }
-  std::free(copy);
-}
-
-void dropPendingFile(const std::string& path) {
-  for (std::atomic<char*>& slot : pendingFiles) {
-    char* const held = slot.load();
-    if (held != nullptr && path == held) {
-      slot.store(nullptr);
-      std::free(held);
-      return;
-    }
-  }
-}
-
-// Blocks the ending signals for its lifetime, so that a run ends either
-// before its reports are renamed or after all of them are.
-class EndingSignalsHeld {
- public:
-  EndingSignalsHeld() {
-    sigset_t held;
-    sigemptyset(&held);
-    for (const int signal : kEndingSignals) sigaddset(&held, signal);
-    ::sigprocmask(SIG_BLOCK, &held, &previous_);
-  }
-  ~EndingSignalsHeld() { ::sigprocmask(SIG_SETMASK, &previous_, nullptr); }
-  EndingSignalsHeld(const EndingSignalsHeld&) = delete;
-  EndingSignalsHeld& operator=(const EndingSignalsHeld&) = delete;
-
- private:
-  sigset_t previous_;
-};
 
 // Creates the temporary file of `target` in the same directory (a rename
-// never crosses file systems), named after the report and the process so
-// that one left by a SIGKILL tells what it is. Its permissions are those of
-// a new file until the caller sets the old report's.
+// never crosses file systems). Its permissions are those of a new file
+// until the caller sets the old report's.
 int createTemporary(const std::string& target, std::string& temporary) {
-  // A long name is shortened so the suffix does not make it too long.
-  const std::string directory = directoryPart(target);
-  const std::string base = target.substr(directory.size(), 200);
-  const std::string stem =
-      directory + base + ".zolven-" + std::to_string(::getpid());
   for (int attempt = 0; attempt < 100; ++attempt) {
     temporary =
-        stem + (attempt == 0 ? "" : "-" + std::to_string(attempt)) + ".tmp";
+        temporaryName(target, static_cast<unsigned long>(::getpid()), attempt);
     const int fd = ::open(temporary.c_str(),
                           O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0 || errno != EEXIST) return fd;
@@ -185,44 +118,31 @@ OutputFile standardOutputFile() {
   return output;
 }
 
-bool closeOutputFile(OutputFile& output) {
-  if (output.file == nullptr) return false;
-  bool written = std::fflush(output.file) == 0 && std::ferror(output.file) == 0;
-  if (output.standardOutput) {
-    output.file = nullptr;
-    return written;
-  }
-  if (!output.temporary.empty() && ::fsync(::fileno(output.file)) != 0) {
-    written = false;
-  }
-  if (std::fclose(output.file) != 0) written = false;
-  output.file = nullptr;
-  return written;
-}
-
-OutputFile* commitOutputFiles(std::initializer_list<OutputFile*> outputs) {
-  const EndingSignalsHeld held;
-  for (OutputFile* const output : outputs) {
-    if (output->temporary.empty()) continue;
-    if (::rename(output->temporary.c_str(), output->target.c_str()) != 0) {
-      return output;
+void catchEndingSignals() {
+  for (const int signal : kEndingSignals) {
+    struct sigaction previous;
+    if (::sigaction(signal, nullptr, &previous) != 0 ||
+        previous.sa_handler == SIG_IGN) {
+      continue;
     }
-    dropPendingFile(output->temporary);
-    output->temporary.clear();
+    struct sigaction action = {};
+    action.sa_handler = removePendingFilesAndEnd;
+    sigemptyset(&action.sa_mask);
+    ::sigaction(signal, &action, nullptr);
   }
-  return nullptr;
 }
 
-void discardOutputFile(OutputFile& output) {
-  if (output.file != nullptr && !output.standardOutput) {
-    std::fclose(output.file);
-  }
-  output.file = nullptr;
-  if (!output.temporary.empty()) {
-    ::unlink(output.temporary.c_str());
-    dropPendingFile(output.temporary);
-    output.temporary.clear();
-  }
+void holdEndingSignals(bool hold) {
+  const sigset_t signals = endingSignals();
+  ::sigprocmask(hold ? SIG_BLOCK : SIG_UNBLOCK, &signals, nullptr);
+}
+
+void removeFile(const char* path) { ::unlink(path); }
+
+bool syncToDisk(std::FILE* file) { return ::fsync(::fileno(file)) == 0; }
+
+bool replaceFile(const std::string& temporary, const std::string& target) {
+  return ::rename(temporary.c_str(), target.c_str()) == 0;
 }
 
 }  // namespace zolven

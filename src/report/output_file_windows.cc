@@ -6,14 +6,12 @@
 #include <io.h>
 #include <windows.h>
 
-#include <atomic>
 #include <cstdio>
-#include <cstdlib>
-#include <cwchar>
 
 #include "platform/link_target.h"
 #include "platform/wide_name_windows.h"
 #include "report/output_file.h"
+#include "report/output_file_platform.h"
 
 namespace zolven {
 namespace {
@@ -26,42 +24,9 @@ constexpr DWORD kAllSharing =
 constexpr ULONGLONG kReplaceWaitMillis = 2000;
 constexpr DWORD kReplaceRetryMillis = 50;
 
-// The temporary files not yet committed, for the console's control handler
-// (Ctrl+C, Ctrl+Break, a closed window), which runs on a thread of its own.
-// It can reach only static storage: each slot holds a copy of a path, made
-// before the slot is filled and freed only after it is emptied.
-constexpr size_t kPendingSlots = 4;
-std::atomic<wchar_t*> pendingFiles[kPendingSlots];
-
-BOOL WINAPI removePendingFiles(DWORD) {
-  // Opened with delete sharing, a temporary file still open goes when the
-  // process ends.
-  for (std::atomic<wchar_t*>& slot : pendingFiles) {
-    if (const wchar_t* const path = slot.load()) ::DeleteFileW(path);
-  }
+BOOL WINAPI removePendingFilesAndEnd(DWORD) {
+  removePendingFiles();
   return FALSE;  // the default handler ends the process
-}
-
-void addPendingFile(const std::wstring& path) {
-  static const bool handled = ::SetConsoleCtrlHandler(removePendingFiles, TRUE);
-  (void)handled;
-  wchar_t* const copy = ::_wcsdup(path.c_str());
-  for (std::atomic<wchar_t*>& slot : pendingFiles) {
-    wchar_t* empty = nullptr;
-    if (copy != nullptr && slot.compare_exchange_strong(empty, copy)) return;
-  }
-  std::free(copy);
-}
-
-void dropPendingFile(const std::wstring& path) {
-  for (std::atomic<wchar_t*>& slot : pendingFiles) {
-    wchar_t* const held = slot.load();
-    if (held != nullptr && path == held) {
-      slot.store(nullptr);
-      std::free(held);
-      return;
-    }
-  }
 }
 
 // A FILE* in binary mode over a handle; nullptr (the handle closed) if the
@@ -89,14 +54,10 @@ bool sameFile(HANDLE first, HANDLE second) {
          a.nFileIndexLow == b.nFileIndexLow;
 }
 
-// Creates the temporary file of `target` in the same directory, named after
-// the report and the process so that one left behind tells what it is.
+// Creates the temporary file of `target` in the same directory.
 HANDLE createTemporary(const std::string& target, std::string& temporary) {
-  const std::string stem =
-      target + ".zolven-" + std::to_string(::GetCurrentProcessId());
   for (int attempt = 0; attempt < 100; ++attempt) {
-    temporary =
-        stem + (attempt == 0 ? "" : "-" + std::to_string(attempt)) + ".tmp";
+    temporary = temporaryName(target, ::GetCurrentProcessId(), attempt);
     std::wstring wide;
     if (!toWideName(temporary, wide)) break;
     const HANDLE handle =
@@ -156,7 +117,7 @@ bool openOutputFile(const std::string& name, OutputFile& output) {
   output.target = followLinks(name);
   const HANDLE handle = createTemporary(output.target, output.temporary);
   if (handle == INVALID_HANDLE_VALUE) return false;
-  addPendingFile(wideOf(output.temporary));
+  addPendingFile(output.temporary);
   output.file = streamOf(handle);
   if (output.file == nullptr) {
     discardOutputFile(output);
@@ -173,55 +134,37 @@ OutputFile standardOutputFile() {
   return output;
 }
 
-bool closeOutputFile(OutputFile& output) {
-  if (output.file == nullptr) return false;
-  bool written = std::fflush(output.file) == 0 && std::ferror(output.file) == 0;
-  if (output.standardOutput) {
-    output.file = nullptr;
-    return written;
-  }
-  if (!output.temporary.empty() && ::_commit(::_fileno(output.file)) != 0) {
-    written = false;
-  }
-  if (std::fclose(output.file) != 0) written = false;
-  output.file = nullptr;
-  return written;
+// Ctrl+C, Ctrl+Break and a closed console call the handler on a thread of
+// its own, while the run goes on.
+void catchEndingSignals() {
+  ::SetConsoleCtrlHandler(removePendingFilesAndEnd, TRUE);
 }
 
-OutputFile* commitOutputFiles(std::initializer_list<OutputFile*> outputs) {
-  for (OutputFile* const output : outputs) {
-    if (output->temporary.empty()) continue;
-    const std::wstring temporary = wideOf(output->temporary);
-    const std::wstring target = wideOf(output->target);
-    const ULONGLONG start = ::GetTickCount64();
-    while (!::MoveFileExW(temporary.c_str(), target.c_str(),
-                          MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-      const DWORD error = ::GetLastError();
-      const bool held = error == ERROR_SHARING_VIOLATION ||
-                        error == ERROR_ACCESS_DENIED ||
-                        error == ERROR_LOCK_VIOLATION;
-      if (!held || ::GetTickCount64() - start >= kReplaceWaitMillis) {
-        return output;
-      }
-      ::Sleep(kReplaceRetryMillis);
-    }
-    dropPendingFile(temporary);
-    output->temporary.clear();
-  }
-  return nullptr;
+void holdEndingSignals(bool) {}
+
+void removeFile(const char* path) {
+  // A temporary file, opened with delete sharing, goes even while open: at
+  // the latest when the process ends.
+  const std::wstring wide = wideOf(path);
+  ::DeleteFileW(wide.c_str());
 }
 
-void discardOutputFile(OutputFile& output) {
-  if (output.file != nullptr && !output.standardOutput) {
-    std::fclose(output.file);
+bool syncToDisk(std::FILE* file) { return ::_commit(::_fileno(file)) == 0; }
+
+bool replaceFile(const std::string& temporary, const std::string& target) {
+  const std::wstring from = wideOf(temporary);
+  const std::wstring to = wideOf(target);
+  const ULONGLONG start = ::GetTickCount64();
+  while (!::MoveFileExW(from.c_str(), to.c_str(),
+                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    const DWORD error = ::GetLastError();
+    const bool held = error == ERROR_SHARING_VIOLATION ||
+                      error == ERROR_ACCESS_DENIED ||
+                      error == ERROR_LOCK_VIOLATION;
+    if (!held || ::GetTickCount64() - start >= kReplaceWaitMillis) return false;
+    ::Sleep(kReplaceRetryMillis);
   }
-  output.file = nullptr;
-  if (!output.temporary.empty()) {
-    const std::wstring temporary = wideOf(output.temporary);
-    ::DeleteFileW(temporary.c_str());
-    dropPendingFile(temporary);
-    output.temporary.clear();
-  }
+  return true;
 }
 
 }  // namespace zolven
