@@ -27,14 +27,7 @@ std::string followLinks(const std::string& name) {
       handle, final.data(), static_cast<DWORD>(final.size()), 0);
   ::CloseHandle(handle);
   if (length == 0 || length >= final.size()) return name;
-  const int count =
-      ::WideCharToMultiByte(CP_UTF8, 0, final.data(), static_cast<int>(length),
-                            nullptr, 0, nullptr, nullptr);
-  if (count <= 0) return name;
-  std::string path(static_cast<size_t>(count), '\0');
-  ::WideCharToMultiByte(CP_UTF8, 0, final.data(), static_cast<int>(length),
-                        path.data(), count, nullptr, nullptr);
-  return path;
+  return toUtf8Name(std::wstring(final.data(), length));
 }
 
 }  // namespace zolven

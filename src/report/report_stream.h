@@ -17,7 +17,8 @@ struct ReportStream {
   bool failed = false;  // a write, flush or close has failed
 };
 
-/// Points the stream at `file`, with `buffer` as its full buffer.
+/// Points the stream at `file`, with `buffer` (`capacity` bytes, at least
+/// one) as its full buffer.
 ReportStream makeReportStream(std::FILE* file, unsigned char* buffer,
                               size_t capacity);
 
