@@ -9,6 +9,7 @@
 #include <iterator>
 
 #include "run_binary.h"
+#include "test_support.h"
 
 namespace zolven::testing_support {
 namespace {
@@ -57,7 +58,7 @@ TEST(RunControl, GraphicFileThatIsTheReportIsRefused) {
 TEST(RunControl, ReplacedReportKeepsItsModeAndLinks) {
   namespace fs = std::filesystem;
   struct Case {
-    const char* what;
+    const char* name;
     const char* setUp;   // shell commands in the directory, REPORT named
     const char* report;  // the file that must hold the new report
     const char* kept;    // a file that must still hold "old", or ""
@@ -77,8 +78,7 @@ TEST(RunControl, ReplacedReportKeepsItsModeAndLinks) {
   };
   const mode_t mask = ::umask(022);
   ::umask(mask);
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
+  forEachRow(cases, [&](const Case& c) {
     const fs::path dir = fs::temp_directory_path() /
                          ("zolven-mode-test-" + std::to_string(::getpid()));
     fs::remove_all(dir);
@@ -109,7 +109,7 @@ TEST(RunControl, ReplacedReportKeepsItsModeAndLinks) {
     }
     EXPECT_EQ(entries, *c.kept != '\0' ? 3u : 2u);
     fs::remove_all(dir);
-  }
+  });
 }
 
 // A report that may not be written is refused before reading, and is never
