@@ -1,5 +1,6 @@
-// The caller-log records the reader's loop parses inline against the
-// out-of-line path that handles every record: same bytes, same answers.
+// The two ways of measuring a caller-log record, the reader's inline one and
+// the out-of-line one that handles every record: both hand the same text to
+// the one set of record rules, so the same bytes give the same answers.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -9,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "intake/caller_log_parser.h"
+#include "intake/caller_log_rules.h"
 #include "tally/tally_store.h"
 
 namespace zolven {
@@ -101,7 +102,8 @@ std::vector<std::string> pieces() {
 
 // Records with more than 150 bytes behind them, as the reader hands them
 // over: lines of every kind cut anywhere, padded to column 62 or not, in
-// either layout and log format.
+// either layout and log format. Lengths, written bytes, layouts and notices
+// show where the two measuring steps part.
 TEST(CallerLogFastPath, AgreesWithThePathForEveryRecord) {
   const std::vector<std::string> parts = pieces();
   const char* const starts[] = {
