@@ -123,10 +123,12 @@ inline RecordResult parseListLine(const unsigned char* record,
 
 // A transfer summary line: comma-separated fields up to its line end, the
 // file name the fifth, the protocol letter the first byte of the sixth.
-// It always ends at its first line feed.
-inline RecordResult parseSummaryLine(const unsigned char* record,
-                                     int64_t available, LineKind kind,
-                                     TallyStore& store) {
+// It always ends at its first line feed. Kept out of the reader's loop, so
+// that the loop stays small for plain lists; a summary line's field scans
+// cost far more than the call.
+[[gnu::noinline]] inline RecordResult parseSummaryLine(
+    const unsigned char* record, int64_t available, LineKind kind,
+    TallyStore& store) {
   const int64_t limit = std::min(available, kMaxSummaryLineBytes);
   const int64_t lineFeed = find(record, '\n', 4, limit);
   const int64_t consumed = lineBytes(lineFeed, available, kMaxSummaryLineBytes);
@@ -137,7 +139,7 @@ inline RecordResult parseSummaryLine(const unsigned char* record,
   // and a carriage return right before it.
   int64_t textEnd = lineFeed >= 0 ? lineFeed : consumed;
   if (record[textEnd - 1] == '\r') --textEnd;
-  int64_t fieldEnd = 3;  // the comma after the flag
+  int64_t fieldEnd = 3;  // the comma that ends the flag, field 1
   for (int field = 2; field <= 4 && fieldEnd >= 0; ++field) {
     fieldEnd = find(record, ',', fieldEnd + 1, textEnd);
   }
