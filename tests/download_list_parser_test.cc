@@ -122,7 +122,9 @@ std::string summaryLine(const char* flag, size_t bytes) {
 }
 
 // Transfer summary lines ("(D)," or "(U)," first) and lines that only look
-// like them.
+// like them. Until these were read as such, each counted a download of a
+// file named "(D)" or "(U)" with the caller's initial as its protocol, and
+// the first one over 63 bytes ended the run.
 std::vector<Row> summaryRows() {
   const std::string tooLong = kNothing;
   const std::string download =
@@ -335,6 +337,10 @@ TEST(DownloadRecord, SummaryLineEndedByTheEndOfTheData) {
   EXPECT_EQ(parseExact(line + "\n", store).stop, RecordStop::LineTooLong);
   store = TallyStore();
   EXPECT_EQ(parseExact(line + kTail, store).stop, RecordStop::LineTooLong);
+  // A carriage return right before the end of the data is the line end's.
+  store = TallyStore();
+  EXPECT_EQ(parseExact("(D),R,D,T,F.ZIP\r", store).consumed, 16);
+  EXPECT_EQ(describeTally(store), "dl 1/1 ul 0/0 F.ZIP=1");
 }
 
 // Some lists end with the byte 26 as an end-of-file mark; only that byte

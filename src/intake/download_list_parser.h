@@ -1,5 +1,5 @@
 // Download-list lines: a file name, optionally a comma and a protocol
-// letter, or a transfer summary of the later boards; a download a line.
+// letter; or a later board's transfer summary line of eight fields.
 #pragma once
 
 #include <algorithm>
@@ -27,8 +27,8 @@ namespace download_list_internal {
 // bytes.
 inline constexpr int64_t kMaxLineBytes = 63;
 
-// Nor does a transfer summary line, whose caller name and speed ("External")
-// make it longer; still within the reader's look-ahead of 150 bytes.
+// A transfer summary line, longer for its caller name and its speed
+// ("External"), takes at most this many: the reader's look-ahead.
 inline constexpr int64_t kMaxSummaryLineBytes = 150;
 
 // The byte that some lists carry after their last line feed as an
