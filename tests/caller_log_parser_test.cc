@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "test_support.h"
+
 namespace zolven {
 namespace {
 
@@ -28,34 +30,6 @@ const struct {
     {"Processing PC-board version 10.0 or 11.x format:", "v11"},
     {"Processing PC-board version 12.0 format:", "v12"},
 };
-
-std::string escaped(const unsigned char* bytes, size_t length) {
-  std::string text;
-  for (size_t i = 0; i < length; ++i) {
-    const unsigned char c = bytes[i];
-    if (c > 0x20 && c < 0x7f) {
-      text.push_back(static_cast<char>(c));
-    } else if (c == '\r') {
-      text += "\\r";
-    } else {
-      char hex[8];
-      std::snprintf(hex, sizeof hex, "\\x%02x", c);
-      text += hex;
-    }
-  }
-  return text;
-}
-
-// A date field's 8 bytes, zero bytes shown as "_"; "" when all are zero.
-std::string dateText(const unsigned char* field) {
-  std::string text;
-  bool any = false;
-  for (int i = 0; i < 8; ++i) {
-    any = any || field[i] != 0;
-    text.push_back(field[i] == 0 ? '_' : static_cast<char>(field[i]));
-  }
-  return any ? text : "";
-}
 
 // The notices printed on the console, by their short names; anything not
 // in the exact record-notice form shows as "?" and the raw text.
@@ -87,36 +61,12 @@ std::string noticeKeys(const std::string& console) {
 std::string describe(const TallyStore& store, const std::string& before,
                      const unsigned char* after, int64_t consumed,
                      const std::string& console) {
-  const TransferCounts& t = store.transfers;
-  std::string text = "len " + std::to_string(consumed) + " dl " +
-                     std::to_string(t.downloadsAttempted) + "/" +
-                     std::to_string(t.downloadsSuccessful) + " ul " +
-                     std::to_string(t.uploadsAttempted) + "/" +
-                     std::to_string(t.uploadsSuccessful);
-  for (int row = 0; row < 2; ++row) {
-    for (int letter = 0; letter < kProtocolLetters; ++letter) {
-      if (store.protocols[row][letter] == 0) continue;
-      text += std::string(" ") + (row == 0 ? 'd' : 'u') +
-              static_cast<char>('A' + letter) + ":" +
-              std::to_string(store.protocols[row][letter]);
-    }
-  }
-  for (const FileEntry* entry : store.entries) {
-    text += " " +
-            escaped(reinterpret_cast<const unsigned char*>(entry->name.data()),
-                    entry->name.size()) +
-            "=" + std::to_string(entry->count);
-  }
-  const std::string first = dateText(store.dates.firstDate);
-  const std::string last = dateText(store.dates.lastDate);
-  if (!first.empty()) text += " first[" + first + "]";
-  if (!last.empty()) text += " last[" + last + "]";
+  std::string text =
+      "len " + std::to_string(consumed) + " " + describeTally(store);
   if (store.dates.firstDate[8] != kNinthByte ||
       store.dates.lastDate[8] != kNinthByte) {
     text += " NINTH-DATE-BYTE-WRITTEN";
   }
-  if (store.recordLayout == RecordLayout::FixedRecords) text += " fixed";
-  if (store.logFormat == LogFormat::Version11) text += " v11";
   for (size_t i = 0; i < before.size(); ++i) {
     const unsigned char was = static_cast<unsigned char>(before[i]);
     if (after[i] == was) continue;
@@ -125,7 +75,8 @@ std::string describe(const TallyStore& store, const std::string& before,
     if (after[i] == 0) {
       text += "nul@" + std::to_string(i);
     } else {
-      text += "@" + std::to_string(i) + "=" + escaped(after + i, 1);
+      text += "@" + std::to_string(i) + "=" +
+              escapedBytes(std::string(1, static_cast<char>(after[i])));
     }
   }
   if (!console.empty()) text += " notices[" + noticeKeys(console) + "]";
@@ -193,15 +144,12 @@ class CallerParserTest : public ::testing::Test {
     const auto buffer = std::make_unique<unsigned char[]>(bytes.size());
     std::memcpy(buffer.get(), bytes.data(), bytes.size());
 
-    char* text = nullptr;
-    size_t size = 0;
-    std::FILE* console = open_memstream(&text, &size);
-    const RecordResult result = parseCallerRecord(
-        buffer.get(), available, kRecordNumber, store, console);
+    RecordResult result;
+    const std::string shown = capturedConsole([&](std::FILE* console) {
+      result = parseCallerRecord(buffer.get(), available, kRecordNumber, store,
+                                 console);
+    });
     EXPECT_TRUE(settleDownloads(store));
-    std::fclose(console);
-    const std::string shown(text, size);
-    std::free(text);
 
     EXPECT_EQ(result.stop, RecordStop::None);
     EXPECT_GE(result.consumed, 1);
@@ -321,7 +269,7 @@ TEST_F(CallerParserTest, EndOfTheData) {
       {"download ending with the data", "", transfer("(D)", "FOO.ZIP"), -1,
        "len 17 dl 1/1 ul 0/0 FOO.ZIP=1"},
       {"download with result ending with the data", "", download, -1,
-       "len 35 dl 1/1 ul 0/0 dX:1 FOO.ZIP=1 nul@17"},
+       "len 35 dl 1/1 ul 0/0 X:1 FOO.ZIP=1 nul@17"},
       {"download cut inside its protocol", "", download, 34,
        "len 34 dl 1/1 ul 0/0 FOO.ZIP=1 nul@17"},
       {"download cut before its name", "", download, 10,
@@ -402,11 +350,10 @@ TEST_F(CallerParserTest, TransferLines) {
   };
   const Case cases[] = {
       {"download", "", line("(D)", "REPORT.ZIP Completed using X"),
-       kMidFileAndAtEnd,
-       "len 40 dl 1/1 ul 0/0 dX:1 REPORT.ZIP=1 nul@20 nul@39"},
+       kMidFileAndAtEnd, "len 40 dl 1/1 ul 0/0 X:1 REPORT.ZIP=1 nul@20 nul@39"},
       {"download in square brackets", "",
        line("[D]", "A.ZIP Completed using Z"), kMidFileAndAtEnd,
-       "len 35 dl 1/1 ul 0/0 dZ:1 A.ZIP=1 nul@15 nul@34"},
+       "len 35 dl 1/1 ul 0/0 Z:1 A.ZIP=1 nul@15 nul@34"},
       {"mixed brackets ( ]", "", line("(D]", "A.ZIP"), kMidFileAndAtEnd,
        "len 17 dl 0/0 ul 0/0 nul@16"},
       {"mixed brackets [ )", "", line("[U)", "A.ZIP"), kMidFileAndAtEnd,
@@ -435,7 +382,7 @@ TEST_F(CallerParserTest, TransferLines) {
       // letter of a batch transfer.
       {"two blanks, batch download", "",
        line("(D)", "SHOWFR11.ZIP  Completed using Z (B)  T/E=1  CPS=1877"),
-       kMidFileAndAtEnd, "len 64 dl 1/1 ul 0/0 dZ:1 SHOWFR11.ZIP=1 nul@22"},
+       kMidFileAndAtEnd, "len 64 dl 1/1 ul 0/0 Z:1 SHOWFR11.ZIP=1 nul@22"},
       {"two blanks, aborted download", "",
        line("(D)", "FILENAME.ZIP  Aborted using Z  T/E=5"), kMidFileAndAtEnd,
        "len 48 dl 1/0 ul 0/0 nul@22 nul@47"},
@@ -461,7 +408,7 @@ TEST_F(CallerParserTest, TransferLines) {
        kMidFileAndAtEnd, "len 37 dl 1/1 ul 0/0 FOO.ZIP=1 nul@17 nul@36"},
       {"letter at index 16, not 15", "",
        line("(D)", "FOO.ZIP Completed usingYZ"), kMidFileAndAtEnd,
-       "len 37 dl 1/1 ul 0/0 dZ:1 FOO.ZIP=1 nul@17 nul@36"},
+       "len 37 dl 1/1 ul 0/0 Z:1 FOO.ZIP=1 nul@17 nul@36"},
       {"Completed using without a letter", "",
        line("(D)", "FOO.ZIP Completed using"), kMidFileAndAtEnd,
        "len 35 dl 1/1 ul 0/0 FOO.ZIP=1 nul@17 nul@34"},
@@ -473,11 +420,11 @@ TEST_F(CallerParserTest, TransferLines) {
       {"name up to the line end", "", line("(D)", "FOO.ZIP"), kMidFileAndAtEnd,
        "len 19 dl 1/1 ul 0/0 FOO.ZIP\\r=1 nul@18"},
       {"name up to LF CR", "", transfer("(D)", "FOO.ZIP") + "\n\r",
-       kMidFileAndAtEnd, "len 19 dl 1/1 ul 0/0 FOO.ZIP\\x0a=1 nul@18"},
+       kMidFileAndAtEnd, "len 19 dl 1/1 ul 0/0 FOO.ZIP\\n=1 nul@18"},
       {"line ending right after (D)", "", "      (D)\nx", kMidFileAndAtEnd,
        "len 10 dl 1/1 ul 0/0 =1 nul@9"},
       {"empty name", "", line("(D)", " Completed using X"), kMidFileAndAtEnd,
-       "len 30 dl 1/1 ul 0/0 dX:1 =1 nul@10 nul@29"},
+       "len 30 dl 1/1 ul 0/0 X:1 =1 nul@10 nul@29"},
       {"long name kept whole", "",
        line("(D)", "A-VERY-LONG-FILE-NAME.ZIPPED Aborted"), kMidFileAndAtEnd,
        "len 48 dl 1/0 ul 0/0 nul@38 nul@47"},
@@ -487,7 +434,7 @@ TEST_F(CallerParserTest, TransferLines) {
       {"name of a 64-byte line runs to its text end", "",
        padTo(transfer("(D)", "N"), 62, 'N') + "\r\n", kMidFileAndAtEnd,
        "len 64 dl 1/1 ul 0/0 "
-       "NNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNN\\r\\x0a=1"},
+       "NNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNN\\r\\n=1"},
       {"8-char name", "", line("(D)", "ABCDEFGH Aborted"), kMidFileAndAtEnd,
        "len 28 dl 1/0 ul 0/0 nul@18 nul@27"},
       {"16-char name ending with the data", "",
@@ -530,7 +477,7 @@ TEST_F(CallerParserTest, RecordsCutAtColumn30) {
   const Case cases[] = {
       {"2-char name, protocol counted", "fixed",
        block(transfer("(D)", "AB Completed using X")), kMidFileAndAtEnd,
-       "len 64 dl 1/1 ul 0/0 dX:1 AB=1 fixed nul@12 nul@30"},
+       "len 64 dl 1/1 ul 0/0 X:1 AB=1 fixed nul@12 nul@30"},
       {"2-char name, aborted", "fixed", block(transfer("(D)", "AB Aborted")),
        kMidFileAndAtEnd, "len 64 dl 1/0 ul 0/0 fixed nul@12 nul@30"},
       {"3-char name, no protocol", "fixed",
@@ -564,7 +511,7 @@ TEST_F(CallerParserTest, RecordsCutAtColumn30) {
        kMidFileAndAtEnd, "len 64 dl 0/0 ul 1/1 uZ:1 fixed nul@12 nul@30"},
       {"record that switches to fixed", "",
        midFile(transfer("(D)", "AB Completed using X")), kAll,
-       "len 64 dl 1/1 ul 0/0 dX:1 AB=1 fixed nul@12 nul@30 notices[fixed]"},
+       "len 64 dl 1/1 ul 0/0 X:1 AB=1 fixed nul@12 nul@30 notices[fixed]"},
       {"first 64 bytes of an overlong line", "",
        padTo(transfer("(D)", "SUMMARY12.ARC Aborted"), 99, ' ') + "\n",
        kMidFileAndAtEnd,
@@ -583,26 +530,23 @@ TEST_F(CallerParserTest, RecordsCutAtColumn30) {
 // hands it over at the end of a file, and lists each record's length.
 std::string parseAll(TallyStore& store, const std::string& log,
                      std::string* notices = nullptr) {
-  char* text = nullptr;
-  size_t textSize = 0;
-  std::FILE* console = open_memstream(&text, &textSize);
   const auto buffer = std::make_unique<unsigned char[]>(log.size());
   std::memcpy(buffer.get(), log.data(), log.size());
   std::string lengths;
-  int64_t at = 0;
-  const int64_t size = static_cast<int64_t>(log.size());
-  for (int64_t number = 0; at < size; ++number) {
-    const RecordResult result =
-        parseCallerRecord(buffer.get() + at, size - at, number, store, console);
-    EXPECT_GE(result.consumed, 1);
-    if (result.consumed < 1) break;
-    lengths += std::to_string(result.consumed) + " ";
-    at += result.consumed;
-  }
+  const std::string shown = capturedConsole([&](std::FILE* console) {
+    int64_t at = 0;
+    const int64_t size = static_cast<int64_t>(log.size());
+    for (int64_t number = 0; at < size; ++number) {
+      const RecordResult result = parseCallerRecord(
+          buffer.get() + at, size - at, number, store, console);
+      EXPECT_GE(result.consumed, 1);
+      if (result.consumed < 1) break;
+      lengths += std::to_string(result.consumed) + " ";
+      at += result.consumed;
+    }
+  });
   EXPECT_TRUE(settleDownloads(store));
-  std::fclose(console);
-  if (notices) *notices = std::string(text, textSize);
-  std::free(text);
+  if (notices) *notices = shown;
   return lengths;
 }
 

@@ -9,11 +9,13 @@
 #include <optional>
 
 #include "intake/caller_file_reader.h"
+#include "platform/program_name.h"
 #include "report/graphic_report.h"
 #include "report/plain_report.h"
 #include "report/report_stream.h"
 #include "run/command_line.h"
 #include "run/file_identity.h"
+#include "tally/popularity_sort.h"
 #include "tally/tally_store.h"
 
 namespace zolven {
@@ -24,7 +26,9 @@ constexpr char kTitle[] = "Popular File & Stats. Report - A Corvane BBS Utility"
 constexpr char kStandardOutputName[] = "standard output";
 constexpr int kSeriesLength = 9;  // CALLER1 to CALLER9
 
-// Written with "  %s\n" each; the list ends at the empty text.
+// Written with "  %s\n" each; the list ends at the empty text. "defualt" is
+// misspelt on purpose: the usage text stays byte for byte as it has always
+// read (golden cases usage-no-arguments and usage-only-options).
 const char* const kUsage[] = {
     "\nUsage: ZOLVEN callerfile [outputfile] [/minimum#] [/G] [/D] [/N]\n",
     "Entries in [ ] are optional\n",
@@ -105,6 +109,8 @@ int runZolven(const std::vector<std::string>& arguments) {
 
   const CommandLine line = parseCommandLine(arguments);
   if (line.status == CommandLineStatus::UnknownOption) {
+    // No line feed at the end, on purpose: the message has always ended
+    // without one (golden cases unknown-option-*).
     std::fprintf(stderr, "%s: unknown option %s", kProgramName,
                  line.badArgument.c_str());
     return 1;
