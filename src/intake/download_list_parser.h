@@ -30,6 +30,8 @@ inline constexpr int64_t kMaxLineBytes = 63;
 // A transfer summary line, longer for its caller name and its speed
 // ("External"), takes at most this many: the reader's look-ahead.
 inline constexpr int64_t kMaxSummaryLineBytes = 150;
+static_assert(kMaxSummaryLineBytes <= kLookahead,
+              "a summary line handed over mid-file is in the window whole");
 
 // The byte that some lists carry after their last line feed as an
 // end-of-file mark; alone there it is no line.
