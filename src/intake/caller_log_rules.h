@@ -12,7 +12,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "intake/line_feed_mask.h"
+#include "intake/byte_mask.h"
 #include "intake/record.h"
 #include "tally/tally_store.h"
 

@@ -3,11 +3,13 @@
 #pragma once
 
 #include <algorithm>
+#include <bit>
 #include <cassert>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 
+#include "intake/byte_mask.h"
 #include "intake/record.h"
 #include "tally/tally_store.h"
 
@@ -64,6 +66,42 @@ inline int64_t find(const unsigned char* record, unsigned char byte,
                           : static_cast<const unsigned char*>(found) - record;
 }
 
+// How the line rules below find a byte: `find(byte, from, to)` is the
+// offset of the first `byte` in [from, to) of the line, or -1. Any line:
+// memchr, never past `to`.
+struct ScanFinder {
+  const unsigned char* record;
+  int64_t find(unsigned char byte, int64_t from, int64_t to) const {
+    return download_list_internal::find(record, byte, from, to);
+  }
+};
+
+// A list line with more than 150 bytes behind it: the line feeds, commas
+// and zero bytes of its first 64 bytes taken as masks at once, so that each
+// search is a bit scan, without a call or a loop. The rules look at no
+// byte past the 63rd.
+struct MaskFinder {
+  uint64_t lineFeeds;
+  uint64_t commas;
+  uint64_t zeros;
+
+  explicit MaskFinder(const unsigned char* record)
+      : lineFeeds(lineFeedMask(record)),
+        commas(byteMask(record, ',')),
+        zeros(byteMask(record, 0)) {}
+
+  int64_t find(unsigned char byte, int64_t from, int64_t to) const {
+    assert(from >= 0 && to < 64 && (byte == '\n' || byte == ',' || byte == 0));
+    if (from >= to) return -1;
+    const uint64_t range = ((uint64_t{1} << to) - 1) & (~uint64_t{0} << from);
+    const uint64_t found = (byte == '\n'  ? lineFeeds
+                            : byte == ',' ? commas
+                                          : zeros) &
+                           range;
+    return found == 0 ? -1 : std::countr_zero(found);
+  }
+};
+
 // The bytes a line takes whose ending line feed is at `lineFeed` (-1: none
 // among its first `maxBytes`), or 0 when it is too long. The end of the data
 // ends a line as a line feed would, without adding a byte to it.
@@ -77,11 +115,13 @@ inline int64_t lineBytes(int64_t lineFeed, int64_t available,
 // letter, the byte after `comma`, unless there is no comma (-1) or it is
 // the last byte of the line. The name goes by its length, so the byte that
 // ends it is left as it is; a zero byte inside it ends it early.
+template <typename Finder>
 inline RecordResult countLineDownload(TallyStore& store,
                                       const unsigned char* record,
                                       int64_t nameStart, int64_t nameEnd,
-                                      int64_t comma, int64_t consumed) {
-  const int64_t zero = find(record, '\0', nameStart, nameEnd);
+                                      int64_t comma, int64_t consumed,
+                                      const Finder& finder) {
+  const int64_t zero = finder.find('\0', nameStart, nameEnd);
   const int64_t nameLength = (zero >= 0 ? zero : nameEnd) - nameStart;
   if (!countDownload(store, record + nameStart,
                      static_cast<size_t>(nameLength))) {
@@ -97,14 +137,16 @@ inline RecordResult countLineDownload(TallyStore& store,
 
 // A list line: the name up to the first comma or line feed, the letter
 // after the comma.
+template <typename Finder>
 inline RecordResult parseListLine(const unsigned char* record,
-                                  int64_t available, TallyStore& store) {
+                                  int64_t available, TallyStore& store,
+                                  const Finder& finder) {
   // Nothing decides a line beyond its first 63 bytes, and nothing past the
   // end of the data is looked at.
   const int64_t limit = std::min(available, kMaxLineBytes);
-  const int64_t firstLineFeed = find(record, '\n', 0, limit);
+  const int64_t firstLineFeed = finder.find('\n', 0, limit);
   const int64_t comma =
-      find(record, ',', 0, firstLineFeed >= 0 ? firstLineFeed : limit);
+      finder.find(',', 0, firstLineFeed >= 0 ? firstLineFeed : limit);
 
   int64_t nameEnd;  // the comma, the line feed, or the end of the data
   int64_t end;      // the line feed that ends the record, or -1
@@ -115,12 +157,12 @@ inline RecordResult parseListLine(const unsigned char* record,
     nameEnd = comma;
     // A comma right before a line feed takes that line feed as its letter,
     // and the record runs on to the end of the next line.
-    end = firstLineFeed == comma + 1 ? find(record, '\n', comma + 2, limit)
+    end = firstLineFeed == comma + 1 ? finder.find('\n', comma + 2, limit)
                                      : firstLineFeed;
   }
   const int64_t consumed = lineBytes(end, available, kMaxLineBytes);
   if (consumed == 0) return {0, RecordStop::LineTooLong};
-  return countLineDownload(store, record, 0, nameEnd, comma, consumed);
+  return countLineDownload(store, record, 0, nameEnd, comma, consumed, finder);
 }
 
 // A transfer summary line: comma-separated fields up to its line end, the
@@ -150,7 +192,7 @@ inline RecordResult parseListLine(const unsigned char* record,
   const int64_t nameComma = find(record, ',', nameStart, textEnd);
   return countLineDownload(store, record, nameStart,
                            nameComma >= 0 ? nameComma : textEnd, nameComma,
-                           consumed);
+                           consumed, ScanFinder{record});
 }
 
 }  // namespace download_list_internal
@@ -168,7 +210,11 @@ inline RecordResult parseListLine(const unsigned char* record,
   }
   const in::LineKind kind = in::lineKind(record, available);
   if (kind == in::LineKind::List) {
-    return in::parseListLine(record, available, store);
+    if (available > kLookahead) {
+      return in::parseListLine(record, available, store,
+                               in::MaskFinder(record));
+    }
+    return in::parseListLine(record, available, store, in::ScanFinder{record});
   }
   return in::parseSummaryLine(record, available, kind, store);
 }

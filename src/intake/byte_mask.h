@@ -1,5 +1,5 @@
-// The line feeds among 64 bytes as one bit mask, so that where a record's
-// line ends is found without a branch on its bytes.
+// Where a byte occurs among 64 bytes, as one bit mask: a record's line end,
+// or its comma, is then found without a branch on its bytes.
 #pragma once
 
 #include <bit>
@@ -12,12 +12,13 @@
 
 namespace zolven {
 
-/// Bit i is set when bytes[i] is a line feed, for i below 64. Any processor;
-/// on little endian eight bytes at a time.
-inline uint64_t lineFeedMaskPortable(const unsigned char* bytes) {
+/// Bit i is set when bytes[i] is `value`, for i below 64. Any processor; on
+/// little endian eight bytes at a time.
+inline uint64_t byteMaskPortable(const unsigned char* bytes,
+                                 unsigned char value) {
   uint64_t mask = 0;
   if constexpr (std::endian::native == std::endian::little) {
-    constexpr uint64_t kLineFeeds = 0x0a0a0a0a0a0a0a0au;
+    constexpr uint64_t kOnes = 0x0101010101010101u;
     constexpr uint64_t kLowBits = 0x7f7f7f7f7f7f7f7fu;
     constexpr uint64_t kHighBits = 0x8080808080808080u;
     // Gathers the high bit of byte k into bit 56 + k.
@@ -25,7 +26,7 @@ inline uint64_t lineFeedMaskPortable(const unsigned char* bytes) {
     for (int word = 0; word < 8; ++word) {
       uint64_t bytesOfWord;
       std::memcpy(&bytesOfWord, bytes + 8 * word, sizeof bytesOfWord);
-      const uint64_t other = bytesOfWord ^ kLineFeeds;  // 0 at a line feed
+      const uint64_t other = bytesOfWord ^ (kOnes * value);  // 0 at a match
       // The high bit of exactly the zero bytes: no carry crosses a byte.
       const uint64_t zero =
           ~(((other & kLowBits) + kLowBits) | other) & kHighBits;
@@ -33,34 +34,39 @@ inline uint64_t lineFeedMaskPortable(const unsigned char* bytes) {
     }
   } else {
     for (int i = 0; i < 64; ++i) {
-      mask |= static_cast<uint64_t>(bytes[i] == '\n') << i;
+      mask |= static_cast<uint64_t>(bytes[i] == value) << i;
     }
   }
   return mask;
 }
 
 #if defined(__SSE2__)
-/// lineFeedMaskPortable with SSE2, which every x86-64 processor has.
-inline uint64_t lineFeedMaskSse2(const unsigned char* bytes) {
-  const __m128i lineFeeds = _mm_set1_epi8('\n');
+/// byteMaskPortable with SSE2, which every x86-64 processor has.
+inline uint64_t byteMaskSse2(const unsigned char* bytes, unsigned char value) {
+  const __m128i values = _mm_set1_epi8(static_cast<char>(value));
   const auto block = [&](int at) {
     const __m128i sixteen =
         _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at));
     return static_cast<uint64_t>(static_cast<uint32_t>(
-               _mm_movemask_epi8(_mm_cmpeq_epi8(sixteen, lineFeeds))))
+               _mm_movemask_epi8(_mm_cmpeq_epi8(sixteen, values))))
            << at;
   };
   return block(0) | block(16) | block(32) | block(48);
 }
 #endif
 
-/// The mask of lineFeedMaskPortable, the fastest way the processor has.
-inline uint64_t lineFeedMask(const unsigned char* bytes) {
+/// The mask of byteMaskPortable, the fastest way the processor has.
+inline uint64_t byteMask(const unsigned char* bytes, unsigned char value) {
 #if defined(__SSE2__)
-  return lineFeedMaskSse2(bytes);
+  return byteMaskSse2(bytes, value);
 #else
-  return lineFeedMaskPortable(bytes);
+  return byteMaskPortable(bytes, value);
 #endif
+}
+
+/// The line feeds among 64 bytes.
+inline uint64_t lineFeedMask(const unsigned char* bytes) {
+  return byteMask(bytes, '\n');
 }
 
 }  // namespace zolven
