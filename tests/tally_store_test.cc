@@ -84,6 +84,61 @@ TEST(TallyStore, CountedDownloadsAreSettledInTheirOrder) {
   EXPECT_EQ(entryCount(store), 0);
 }
 
+// Names that a small table keeps whole in its index (1 to 12 bytes) and
+// names it keeps by their hash (none, or longer), next to each other: each
+// counted through countDownload only under its own name, every count in
+// its entry after settleDownloads and not before, with or without other
+// downloads in between.
+TEST(TallyStore, ShortAndLongNamesCountApartInASmallTable) {
+  const std::vector<std::string> names = {
+      "",
+      "A",
+      "AB",
+      "ABC",
+      "ABCD",
+      "ABCDEFG",
+      "ABCDEFGH",  // a whole word
+      "ABCDEFGHI",
+      "ABCDEFGH.ZI",
+      "ABCDEFGH.ZIP",   // 12 bytes, the longest kept whole
+      "ABCDEFGH.ZIP1",  // 13, by its hash
+      "ABCDEFGH.ZIQ",   // differs in its last byte only
+      "BBCDEFGH.ZIP",   // and in its first only
+      "\x80\xff",
+      "\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff",
+      std::string(40, 'N'),
+      std::string(41, 'N')};
+  TallyStore store;
+  std::string downloads;
+  std::vector<std::pair<size_t, size_t>> counted;  // offset, length
+  for (size_t round = 0; round < names.size(); ++round) {
+    // Name i is counted names.size() - i times.
+    for (size_t i = 0; i < names.size() - round; ++i) {
+      counted.emplace_back(downloads.size(), names[i].size());
+      downloads += names[i];
+    }
+  }
+  for (const auto& [offset, length] : counted) {
+    ASSERT_TRUE(countDownload(
+        store,
+        reinterpret_cast<const unsigned char*>(downloads.data() + offset),
+        length));
+  }
+  ASSERT_TRUE(settleNames(store));
+  ASSERT_EQ(entryCount(store), static_cast<int64_t>(names.size()));
+  ASSERT_TRUE(settleDownloads(store));
+  downloads.assign(downloads.size(), 'x');
+  for (size_t i = 0; i < names.size(); ++i) {
+    EXPECT_EQ(store.entries[i]->name, names[i]);
+    EXPECT_EQ(store.entries[i]->count, static_cast<int64_t>(names.size() - i))
+        << "name " << i;
+    EXPECT_EQ(add(store, names[i], 0), store.entries[i]) << "name " << i;
+  }
+  // Settled twice, nothing is counted twice.
+  ASSERT_TRUE(settleDownloads(store));
+  EXPECT_EQ(store.entries[1]->count, static_cast<int64_t>(names.size() - 1));
+}
+
 TEST(TallyStore, KeepsLongNamesWholeAndTellsThemApart) {
   TallyStore store;
   const std::string longName(62, 'N');
@@ -123,9 +178,13 @@ TEST(TallyStore, PopularityOrder) {
       {"higher count first, then name",
        {{"B.ZIP", 3}, {"C.ZIP", 5}, {"A.ZIP", 3}},
        "C.ZIP=5 A.ZIP=3 B.ZIP=3 "},
-      {"upper case before lower case", {{"a.zip", 1}, {"Z.ZIP", 1}}, "Z.ZIP=1 a.zip=1 "},
+      {"upper case before lower case",
+       {{"a.zip", 1}, {"Z.ZIP", 1}},
+       "Z.ZIP=1 a.zip=1 "},
       {"prefix first", {{"ABC", 1}, {"AB", 1}}, "AB=1 ABC=1 "},
-      {"full stop, digits, letters", {{"A", 1}, {"1", 1}, {".", 1}}, ".=1 1=1 A=1 "},
+      {"full stop, digits, letters",
+       {{"A", 1}, {"1", 1}, {".", 1}},
+       ".=1 1=1 A=1 "},
       {"bytes compare unsigned", {{"\x80", 1}, {"z", 1}}, "z=1 \x80=1 "},
       {"zero counts last", {{"X", 0}, {"Y", 2}}, "Y=2 X=0 "},
   };
@@ -139,7 +198,8 @@ TEST(TallyStore, PopularityOrder) {
 
 TEST(TallyStore, ProtocolCellsCountOnlyUpperCaseLetters) {
   TallyStore store;
-  for (const int letter : {65, 90, 90, 122, 48, 32, 0xC1, 0x00, 64, 91}) {  // A Z Z z 0 blank ... @ [
+  for (const int letter : {65, 90, 90, 122, 48, 32, 0xC1, 0x00, 64,
+                           91}) {  // A Z Z z 0 blank ... @ [
     countProtocol(store, Direction::Upload, static_cast<unsigned char>(letter));
   }
   EXPECT_EQ(store.protocols[1][0], 1u);

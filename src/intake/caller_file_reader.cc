@@ -53,7 +53,7 @@ ReadOutcome readWith(InputSource& source, const std::string& name,
   // Hands over the records that start before `limit`, each with the bytes
   // up to `dataEnd` available; answers where the next record starts, or -1
   // when a record stopped the run. The downloads of these records are all
-  // counted before the window moves on, since their names lie in it.
+  // looked up before the window moves on, since their names lie in it.
   // The loop's state is kept in locals, which the calls it makes cannot
   // change, so that it stays in registers from one record to the next.
   auto handOver = [&](int64_t limit, int64_t dataEnd) -> int64_t {
@@ -78,7 +78,7 @@ ReadOutcome readWith(InputSource& source, const std::string& name,
       ++number;
     }
     recordNumber = number;
-    if (!settleDownloads(store)) {
+    if (!settleNames(store)) {
       outcome = {ReadStatus::Stopped, RecordStop::OutOfMemory, recordNumber};
       return -1;
     }
@@ -113,6 +113,10 @@ ReadOutcome readWith(InputSource& source, const std::string& name,
   }
 
   if (handOver(carried, carried) < 0) return outcome;
+  // Every count into its entry, once a file is read.
+  if (!settleDownloads(store)) {
+    return {ReadStatus::Stopped, RecordStop::OutOfMemory, recordNumber};
+  }
   std::fputs("100%\n", console);
   return outcome;
 }

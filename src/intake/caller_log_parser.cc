@@ -33,7 +33,7 @@ constexpr Measured kOutOfMemory{{0, 0}, true};
 // notice, where it ran out. False then.
 bool writeNotice(TallyStore& store, std::FILE* console, int64_t recordNumber,
                  const char* notice) {
-  if (!settleDownloads(store)) return false;
+  if (!settleNames(store)) return false;
   writeRecordNotice(console, recordNumber, notice);
   return true;
 }
@@ -118,7 +118,7 @@ RecordResult parseAnyRecord(unsigned char* record, int64_t available,
   const auto length = static_cast<size_t>(extent.length);
   std::memcpy(copy, record, length);
   if (!tallyRecord(copy, extent.textEnd, recordNumber, store, console) ||
-      !settleDownloads(store)) {
+      !settleNames(store)) {
     return {0, RecordStop::OutOfMemory};
   }
   std::memcpy(record, copy, length);

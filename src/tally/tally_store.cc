@@ -3,6 +3,7 @@
 #include "tally/tally_store.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstring>
 #include <new>
@@ -17,8 +18,11 @@ namespace {
 constexpr size_t kInitialIndexSlots = 1024;  // a power of two
 constexpr uint64_t kSlotMask = 0xffffffffu;  // low half: entry slot + 1
 // An index of this many slots or more, with the entries it names, outgrows
-// the processor's nearer caches: downloads are then looked up ahead of time.
+// the processor's nearer caches: the table then has the far index, and
+// downloads are looked up ahead of time. A smaller one is a near index.
 constexpr size_t kFarIndexSlots = size_t{1} << 15;
+constexpr size_t kNearNameBytes = 12;  // the longest name a near slot holds
+constexpr bool kLittleEndian = std::endian::native == std::endian::little;
 
 uint64_t mix(uint64_t h) {
   h ^= h >> 32;
@@ -39,13 +43,21 @@ uint64_t load4(const unsigned char* bytes) {
   return word;
 }
 
-// A hash of the whole name. A name of up to 16 bytes, as nearly all are, is
-// read as two words that may overlap, never past its end; a longer one
-// eight bytes at a time.
-[[gnu::always_inline]] inline uint64_t hashName(const unsigned char* name,
-                                                size_t length) {
-  uint64_t first;
-  uint64_t last;
+// The hash of two words that hold a name.
+uint64_t hashWords(uint64_t first, uint64_t last) {
+  uint64_t h = (first ^ 0x9e3779b97f4a7c15ull) * 0xbf58476d1ce4e5b9ull;
+  h ^= last * 0x94d049bb133111ebull;
+  h ^= h >> 31;
+  h *= 0xd6e8feb86659fd93ull;
+  return h ^ (h >> 32);
+}
+
+// The hash of a name that no near slot holds (empty, or longer than 12
+// bytes): up to 16 bytes as two words that may overlap, never past its
+// end; a longer one eight bytes at a time.
+uint64_t hashOther(const unsigned char* name, size_t length) {
+  uint64_t first = 0;
+  uint64_t last = 0;
   if (length > 16) {
     uint64_t h = 0x9e3779b97f4a7c15ull ^ length;
     const unsigned char* const end = name + length;
@@ -57,26 +69,65 @@ uint64_t load4(const unsigned char* bytes) {
   } else if (length >= 8) {
     first = load8(name);
     last = load8(name + length - 8);
-  } else if (length >= 4) {
-    first = load4(name);
-    last = load4(name + length - 4);
-  } else if (length > 0) {
-    first = name[0] | static_cast<uint64_t>(name[length / 2]) << 8 |
-            static_cast<uint64_t>(name[length - 1]) << 16;
-    last = 0;
-  } else {
-    first = 0;
-    last = 0;
   }
-  uint64_t h = (first ^ 0x9e3779b97f4a7c15ull) * 0xbf58476d1ce4e5b9ull;
-  h ^= (last ^ length) * 0x94d049bb133111ebull;
-  h ^= h >> 31;
-  h *= 0xd6e8feb86659fd93ull;
-  return h ^ (h >> 32);
+  return hashWords(first, last ^ length);
 }
 
+// The tail of a near slot whose name it does not hold: its first byte is
+// zero and a later one is not, which no name of 12 bytes or fewer gives.
+constexpr uint32_t kHashedTail =
+    std::bit_cast<uint32_t>(std::array<unsigned char, 4>{0, 0, 0, 1});
+
+// What the file table takes of a name before it looks: the name as a near
+// slot holds it, and the hash. A name of 1 to 12 bytes is its bytes, zero
+// bytes after them (a name holds no zero byte, so this tells every such
+// name apart), hashed from those two words; any other name is its hash
+// and kHashedTail.
+struct NameKey {
+  uint64_t head;
+  uint32_t tail;
+  uint64_t hash;
+};
+
+[[gnu::always_inline]] inline NameKey keyOf(const unsigned char* name,
+                                            size_t length) {
+  if (length - 1 >= kNearNameBytes) {  // 0, or more than 12
+    const uint64_t hash = hashOther(name, length);
+    return {hash, kHashedTail, hash};
+  }
+  uint64_t head = 0;
+  uint64_t tail = 0;
+  if constexpr (kLittleEndian) {
+    // Loads that may overlap, never past the name's end, shifted so that
+    // each byte lands where it stands in the name.
+    if (length >= 8) {
+      head = load8(name);
+      tail = load4(name + length - 4) >> (8 * (kNearNameBytes - length));
+    } else if (length >= 4) {
+      head = load4(name) | load4(name + length - 4) >> (8 * (8 - length)) << 32;
+    } else {
+      head = name[0];
+      if (length > 1) head |= uint64_t{name[1]} << 8;
+      if (length > 2) head |= uint64_t{name[2]} << 16;
+    }
+  } else {
+    unsigned char bytes[kNearNameBytes] = {};
+    std::memcpy(bytes, name, length);
+    head = load8(bytes);
+    tail = load4(bytes + 8);
+  }
+  return {head, static_cast<uint32_t>(tail), hashWords(head, tail)};
+}
+
+// The hash of the name in a used near slot.
+uint64_t hashOfSlot(const NearSlot& slot) {
+  return slot.tail == kHashedTail ? slot.head : hashWords(slot.head, slot.tail);
+}
+
+bool isEmpty(const NearSlot& slot) { return (slot.head | slot.tail) == 0; }
+
 // True if the `length` bytes at `a` and `b` are the same; a short name is
-// compared in the two words that hashName reads.
+// compared in two words that may overlap.
 [[gnu::always_inline]] inline bool sameName(const unsigned char* a,
                                             const unsigned char* b,
                                             size_t length) {
@@ -95,17 +146,22 @@ uint64_t load4(const unsigned char* bytes) {
   return true;
 }
 
+bool isNamed(const FileEntry& entry, const unsigned char* name, size_t length) {
+  return entry.name.size() == length &&
+         sameName(reinterpret_cast<const unsigned char*>(entry.name.data()),
+                  name, length);
+}
+
 uint64_t tagOf(uint64_t hash) { return hash & ~kSlotMask; }
 
-// Doubles the index. Each used slot goes to the new index by its tag alone,
-// in the order of the old slots: homes keep their order when the index
-// doubles, so the new index is written nearly in order and no entry is
-// visited.
-void growIndex(TallyStore& store) {
-  const size_t slots =
-      store.fileIndex.empty() ? kInitialIndexSlots : store.fileIndex.size() * 2;
+// Doubles the far index. Each used slot goes to the new index by its tag
+// alone, in the order of the old slots: homes keep their order when the
+// index doubles, so the new index is written nearly in order and no entry
+// is visited.
+void growFarIndex(TallyStore& store) {
+  const size_t slots = store.fileIndex.size() * 2;
   if (slots > kSlotMask + 1) throw std::bad_alloc();  // homes come from tags
-  IndexSlots index(slots);
+  IndexSlots<uint64_t> index(slots);
   const size_t mask = slots - 1;
   for (size_t old = 0; old < store.fileIndex.size(); ++old) {
     const uint64_t slot = store.fileIndex[old];
@@ -117,16 +173,71 @@ void growIndex(TallyStore& store) {
   store.fileIndex.swap(index);
 }
 
+// Brings the counts of the near slots into their entries.
+void foldNearCounts(TallyStore& store) {
+  const NearIndex& near = store.nearIndex;
+  for (size_t at = 0; at < near.slots.size(); ++at) {
+    NearSlot& slot = near.slots[at];
+    if (slot.newCount == 0) continue;
+    entryAt(store, near.entries[at] - 1).count += slot.newCount;
+    slot.newCount = 0;
+  }
+}
+
+// Gives the table a far index of `slots` slots in place of the near one,
+// made from the entries, their counts brought up to date.
+void moveToFarIndex(TallyStore& store, size_t slots) {
+  IndexSlots<uint64_t> index(slots);
+  foldNearCounts(store);
+  const size_t mask = slots - 1;
+  for (size_t entry = 0; entry < store.files.size(); ++entry) {
+    const uint64_t hash = entryAt(store, entry).hash;
+    size_t at = index.home(hash);
+    while (index[at] != 0) at = (at + 1) & mask;
+    index[at] = tagOf(hash) | (entry + 1);
+  }
+  store.fileIndex.swap(index);
+  store.nearIndex = NearIndex();
+}
+
+// Doubles the near index, or makes the first one; an index that grows to
+// kFarIndexSlots becomes the far one. The slots keep their counts.
+void growNearIndex(TallyStore& store) {
+  NearIndex& near = store.nearIndex;
+  const size_t slots =
+      near.slots.empty() ? kInitialIndexSlots : near.slots.size() * 2;
+  if (slots >= kFarIndexSlots) {
+    moveToFarIndex(store, slots);
+    return;
+  }
+  NearIndex index{IndexSlots<NearSlot>(slots), IndexSlots<uint32_t>(slots)};
+  const size_t mask = slots - 1;
+  for (size_t old = 0; old < near.slots.size(); ++old) {
+    const NearSlot& slot = near.slots[old];
+    if (isEmpty(slot)) continue;
+    size_t at = index.slots.home(hashOfSlot(slot));
+    while (!isEmpty(index.slots[at])) at = (at + 1) & mask;
+    index.slots[at] = slot;
+    index.entries[at] = near.entries[old];
+  }
+  near = std::move(index);
+}
+
 constexpr size_t kChunkBytes = FileStorage::kChunk * sizeof(FileEntry);
 
 }  // namespace
 
-IndexSlots::IndexSlots(size_t count)
-    : memory_(count * sizeof(uint64_t)),
+template <typename Slot>
+IndexSlots<Slot>::IndexSlots(size_t count)
+    : memory_(count * sizeof(Slot)),
       count_(count),
       homeShift_(64u - static_cast<unsigned>(std::countr_zero(count))) {
-  std::memset(memory_.data(), 0, count * sizeof(uint64_t));
+  std::memset(memory_.data(), 0, count * sizeof(Slot));
 }
+
+template class IndexSlots<uint64_t>;
+template class IndexSlots<NearSlot>;
+template class IndexSlots<uint32_t>;
 
 FileStorage::FileStorage(FileStorage&& other) noexcept
     : chunks_(std::move(other.chunks_)), count_(other.count_) {
@@ -171,7 +282,8 @@ void FileStorage::clear() {
 void clearTallyStore(TallyStore& store) {
   store.entries.clear();
   store.files.clear();
-  store.fileIndex = IndexSlots();
+  store.nearIndex = NearIndex();
+  store.fileIndex = IndexSlots<uint64_t>();
   store.pendingFirst = 0;
   store.pendingCount = 0;
   std::memset(store.protocols, 0, sizeof store.protocols);
@@ -181,64 +293,104 @@ namespace {
 
 // Adds a name that the index does not hold, growing the index first when
 // it would be more than half full. Kept apart from the lookup, which runs
-// for every download, so that the lookup stays short.
+// for every download, so that the lookup stays short. The far index needs
+// only the key's hash.
 [[gnu::noinline]] FileEntry* addFile(TallyStore& store,
                                      const unsigned char* name, size_t length,
-                                     uint64_t hash) {
+                                     const NameKey& key) {
   try {
-    if ((store.files.size() + 1) * 2 > store.fileIndex.size()) {
-      growIndex(store);
+    const bool far = !store.fileIndex.empty();
+    const size_t slots =
+        far ? store.fileIndex.size() : store.nearIndex.slots.size();
+    if ((store.files.size() + 1) * 2 > slots) {
+      if (far) {
+        growFarIndex(store);
+      } else {
+        growNearIndex(store);
+      }
     }
     // The slot field holds the entry's slot + 1.
     if (store.files.size() >= kSlotMask) throw std::bad_alloc();
-    const size_t mask = store.fileIndex.size() - 1;
-    size_t at = store.fileIndex.home(hash);
-    while (store.fileIndex[at] != 0) at = (at + 1) & mask;
     // The slot counts as used only once the name and the list hold it; a
     // failure before leaves it free for the next name.
-    FileEntry& entry = store.files.add(name, length, hash);
+    size_t at;
+    if (store.fileIndex.empty()) {
+      const IndexSlots<NearSlot>& near = store.nearIndex.slots;
+      const size_t mask = near.size() - 1;
+      at = near.home(key.hash);
+      while (!isEmpty(near[at])) at = (at + 1) & mask;
+    } else {
+      const size_t mask = store.fileIndex.size() - 1;
+      at = store.fileIndex.home(key.hash);
+      while (store.fileIndex[at] != 0) at = (at + 1) & mask;
+    }
+    FileEntry& entry = store.files.add(name, length, key.hash);
     try {
       store.entries.push_back(&entry);
     } catch (const std::bad_alloc&) {
       store.files.dropLast();
       throw;
     }
-    store.fileIndex[at] = tagOf(hash) | store.files.size();
+    const size_t stored = store.files.size();  // the entry's slot + 1
+    if (store.fileIndex.empty()) {
+      store.nearIndex.slots[at] = {key.head, key.tail, 0};
+      store.nearIndex.entries[at] = static_cast<uint32_t>(stored);
+    } else {
+      store.fileIndex[at] = tagOf(key.hash) | stored;
+    }
     return &entry;
   } catch (const std::bad_alloc&) {
     return nullptr;
   }
 }
 
-// The entry of the name whose hash is `hash`, added if new. Inline in each
-// caller: it is the path of every download.
-[[gnu::always_inline]] inline FileEntry* findOrAddHashed(
-    TallyStore& store, const unsigned char* name, size_t length,
-    uint64_t hash) {
-  const size_t slots = store.fileIndex.size();
-  if (slots != 0) {
-    // At most half full, so the probe always meets an empty slot.
-    const size_t mask = slots - 1;
-    for (size_t at = store.fileIndex.home(hash);; at = (at + 1) & mask) {
-      const uint64_t slot = store.fileIndex[at];
-      if (slot == 0) break;
-      if (tagOf(slot) != tagOf(hash)) continue;
-      FileEntry& entry = entryAt(store, (slot & kSlotMask) - 1);
-      if (entry.hash == hash && entry.name.size() == length &&
-          sameName(reinterpret_cast<const unsigned char*>(entry.name.data()),
-                   name, length)) {
-        return &entry;
-      }
+constexpr size_t kNotFound = ~size_t{0};
+
+// The near slot of the name, or kNotFound. Inline in each caller: it is
+// the path of every download of a small table. A name the slot holds is
+// decided by the slot alone.
+[[gnu::always_inline]] inline size_t findNear(const TallyStore& store,
+                                              const unsigned char* name,
+                                              size_t length,
+                                              const NameKey& key) {
+  const IndexSlots<NearSlot>& slots = store.nearIndex.slots;
+  // At most half full, so the probe always meets an empty slot.
+  const size_t mask = slots.size() - 1;
+  for (size_t at = slots.home(key.hash);; at = (at + 1) & mask) {
+    const NearSlot& slot = slots[at];
+    if (slot.head == key.head && slot.tail == key.tail) {
+      if (key.tail != kHashedTail) return at;
+      const uint32_t entry = store.nearIndex.entries[at];
+      if (isNamed(store.files[entry - 1], name, length)) return at;
+    } else if (isEmpty(slot)) {
+      return kNotFound;
     }
   }
-  return addFile(store, name, length, hash);
+}
+
+// The entry of the name whose hash is `hash`, added if new, in the far
+// index. Inline in each caller: it is the path of every download of a
+// large table.
+[[gnu::always_inline]] inline FileEntry* findOrAddFar(TallyStore& store,
+                                                      const unsigned char* name,
+                                                      size_t length,
+                                                      uint64_t hash) {
+  const size_t mask = store.fileIndex.size() - 1;
+  for (size_t at = store.fileIndex.home(hash);; at = (at + 1) & mask) {
+    const uint64_t slot = store.fileIndex[at];
+    if (slot == 0) break;
+    if (tagOf(slot) != tagOf(hash)) continue;
+    FileEntry& entry = entryAt(store, (slot & kSlotMask) - 1);
+    if (entry.hash == hash && isNamed(entry, name, length)) return &entry;
+  }
+  return addFile(store, name, length, NameKey{0, 0, hash});
 }
 
 // Counts the oldest waiting download; on failure drops all that wait.
 bool settleOldest(TallyStore& store) {
   const PendingDownload& oldest = store.pending[store.pendingFirst];
   FileEntry* const entry =
-      findOrAddHashed(store, oldest.name, oldest.length, oldest.hash);
+      findOrAddFar(store, oldest.name, oldest.length, oldest.hash);
   store.pendingFirst = (store.pendingFirst + 1) % TallyStore::kPendingDownloads;
   --store.pendingCount;
   if (entry == nullptr) {
@@ -248,15 +400,6 @@ bool settleOldest(TallyStore& store) {
   ++entry->count;
   return true;
 }
-
-}  // namespace
-
-FileEntry* findOrAddFile(TallyStore& store, const unsigned char* name,
-                         size_t length) {
-  return findOrAddHashed(store, name, length, hashName(name, length));
-}
-
-namespace {
 
 // Queues a download of a large table (see countDownload).
 [[gnu::noinline]] bool queueDownload(TallyStore& store,
@@ -287,24 +430,56 @@ namespace {
 
 }  // namespace
 
+FileEntry* findOrAddFile(TallyStore& store, const unsigned char* name,
+                         size_t length) {
+  const NameKey key = keyOf(name, length);
+  if (!store.fileIndex.empty()) {
+    return findOrAddFar(store, name, length, key.hash);
+  }
+  if (!store.nearIndex.slots.empty()) {
+    const size_t at = findNear(store, name, length, key);
+    if (at != kNotFound)
+      return &entryAt(store, store.nearIndex.entries[at] - 1);
+  }
+  return addFile(store, name, length, key);
+}
+
 bool countDownload(TallyStore& store, const unsigned char* name,
                    size_t length) {
-  const uint64_t hash = hashName(name, length);
-  if (store.fileIndex.size() >= kFarIndexSlots) {
-    return queueDownload(store, name, length, hash);
+  const NameKey key = keyOf(name, length);
+  if (!store.fileIndex.empty()) {
+    return queueDownload(store, name, length, key.hash);
   }
   // A small table stays in the cache, where looking ahead would cost more
-  // than it saves. The index only grows, so no download is waiting here.
-  FileEntry* const entry = findOrAddHashed(store, name, length, hash);
+  // than it saves; nothing waits while it has the near index. The slot
+  // takes the count, and its entry is not looked at until settleDownloads.
+  if (!store.nearIndex.slots.empty()) {
+    const size_t at = findNear(store, name, length, key);
+    if (at != kNotFound) {
+      // 2^32 downloads of one name go on in the entry.
+      if (++store.nearIndex.slots[at].newCount == 0) {
+        entryAt(store, store.nearIndex.entries[at] - 1).count += int64_t{1}
+                                                                 << 32;
+      }
+      return true;
+    }
+  }
+  FileEntry* const entry = addFile(store, name, length, key);
   if (entry == nullptr) return false;
   ++entry->count;
   return true;
 }
 
-bool settleDownloads(TallyStore& store) {
+bool settleNames(TallyStore& store) {
   while (store.pendingCount != 0) {
     if (!settleOldest(store)) return false;
   }
+  return true;
+}
+
+bool settleDownloads(TallyStore& store) {
+  if (!settleNames(store)) return false;
+  foldNearCounts(store);
   return true;
 }
 

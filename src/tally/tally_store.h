@@ -87,8 +87,21 @@ class FileStorage {
   size_t count_ = 0;
 };
 
-/// internal: the slots of the file table's index, all 0 when made. An index
-/// of a large page or more is a large block.
+/// internal: a slot of the near index, the file table's index while the
+/// table is small. A name of 1 to 12 bytes is kept in it whole, so that
+/// the slot alone decides a lookup and takes its count: one load from
+/// memory, where the entry would be a second one that waits on the first.
+/// Any other name keeps its hash and a mark, and its entry decides. All
+/// zero is an empty slot.
+struct NearSlot {
+  uint64_t head;      // name bytes 0-7, zero bytes after the name; or hash
+  uint32_t tail;      // name bytes 8-11 likewise; or the mark
+  uint32_t newCount;  // downloads counted here and not yet in the entry
+};
+
+/// internal: the slots of one of the file table's indexes, all 0 when
+/// made. An index of a large page or more is a large block.
+template <typename Slot>
 class IndexSlots {
  public:
   IndexSlots() = default;
@@ -104,8 +117,8 @@ class IndexSlots {
 
   size_t size() const { return count_; }
   bool empty() const { return count_ == 0; }
-  uint64_t& operator[](size_t at) const {
-    return static_cast<uint64_t*>(memory_.data())[at];
+  Slot& operator[](size_t at) const {
+    return static_cast<Slot*>(memory_.data())[at];
   }
   /// The slot where the probe for `hash` starts: its highest bits, so that
   /// a slot's tag (the high half of the hash) gives it as well. Not empty.
@@ -124,6 +137,15 @@ class IndexSlots {
   unsigned homeShift_ = 0;  // 64 - log2(count_)
 };
 
+/// internal: the near index, and beside it, for each of its slots, the
+/// storage slot + 1 of the entry it stands for (0 = empty): needed only to
+/// add a name, to bring counts into the entries and to check a name that
+/// is not in its slot.
+struct NearIndex {
+  IndexSlots<NearSlot> slots;
+  IndexSlots<uint32_t> entries;
+};
+
 /// All statistics of one run. `entries` holds every FileEntry exactly once:
 /// in order of first appearance while input is read, in popularity order
 /// after sortEntries. The entries themselves never move.
@@ -136,9 +158,11 @@ struct TallyStore {
   RecordLayout recordLayout = RecordLayout::LineRecords;
 
   // internal: the entries in first-appearance order, by storage slot, and
-  // the open-addressing index over them
+  // the open-addressing index over them: the near index while the table is
+  // small, then the far one (and the near one is empty)
   FileStorage files;
-  IndexSlots fileIndex;  // 0 = empty, else hash tag | (slot + 1)
+  NearIndex nearIndex;
+  IndexSlots<uint64_t> fileIndex;  // 0 = empty, else hash tag | (slot + 1)
 
   // internal: downloads waiting to be counted, oldest first, in a ring
   static constexpr size_t kPendingDownloads = 32;  // a power of two
@@ -158,22 +182,29 @@ inline FileEntry& entryAt(TallyStore& store, size_t slot) {
 void clearTallyStore(TallyStore& store);
 
 /// Returns the entry of the name (`length` bytes, no zero byte among them),
-/// adding it with count 0 if new; nullptr when memory runs out.
+/// adding it with count 0 if new; nullptr when memory runs out. Its count
+/// holds the downloads of countDownload only after settleDownloads.
 FileEntry* findOrAddFile(TallyStore& store, const unsigned char* name,
                          size_t length);
 
 /// Counts a successful download of the name (`length` bytes, no zero byte
 /// among them). The count may be settled up to 31 downloads later, in the
 /// order the downloads came: the name's bytes must stay where they are,
-/// unchanged, until settleDownloads. Meanwhile the file table is asked for
-/// the names ahead of time, so that the wait for memory overlaps the
+/// unchanged, until settleNames or settleDownloads. Meanwhile the file table is
+/// asked for the names ahead of time, so that the wait for memory overlaps the
 /// reading of the records that follow. False when memory runs out for an
 /// entry (this download's or an earlier one's); the downloads still waiting
 /// are then dropped.
 bool countDownload(TallyStore& store, const unsigned char* name, size_t length);
 
-/// Counts every download still waiting; false when memory runs out (the
-/// rest are then dropped). Entries and counts are complete only after it.
+/// Counts every download still waiting for its name, so that the bytes of
+/// the names may change; false when memory runs out (the rest are then
+/// dropped). The entries' counts may still lag behind: a small table keeps
+/// them in its index until settleDownloads.
+bool settleNames(TallyStore& store);
+
+/// settleNames, and brings every count into its entry; false when memory
+/// runs out. Entries and counts are complete only after it.
 bool settleDownloads(TallyStore& store);
 
 /// Adds 1 to the protocol cell of `letter` when it is 'A'..'Z'. Inline:
