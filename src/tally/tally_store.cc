@@ -173,13 +173,18 @@ void growFarIndex(TallyStore& store) {
   store.fileIndex.swap(index);
 }
 
+// The entry that the used near slot `at` stands for.
+FileEntry& nearEntry(const TallyStore& store, size_t at) {
+  return store.files[store.nearIndex.entries[at] - 1];
+}
+
 // Brings the counts of the near slots into their entries.
 void foldNearCounts(TallyStore& store) {
   const NearIndex& near = store.nearIndex;
   for (size_t at = 0; at < near.slots.size(); ++at) {
     NearSlot& slot = near.slots[at];
     if (slot.newCount == 0) continue;
-    entryAt(store, near.entries[at] - 1).count += slot.newCount;
+    nearEntry(store, at).count += slot.newCount;
     slot.newCount = 0;
   }
 }
@@ -360,8 +365,7 @@ constexpr size_t kNotFound = ~size_t{0};
     const NearSlot& slot = slots[at];
     if (slot.head == key.head && slot.tail == key.tail) {
       if (key.tail != kHashedTail) return at;
-      const uint32_t entry = store.nearIndex.entries[at];
-      if (isNamed(store.files[entry - 1], name, length)) return at;
+      if (isNamed(nearEntry(store, at), name, length)) return at;
     } else if (isEmpty(slot)) {
       return kNotFound;
     }
@@ -438,8 +442,7 @@ FileEntry* findOrAddFile(TallyStore& store, const unsigned char* name,
   }
   if (!store.nearIndex.slots.empty()) {
     const size_t at = findNear(store, name, length, key);
-    if (at != kNotFound)
-      return &entryAt(store, store.nearIndex.entries[at] - 1);
+    if (at != kNotFound) return &nearEntry(store, at);
   }
   return addFile(store, name, length, key);
 }
@@ -458,8 +461,7 @@ bool countDownload(TallyStore& store, const unsigned char* name,
     if (at != kNotFound) {
       // 2^32 downloads of one name go on in the entry.
       if (++store.nearIndex.slots[at].newCount == 0) {
-        entryAt(store, store.nearIndex.entries[at] - 1).count += int64_t{1}
-                                                                 << 32;
+        nearEntry(store, at).count += int64_t{1} << 32;
       }
       return true;
     }

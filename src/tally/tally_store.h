@@ -190,11 +190,11 @@ FileEntry* findOrAddFile(TallyStore& store, const unsigned char* name,
 /// Counts a successful download of the name (`length` bytes, no zero byte
 /// among them). The count may be settled up to 31 downloads later, in the
 /// order the downloads came: the name's bytes must stay where they are,
-/// unchanged, until settleNames or settleDownloads. Meanwhile the file table is
-/// asked for the names ahead of time, so that the wait for memory overlaps the
-/// reading of the records that follow. False when memory runs out for an
-/// entry (this download's or an earlier one's); the downloads still waiting
-/// are then dropped.
+/// unchanged, until settleNames or settleDownloads. Meanwhile the file
+/// table is asked for the names ahead of time, so that the wait for memory
+/// overlaps the reading of the records that follow. False when memory runs
+/// out for an entry (this download's or an earlier one's); the downloads
+/// still waiting are then dropped.
 bool countDownload(TallyStore& store, const unsigned char* name, size_t length);
 
 /// Counts every download still waiting for its name, so that the bytes of
