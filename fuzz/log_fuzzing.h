@@ -19,6 +19,7 @@
 #include "report/graphic_report.h"
 #include "report/plain_report.h"
 #include "report/report_stream.h"
+#include "tally/popularity_sort.h"
 #include "tally/tally_store.h"
 
 namespace zolven::fuzzing {

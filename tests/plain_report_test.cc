@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "report/report_format.h"
+#include "tally/popularity_sort.h"
+#include "test_support.h"
 
 namespace zolven {
 namespace {
@@ -62,16 +64,9 @@ class PlainReportTest : public ::testing::Test {
   }
 
   std::string report(int16_t minimumCount = 1) const {
-    char* text = nullptr;
-    size_t size = 0;
-    std::FILE* file = open_memstream(&text, &size);
-    unsigned char buffer[16384];
-    ReportStream stream = makeReportStream(file, buffer, sizeof buffer);
-    writePlainReport(stream, store_, minimumCount);
-    EXPECT_TRUE(closeReportStream(stream));
-    std::string bytes(text, size);
-    std::free(text);
-    return bytes;
+    return capturedReport([&](ReportStream& stream) {
+      writePlainReport(stream, store_, minimumCount);
+    });
   }
 
   // What follows the unique-file count of a download-list report: the file
@@ -216,8 +211,7 @@ TEST_F(PlainReportTest, RatioAndPercentagesRoundHalvesUp) {
        "18446744073709551615 attempted, 1 successful: 0%",
        "ratio: 18446744073709550000.0 to 1"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
+  forEachRow(cases, [&](const Case& c) {
     setTransfers(c.counts[0], c.counts[1], c.counts[2], c.counts[3]);
     const std::string block = statisticsBlock();
     EXPECT_NE(block.find(std::string(" Downloads:  ") + c.downloads + "\r\n"),
@@ -227,7 +221,7 @@ TEST_F(PlainReportTest, RatioAndPercentagesRoundHalvesUp) {
               std::string::npos)
         << block;
     EXPECT_EQ(block.substr(block.size() - std::strlen(c.ratio)), c.ratio);
-  }
+  });
 }
 
 TEST_F(PlainReportTest, DatesAreWrittenAsTheyStand) {
@@ -294,12 +288,11 @@ TEST_F(PlainReportTest, FileListGroupsAndCuts) {
        "\r\n\r\nFiles Downloaded 1 Time:\r\n"
        "   THIRTEEN.ZIP1   TWELVE12.ZIP   Z           \r\n\r\n"},
   };
-  for (const ListCase& c : cases) {
-    SCOPED_TRACE(c.name);
+  forEachRow(cases, [&](const ListCase& c) {
     store_ = TallyStore();
     addFiles(c.files);
     EXPECT_EQ(fileList(c.minimumCount), c.expected);
-  }
+  });
 }
 
 TEST_F(PlainReportTest, LongNamesWithAnyBytesGoOutWhole) {

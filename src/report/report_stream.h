@@ -4,7 +4,6 @@
 
 #include <cstddef>
 #include <cstdio>
-#include <string>
 
 namespace zolven {
 
@@ -18,19 +17,8 @@ struct ReportStream {
   bool failed = false;  // a write, flush or close has failed
 };
 
-/// Opens a report file for writing, in binary mode, creating it if missing;
-/// nullptr if it cannot be opened. What the file holds stays until
-/// emptyOutputFile.
-std::FILE* openOutputFile(const std::string& name);
-
-/// Empties a file of openOutputFile before anything is written to it; a
-/// device or a pipe stays as it is. False if the file cannot be emptied.
-bool emptyOutputFile(std::FILE* file);
-
-/// Standard output, switched to binary mode where the platform has one.
-std::FILE* standardOutput();
-
-/// Points the stream at `file`, with `buffer` as its full buffer.
+/// Points the stream at `file`, with `buffer` (`capacity` bytes, at least
+/// one) as its full buffer.
 ReportStream makeReportStream(std::FILE* file, unsigned char* buffer,
                               size_t capacity);
 
