@@ -69,6 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       downloadList ? zolven::LogFormat::DownloadList
                    : zolven::LogFormat::Version12,
       downloadList ? zolven::parseDownloadRecord : zolven::parseCallerRecord,
-      downloadList ? 63 : 64, zolven::fuzzing::checkedInPlace);
+      downloadList ? zolven::download_list_internal::kMaxSummaryLineBytes : 64,
+      zolven::fuzzing::checkedInPlace);
   return 0;
 }
