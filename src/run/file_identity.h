@@ -19,4 +19,7 @@ struct FileIdentity {
 /// is no regular file (a device, a pipe) or cannot be examined.
 std::optional<FileIdentity> fileIdentity(const std::string& name);
 
+/// The identity of the regular file that standard input reads, likewise.
+std::optional<FileIdentity> standardInputIdentity();
+
 }  // namespace zolven

@@ -10,6 +10,7 @@
 
 #include "intake/caller_file_reader.h"
 #include "report/graphic_report.h"
+#include "report/json_report.h"
 #include "report/plain_report.h"
 #include "report/report_stream.h"
 #include "run/command_line.h"
@@ -40,6 +41,27 @@ const char* const kUsage[] = {
     "",
 };
 
+void writeUsage(std::FILE* console) {
+  for (const char* const* text = kUsage; **text != '\0'; ++text) {
+    std::fprintf(console, "  %s\n", *text);
+  }
+}
+
+// --help and --version: the answer alone, on standard output.
+int answerRequest(CommandLineStatus request) {
+  if (request == CommandLineStatus::Help) {
+    writeUsage(stdout);
+  } else {
+    std::printf("%s %s\n", kProgramName, kVersion);
+  }
+  if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
+    std::fprintf(stderr, "%s: can't write to %s\n", kProgramName,
+                 kStandardOutputName);
+    return 1;
+  }
+  return 0;
+}
+
 int cannotWrite(const std::string& name) {
   std::fprintf(stderr, "%s: can't write to %s\n", kProgramName, name.c_str());
   return 1;
@@ -59,7 +81,11 @@ std::string seriesName(const std::string& base, int k) {
 bool isInputFile(const std::optional<FileIdentity>& target,
                  const RunOptions& options) {
   if (!target) return false;
-  if (!options.numberedSeries) return fileIdentity(*options.callerFile) == target;
+  if (!options.numberedSeries) {
+    const std::string& name = *options.callerFile;
+    return (name == kStandardInputName ? standardInputIdentity()
+                                       : fileIdentity(name)) == target;
+  }
   for (int k = 1; k <= kSeriesLength; ++k) {
     if (fileIdentity(seriesName(*options.callerFile, k)) == target) return true;
   }
@@ -100,19 +126,21 @@ std::optional<int> readInputs(const RunOptions& options, TallyStore& store,
 }  // namespace
 
 int runZolven(const std::vector<std::string>& arguments) {
+  const CommandLine line = parseCommandLine(arguments);
+  if (line.status == CommandLineStatus::Help ||
+      line.status == CommandLineStatus::Version) {
+    return answerRequest(line.status);
+  }
   std::fprintf(stderr, "\n%s %s  - %s\n", kProgramName, kVersion, kTitle);
   const std::time_t start = std::time(nullptr);
 
-  const CommandLine line = parseCommandLine(arguments);
   if (line.status == CommandLineStatus::UnknownOption) {
     std::fprintf(stderr, "%s: unknown option %s", kProgramName,
                  line.badArgument.c_str());
     return 1;
   }
   if (line.status == CommandLineStatus::NoCallerFile) {
-    for (const char* const* text = kUsage; **text != '\0'; ++text) {
-      std::fprintf(stderr, "  %s\n", *text);
-    }
+    writeUsage(stderr);
     return 1;
   }
   const RunOptions& options = line.options;
@@ -169,7 +197,11 @@ int runZolven(const std::vector<std::string>& arguments) {
 
   ReportStream report = makeReportStream(reportFile, window, kWindowBytes);
   std::fputs("\nPrinting statistics...\n\n", stderr);
-  writePlainReport(report, store, options.minimumCount);
+  if (options.jsonReport) {
+    writeJsonReport(report, store, options.minimumCount);
+  } else {
+    writePlainReport(report, store, options.minimumCount);
+  }
 
   const std::time_t end = std::time(nullptr);
   std::fprintf(stderr, "%s ran for %" PRId64 " seconds.\n", kProgramName,
