@@ -22,6 +22,7 @@
 #include "intake/input_file.h"
 #include "intake/memory_input.h"
 #include "report/graphic_report.h"
+#include "report/json_report.h"
 #include "report/plain_report.h"
 #include "report/report_stream.h"
 #include "run_binary.h"
@@ -246,7 +247,8 @@ TEST(ReportStreamFailure, EveryWriterReportsAFailedWriteAnywhere) {
     void (*write)(ReportStream&, const TallyStore&, int16_t);
   };
   const Writer writers[] = {{"plain", writePlainReport},
-                            {"graphic", writeGraphicReport}};
+                            {"graphic", writeGraphicReport},
+                            {"json", writeJsonReport}};
   for (const Writer& writer : writers) {
     SCOPED_TRACE(writer.name);
     std::string whole;

@@ -4,8 +4,8 @@
 
 #include <array>
 #include <cassert>
-#include <cstdarg>
 #include <cinttypes>
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 
@@ -246,8 +246,7 @@ void writeDownloadListFields(JsonText& json, const TallyStore& store) {
 
 // The files the plain report lists: in popularity order, down to the first
 // one below the minimum count.
-void writeFiles(JsonText& json, const TallyStore& store,
-                int16_t minimumCount) {
+void writeFiles(JsonText& json, const TallyStore& store, int16_t minimumCount) {
   json.puts(kFilesOpen);
   bool any = false;
   for (const FileEntry* entry : store.entries) {
@@ -285,8 +284,7 @@ void writeJsonReport(ReportStream& stream, const TallyStore& store,
   } else {
     writeCallerLogFields(json, store);
   }
-  json.format(kCountsFormat, entryCount(store),
-              static_cast<int>(minimumCount));
+  json.format(kCountsFormat, entryCount(store), static_cast<int>(minimumCount));
   writeFiles(json, store, minimumCount);
 }
 
