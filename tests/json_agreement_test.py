@@ -169,10 +169,10 @@ def run(binary, arguments, files, stdin):
 
 def check_agreement(binary, arguments, files, stdin):
     """Runs plain and /J; returns the JSON document, or None when the plain
-    run fails."""
+    run writes no report."""
     status, out, err, left = run(binary, arguments, files, stdin)
-    if status != 0:
-        return None
+    if status != 0 or b"\nPrinting statistics...\n" not in err:
+        return None  # no report: a failed run, or the usage text asked for
     j_status, j_out, j_err, j_left = run(binary, arguments + ["/J"], files, stdin)
     assert j_status == 0, j_err
     assert j_err == err, (j_err, err)
@@ -220,8 +220,8 @@ def golden_cases(binary, cases_dir):
         if os.path.exists(os.path.join(path, "args")):
             with open(os.path.join(path, "args"), "rb") as f:
                 arguments = f.read().decode("utf-8").splitlines()
-        if "/J" in [a[:2].upper() for a in arguments if is_option(a)]:
-            continue  # a JSON case already
+        # A JSON case is held against its run without /J.
+        arguments = [a for a in arguments if not (is_option(a) and a[1:2].upper() == "J")]
         files = {}
         stdin = b""
         for root, _, names in os.walk(path):

@@ -47,14 +47,15 @@ void writeUsage(std::FILE* console) {
   }
 }
 
-// --help and --version: the answer alone, on standard output.
+// --help and --version: the answer alone, on standard output, LF only.
 int answerRequest(CommandLineStatus request) {
+  std::FILE* const out = standardOutput();
   if (request == CommandLineStatus::Help) {
-    writeUsage(stdout);
+    writeUsage(out);
   } else {
-    std::printf("%s %s\n", kProgramName, kVersion);
+    std::fprintf(out, "%s %s\n", kProgramName, kVersion);
   }
-  if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
+  if (std::fflush(out) != 0 || std::ferror(out) != 0) {
     std::fprintf(stderr, "%s: can't write to %s\n", kProgramName,
                  kStandardOutputName);
     return 1;
