@@ -1,5 +1,5 @@
 // The common body of the log fuzzers: arbitrary bytes through the real
-// reader, a record parser held to its contract, the tallies and both reports.
+// reader, a record parser held to its contract, the tallies and the reports.
 #pragma once
 
 #include <cstddef>
@@ -15,6 +15,7 @@
 #include "intake/memory_input.h"
 #include "intake/record.h"
 #include "report/graphic_report.h"
+#include "report/json_report.h"
 #include "report/plain_report.h"
 #include "report/report_stream.h"
 #include "tally/tally_store.h"
@@ -216,6 +217,55 @@ inline void checkReport(ReportWriter write, const TallyStore& store,
   }
 }
 
+/// Writes the JSON report to memory and checks its frame: well-formed
+/// UTF-8, no control byte but its own line feeds (so names and dates are
+/// escaped), one line a listed file.
+inline void checkJsonReport(const TallyStore& store, const ReadPlan& plan,
+                            unsigned char* buffer) {
+  char* text = nullptr;
+  size_t size = 0;
+  std::FILE* file = open_memstream(&text, &size);
+  require(file != nullptr, "open_memstream");
+  ReportStream stream = makeReportStream(file, buffer, plan.reportBuffer);
+  writeJsonReport(stream, store, plan.minimumCount);
+  require(closeReportStream(stream), "a report to memory is written");
+  const std::string report(text, size);
+  std::free(text);
+  size_t lines = 0;
+  for (size_t at = 0; at < report.size();) {
+    const auto byte = static_cast<unsigned char>(report[at]);
+    require(byte == '\n' || (byte >= 0x20 && byte != 0x7F),
+            "the JSON report holds no control byte unescaped");
+    lines += byte == '\n' ? 1 : 0;
+    // A lead byte of two or three bytes and its continuation bytes.
+    const size_t length = byte < 0x80 ? 1 : byte >= 0xE0 ? 3 : 2;
+    require(byte < 0x80 || (byte >= 0xC2 && byte <= 0xEF),
+            "the JSON report's UTF-8 has its lead bytes");
+    for (size_t k = 1; k < length; ++k) {
+      require(at + k < report.size() &&
+                  (static_cast<unsigned char>(report[at + k]) & 0xC0) == 0x80,
+              "the JSON report's UTF-8 has its continuation bytes");
+    }
+    at += length;
+  }
+  size_t listed = 0;
+  while (listed < store.entries.size() &&
+         store.entries[listed]->count >= plan.minimumCount) {
+    ++listed;
+  }
+  size_t names = 0;
+  for (size_t at = report.find("{\"name\": \""); at != std::string::npos;
+       at = report.find("{\"name\": \"", at + 1)) {
+    ++names;
+  }
+  require(names == listed, "the JSON report names every listed file once");
+  require(lines == (listed == 0 ? 9 : 10 + listed),
+          "the JSON report has a line for each listed file");
+  require(
+      report.size() >= 2 && report.compare(report.size() - 2, 2, "}\n") == 0,
+      "the JSON report ends with its closing brace");
+}
+
 /// The whole run over one fuzz input, in the given log format.
 inline void fuzzLog(const uint8_t* data, size_t size, LogFormat format,
                     RecordParser parser, int64_t longestRecord) {
@@ -259,6 +309,7 @@ inline void fuzzLog(const uint8_t* data, size_t size, LogFormat format,
   checkOrder(store);
   checkReport(writePlainReport, store, plan, "\r\n\r\n", window);
   checkReport(writeGraphicReport, store, plan, "\x1b[0m\r\n", window);
+  checkJsonReport(store, plan, window);
 }
 
 }  // namespace zolven::fuzzing
