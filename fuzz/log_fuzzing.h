@@ -18,6 +18,7 @@
 #include "report/json_report.h"
 #include "report/plain_report.h"
 #include "report/report_stream.h"
+#include "tally/popularity_sort.h"
 #include "tally/tally_store.h"
 
 namespace zolven::fuzzing {
@@ -192,10 +193,9 @@ inline void checkOrder(const TallyStore& store) {
 
 using ReportWriter = void (*)(ReportStream&, const TallyStore&, int16_t);
 
-/// Writes one report to memory and checks it closes with `closing`.
-inline void checkReport(ReportWriter write, const TallyStore& store,
-                        const ReadPlan& plan, const std::string& closing,
-                        unsigned char* buffer) {
+/// Writes one report to memory and answers its bytes.
+inline std::string writtenReport(ReportWriter write, const TallyStore& store,
+                                 const ReadPlan& plan, unsigned char* buffer) {
   char* text = nullptr;
   size_t size = 0;
   std::FILE* file = open_memstream(&text, &size);
@@ -205,6 +205,14 @@ inline void checkReport(ReportWriter write, const TallyStore& store,
   require(closeReportStream(stream), "a report to memory is written");
   const std::string report(text, size);
   std::free(text);
+  return report;
+}
+
+/// Writes one report to memory and checks it closes with `closing`.
+inline void checkReport(ReportWriter write, const TallyStore& store,
+                        const ReadPlan& plan, const std::string& closing,
+                        unsigned char* buffer) {
+  const std::string report = writtenReport(write, store, plan, buffer);
   require(report.size() >= closing.size() &&
               report.compare(report.size() - closing.size(), closing.size(),
                              closing) == 0,
@@ -222,15 +230,8 @@ inline void checkReport(ReportWriter write, const TallyStore& store,
 /// escaped), one line a listed file.
 inline void checkJsonReport(const TallyStore& store, const ReadPlan& plan,
                             unsigned char* buffer) {
-  char* text = nullptr;
-  size_t size = 0;
-  std::FILE* file = open_memstream(&text, &size);
-  require(file != nullptr, "open_memstream");
-  ReportStream stream = makeReportStream(file, buffer, plan.reportBuffer);
-  writeJsonReport(stream, store, plan.minimumCount);
-  require(closeReportStream(stream), "a report to memory is written");
-  const std::string report(text, size);
-  std::free(text);
+  const std::string report =
+      writtenReport(writeJsonReport, store, plan, buffer);
   size_t lines = 0;
   for (size_t at = 0; at < report.size();) {
     const auto byte = static_cast<unsigned char>(report[at]);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "intake/memory_input.h"
+#include "test_support.h"
 
 namespace zolven {
 namespace {
@@ -47,14 +48,10 @@ class ReaderTest : public ::testing::Test {
   // Reads `input` and answers what went to the console.
   std::string read(MemoryInput& input, ReadOutcome* outcome = nullptr) {
     current = &input;
-    char* text = nullptr;
-    size_t size = 0;
-    std::FILE* console = open_memstream(&text, &size);
-    const ReadOutcome result =
-        readInput(input, "LOG", store, window, console, lineParser);
-    std::fclose(console);
-    std::string shown(text, size);
-    std::free(text);
+    ReadOutcome result;
+    const std::string shown = capturedConsole([&](std::FILE* console) {
+      result = readInput(input, "LOG", store, window, console, lineParser);
+    });
     if (outcome) *outcome = result;
     return shown;
   }
@@ -86,19 +83,19 @@ TEST_F(ReaderTest, ProgressRowsOfKnownSizes) {
       {40000, "40% 80% 100%\n"},
       {16385, "95% 100%\n"},
       {100000, "15% 30% 45% 65% 80% 95% 100%\n"},
-      {327690, nullptr},  // starts with "0% "
+      // Twenty windows and 10 bytes: each window ends a little short of
+      // another twentieth, so every step from 0% on shows, 95% included (a
+      // reader whose row stopped at 90% passed every test before this row).
+      {327690,
+       "0% 5% 10% 15% 20% 25% 30% 35% 40% 45% 50% 55% 60% 65% 70% 75% 80% 85% "
+       "90% 95% 100%\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.size);
     MemoryInput input(lines(c.size, 16));
     const std::string shown = read(input);
     ASSERT_EQ(shown.rfind(kHeader, 0), 0u);
-    const std::string row = shown.substr(std::strlen(kHeader));
-    if (c.row) {
-      EXPECT_EQ(row, c.row);
-    } else {
-      EXPECT_EQ(row.rfind("0% 5% ", 0), 0u) << row;
-    }
+    EXPECT_EQ(shown.substr(std::strlen(kHeader)), c.row);
   }
 }
 

@@ -1,5 +1,6 @@
-// The caller-log records the reader's loop parses inline against the
-// out-of-line path that handles every record: same bytes, same answers.
+// The two ways of measuring a caller-log record, the reader's inline one and
+// the out-of-line one that handles every record: both hand the same text to
+// the one set of record rules, so the same bytes give the same answers.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -9,52 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "intake/caller_log_parser.h"
+#include "intake/caller_log_rules.h"
 #include "tally/tally_store.h"
+#include "test_support.h"
 
 namespace zolven {
 namespace {
-
-// Everything a record can change: counters, protocol cells, dates, the two
-// format states and the file entries.
-std::string describeAll(TallyStore& store) {
-  EXPECT_TRUE(settleDownloads(store));
-  const TransferCounts& t = store.transfers;
-  std::string text = std::to_string(t.downloadsAttempted) + "/" +
-                     std::to_string(t.downloadsSuccessful) + " " +
-                     std::to_string(t.uploadsAttempted) + "/" +
-                     std::to_string(t.uploadsSuccessful) + " format " +
-                     std::to_string(static_cast<int>(store.logFormat)) +
-                     " layout " +
-                     std::to_string(static_cast<int>(store.recordLayout));
-  text += " dates " +
-          std::string(reinterpret_cast<const char*>(store.dates.firstDate),
-                      sizeof store.dates.firstDate) +
-          "|" +
-          std::string(reinterpret_cast<const char*>(store.dates.lastDate),
-                      sizeof store.dates.lastDate);
-  for (int row = 0; row < 2; ++row) {
-    for (int letter = 0; letter < kProtocolLetters; ++letter) {
-      if (store.protocols[row][letter] == 0) continue;
-      text += " " + std::to_string(row) + static_cast<char>('A' + letter) +
-              "=" + std::to_string(store.protocols[row][letter]);
-    }
-  }
-  for (const FileEntry* entry : store.entries) {
-    text += " " + entry->name + "=" + std::to_string(entry->count);
-  }
-  return text;
-}
-
-std::string consoleText(std::FILE* console) {
-  std::fflush(console);
-  std::rewind(console);
-  std::string text;
-  for (int c = std::fgetc(console); c != EOF; c = std::fgetc(console)) {
-    text += static_cast<char>(c);
-  }
-  return text;
-}
 
 // The parts of the log's lines, and the bytes that end or break them.
 std::vector<std::string> pieces() {
@@ -101,16 +62,13 @@ std::vector<std::string> pieces() {
 
 // Records with more than 150 bytes behind them, as the reader hands them
 // over: lines of every kind cut anywhere, padded to column 62 or not, in
-// either layout and log format.
+// either layout and log format. Lengths, written bytes, layouts and notices
+// show where the two measuring steps part.
 TEST(CallerLogFastPath, AgreesWithThePathForEveryRecord) {
   const std::vector<std::string> parts = pieces();
   const char* const starts[] = {
       "",          "      (D) ",       "      [U] ",
       "01-02-88 ", "12:34  01-02-88 ", "      (U) X.ZIP "};
-  std::FILE* const inlineConsole = std::tmpfile();
-  std::FILE* const generalConsole = std::tmpfile();
-  ASSERT_NE(inlineConsole, nullptr);
-  ASSERT_NE(generalConsole, nullptr);
   std::mt19937_64 random(20261223);
   for (int round = 0; round < 20000; ++round) {
     std::string bytes = starts[random() % std::size(starts)];
@@ -147,25 +105,28 @@ TEST(CallerLogFastPath, AgreesWithThePathForEveryRecord) {
       if (dated) std::memcpy(store->dates.firstDate, "11-11-11", 8);
     }
     const auto available = static_cast<int64_t>(size);
-    const RecordResult a = parseCallerRecordInline(inline_.data(), available, 7,
-                                                   inlineStore, inlineConsole);
-    const RecordResult b = caller_log_internal::parseAnyRecord(
-        general.data(), available, 7, generalStore, generalConsole);
+    RecordResult a;
+    RecordResult b;
+    const std::string inlineNotices = capturedConsole([&](std::FILE* console) {
+      a = parseCallerRecordInline(inline_.data(), available, 7, inlineStore,
+                                  console);
+    });
+    const std::string generalNotices = capturedConsole([&](std::FILE* console) {
+      b = caller_log_internal::parseAnyRecord(general.data(), available, 7,
+                                              generalStore, console);
+    });
 
     SCOPED_TRACE("round " + std::to_string(round) + ": " +
                  testing::PrintToString(bytes.substr(0, 70)));
     EXPECT_EQ(a.consumed, b.consumed);
     EXPECT_EQ(a.stop, b.stop);
     EXPECT_EQ(inline_, general);
-    EXPECT_EQ(describeAll(inlineStore), describeAll(generalStore));
-    // The notices so far: as many bytes from both (what they say is
-    // compared at the end).
-    EXPECT_EQ(std::ftell(inlineConsole), std::ftell(generalConsole));
+    EXPECT_TRUE(settleDownloads(inlineStore));
+    EXPECT_TRUE(settleDownloads(generalStore));
+    EXPECT_EQ(describeTally(inlineStore), describeTally(generalStore));
+    EXPECT_EQ(inlineNotices, generalNotices);
     if (testing::Test::HasFailure()) break;
   }
-  EXPECT_EQ(consoleText(inlineConsole), consoleText(generalConsole));
-  std::fclose(inlineConsole);
-  std::fclose(generalConsole);
 }
 
 }  // namespace

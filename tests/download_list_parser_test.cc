@@ -15,51 +15,10 @@
 
 #include "intake/caller_file_reader.h"
 #include "intake/memory_input.h"
+#include "test_support.h"
 
 namespace zolven {
 namespace {
-
-// Name bytes as readable text: control, high and backslash bytes escaped.
-std::string escaped(const std::string& bytes) {
-  std::string text;
-  for (const char c : bytes) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte == '\r') {
-      text += "\\r";
-    } else if (byte == '\n') {
-      text += "\\n";
-    } else if (byte < 0x20 || byte > 0x7e || byte == '\\') {
-      char hex[8];
-      std::snprintf(hex, sizeof hex, "\\x%02x", byte);
-      text += hex;
-    } else {
-      text += static_cast<char>(byte);
-    }
-  }
-  return text;
-}
-
-// One line of everything a download list can change, e.g.
-// "dl 2/2 ul 0/0 Z:1 A.ZIP=2". Upload cells would show as "u" + letter.
-std::string describeTally(const TallyStore& store) {
-  const TransferCounts& t = store.transfers;
-  std::string text = "dl " + std::to_string(t.downloadsAttempted) + "/" +
-                     std::to_string(t.downloadsSuccessful) + " ul " +
-                     std::to_string(t.uploadsAttempted) + "/" +
-                     std::to_string(t.uploadsSuccessful);
-  for (int row = 0; row < 2; ++row) {
-    for (int i = 0; i < kProtocolLetters; ++i) {
-      if (store.protocols[row][i] == 0) continue;
-      text += row == 0 ? " " : " u";
-      text += static_cast<char>('A' + i);
-      text += ":" + std::to_string(store.protocols[row][i]);
-    }
-  }
-  for (const FileEntry* entry : store.entries) {
-    text += " " + escaped(entry->name) + "=" + std::to_string(entry->count);
-  }
-  return text;
-}
 
 const std::string kNothing = "dl 0/0 ul 0/0";
 
@@ -140,8 +99,7 @@ void expectRow(const Row& row, const RecordResult& result,
 }
 
 TEST(DownloadRecord, RecordsInTheMiddleOfAFile) {
-  for (const Row& row : recordRows()) {
-    SCOPED_TRACE(row.name);
+  forEachRow(recordRows(), [&](const Row& row) {
     TallyStore store;
     const std::string data = row.bytes + kTail;
     std::string after;
@@ -149,17 +107,16 @@ TEST(DownloadRecord, RecordsInTheMiddleOfAFile) {
     expectRow(row, result, store);
     // The parser never writes past its own record.
     EXPECT_EQ(after.substr(row.bytes.size()), kTail);
-  }
+  });
 }
 
 // The same records as the last bytes of a file: the end of the data right
 // behind the line feed changes nothing.
 TEST(DownloadRecord, RecordsAtTheEndOfTheData) {
-  for (const Row& row : recordRows()) {
-    SCOPED_TRACE(row.name);
+  forEachRow(recordRows(), [&](const Row& row) {
     TallyStore store;
     expectRow(row, parseExact(row.bytes, store), store);
-  }
+  });
 }
 
 TEST(DownloadRecord, LeavesTheOtherTalliesAlone) {
@@ -171,7 +128,9 @@ TEST(DownloadRecord, LeavesTheOtherTalliesAlone) {
   store.logFormat = LogFormat::DownloadList;
   store.recordLayout = RecordLayout::FixedRecords;
   parseExact("A.ZIP,Z\r\n" + kTail, store);
-  EXPECT_EQ(describeTally(store), "dl 8/6 ul 3/2 Z:1 uA:4 A.ZIP=1");
+  EXPECT_EQ(describeTally(store),
+            "dl 8/6 ul 3/2 Z:1 uA:4 A.ZIP=1 first[10-01-87] last[10-15-87] "
+            "fixed list");
   EXPECT_STREQ(reinterpret_cast<char*>(store.dates.firstDate), "10-01-87");
   EXPECT_STREQ(reinterpret_cast<char*>(store.dates.lastDate), "10-15-87");
   EXPECT_EQ(store.logFormat, LogFormat::DownloadList);
@@ -197,7 +156,7 @@ TEST(DownloadRecord, EveryPrefixEndsAtTheEndOfTheData) {
   for (const Case& c : cases) {
     for (size_t length = 1; length <= c.bytes.size(); ++length) {
       const std::string prefix = c.bytes.substr(0, length);
-      SCOPED_TRACE(escaped(prefix));
+      SCOPED_TRACE(escapedBytes(prefix));
       TallyStore store;
       const RecordResult result = parseExact(prefix, store);
       EXPECT_EQ(result.stop, RecordStop::None);
@@ -207,7 +166,7 @@ TEST(DownloadRecord, EveryPrefixEndsAtTheEndOfTheData) {
         expected += std::string(" ") + c.bytes[c.letterAt] + ":1";
       }
       const size_t nameLength = std::min(length, c.nameLength);
-      expected += " " + escaped(prefix.substr(0, nameLength)) + "=1";
+      expected += " " + escapedBytes(prefix.substr(0, nameLength)) + "=1";
       EXPECT_EQ(describeTally(store), expected);
     }
   }
@@ -221,11 +180,10 @@ TEST(DownloadRecord, EndOfFileMark) {
       {"two marks", "\x1a\x1a", 2, "dl 1/1 ul 0/0 \\x1a\\x1a=1"},
       {"mark with its line feed", "\x1a\n", 2, "dl 1/1 ul 0/0 \\x1a=1"},
   };
-  for (const Row& row : rows) {
-    SCOPED_TRACE(row.name);
+  forEachRow(rows, [&](const Row& row) {
     TallyStore store;
     expectRow(row, parseExact(row.bytes, store), store);
-  }
+  });
   // In the middle of a file the byte starts a name like any other.
   TallyStore store;
   const std::string markThenName = std::string("\x1a") + "A.ZIP\n" + kTail;
@@ -238,14 +196,11 @@ class DownloadList : public ::testing::Test {
  protected:
   ReadOutcome read(const std::string& bytes) {
     MemoryInput input(bytes);
-    char* text = nullptr;
-    size_t size = 0;
-    std::FILE* console = open_memstream(&text, &size);
-    const ReadOutcome outcome = readInput(input, "DOWNLOAD.TXT", store, window,
-                                          console, parseDownloadRecord);
-    std::fclose(console);
-    shown.assign(text, size);
-    std::free(text);
+    ReadOutcome outcome;
+    shown = capturedConsole([&](std::FILE* console) {
+      outcome = readInput(input, "DOWNLOAD.TXT", store, window, console,
+                          parseDownloadRecord);
+    });
     return outcome;
   }
 

@@ -3,7 +3,7 @@
 //
 //   args             one argument a line (missing or empty: no arguments)
 //   stdin            standard input (missing: empty)
-//   expected.out     standard output (missing: not compared)
+//   expected.out     standard output (missing: must be empty)
 //   expected.err     standard error; the elapsed seconds compare as 0
 //   expected.status  exit status (missing: 0)
 //   expected/NAME    a file the run must leave in its directory; every other
@@ -75,9 +75,7 @@ TEST_P(GoldenCase, MatchesByteForByte) {
   EXPECT_EQ(result.status, expectedStatus);
   EXPECT_EQ(normalizeElapsed(result.err),
             normalizeElapsed(readFile((dir / "expected.err").string())));
-  if (fs::exists(dir / "expected.out")) {
-    EXPECT_EQ(result.out, readFile((dir / "expected.out").string()));
-  }
+  EXPECT_EQ(result.out, readFile((dir / "expected.out").string()));
   for (const auto& [name, bytes] : expectedFiles) {
     const auto found = result.files.find(name);
     if (found == result.files.end()) {

@@ -2,13 +2,13 @@
 // own, and the bytes must not depend on where its bounds fall.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 
-#include "report/report_format.h"
+#include "report/file_list.h"
 #include "report/report_stream.h"
+#include "tally/popularity_sort.h"
 #include "tally/tally_store.h"
+#include "test_support.h"
 
 namespace zolven {
 namespace {
@@ -24,16 +24,11 @@ std::string withCrLf(const std::string& text) {
 
 std::string writtenList(const TallyStore& store, int16_t minimumCount,
                         const FileListStyle& style) {
-  char* text = nullptr;
-  size_t size = 0;
-  std::FILE* file = open_memstream(&text, &size);
-  unsigned char buffer[100];  // the stream drains often as well
-  ReportStream stream = makeReportStream(file, buffer, sizeof buffer);
-  writeFileList(stream, store, minimumCount, style);
-  EXPECT_TRUE(closeReportStream(stream));
-  std::string bytes(text, size);
-  std::free(text);
-  return bytes;
+  return capturedReport(
+      [&](ReportStream& stream) {
+        writeFileList(stream, store, minimumCount, style);
+      },
+      100);  // the stream drains often as well
 }
 
 // The list as its rule reads: a header a count, five cells a row, each

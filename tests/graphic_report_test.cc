@@ -11,15 +11,40 @@
 #include <vector>
 
 #include "report/report_format.h"
+#include "test_support.h"
 
 namespace zolven {
 namespace {
 
+// ANSI sequences, named after what a caller's terminal does with them.
 constexpr char kEsc = '\x1b';
+const std::string kEraseDisplay = "\x1b[2J";
+const std::string kSaveCursor = "\x1b[s";
+const std::string kRestoreCursor = "\x1b[u";
+const std::string kRow2 = "\x1b[2H";  // column 1 of row 2
+const std::string kRow3 = "\x1b[3H";
+const std::string kRow4 = "\x1b[4H";
+const std::string kRow5 = "\x1b[5H";
 const std::string kReset = "\x1b[0m";
+const std::string kResetPrefix = "\x1b[0";  // starts each attribute reset
+const std::string kFrameColours = "\x1b[0;1;33;44m";  // bold yellow on blue
 const std::string kReverseWhite = "\x1b[0;37;7m";
+const std::string kBoldYellowOnBlue = "\x1b[33;44;1m";
+const std::string kBoldRed = "\x1b[31;1m";
+const std::string kBoldYellow = "\x1b[33;1m";
 const std::string kBoldWhite = "\x1b[37;1m";
 const std::string kBoldBlue = "\x1b[34;1m";
+const std::string kGreen = "\x1b[32m";
+const std::string kYellow = "\x1b[33m";
+const std::string kWhite = "\x1b[37m";
+const std::string kBlackBackground = "\x1b[40m";
+const std::string kBlueBackground = "\x1b[44m";
+// Where a banner row's two parts meet: the first ends by saving the cursor
+// on black, the second restores it and goes on in blue.
+const std::string kPartBreak =
+    kBlackBackground + kSaveCursor + kRestoreCursor + kBlueBackground;
+
+// Code page 437 double-line box bytes.
 const std::string kTopLeft = "\xC9";      // ╔
 const std::string kTopRight = "\xBB";     // ╗
 const std::string kBottomLeft = "\xC8";   // ╚
@@ -28,55 +53,18 @@ const std::string kVertical = "\xBA";     // ║
 
 std::string edge(int n) { return std::string(static_cast<size_t>(n), '\xCD'); }
 
-struct FileCount {
-  const char* name;
-  int64_t count;
-};
-
-// A store as the parsers and sortEntries would leave it.
-void addFiles(TallyStore& store, const std::vector<FileCount>& files) {
-  for (const FileCount& file : files) {
-    FileEntry* entry =
-        findOrAddFile(store, reinterpret_cast<const unsigned char*>(file.name),
-                      std::strlen(file.name));
-    ASSERT_NE(entry, nullptr);
-    entry->count = file.count;
-  }
-  sortEntries(store);
-}
-
-void setDates(TallyStore& store, const char* first, const char* last) {
-  std::memcpy(store.dates.firstDate, first, 8);
-  std::memcpy(store.dates.lastDate, last, 8);
-}
-
 // The tallies of the reference report: 10/8 downloads, 2/2 uploads, X=5 Z=3
 // down, Z=2 up, four files.
 TallyStore referenceTallies(LogFormat format) {
   TallyStore store;
-  store.logFormat = format;
-  setDates(store, "10-01-87", "10-15-87");
-  store.transfers = {10, 8, 2, 2};
-  store.protocols[0]['X' - 'A'] = 5;
-  store.protocols[0]['Z' - 'A'] = 3;
-  store.protocols[1]['Z' - 'A'] = 2;
-  addFiles(
-      store,
-      {{"NEWS.TXT", 1}, {"UTIL.ARC", 2}, {"GAMES.ZIP", 4}, {"TEXT.TXT", 1}});
+  setUpWorkedExample(store, format);
   return store;
 }
 
 std::string render(const TallyStore& store, int16_t minimumCount = 1) {
-  char* text = nullptr;
-  size_t size = 0;
-  std::FILE* file = open_memstream(&text, &size);
-  unsigned char buffer[16384];
-  ReportStream stream = makeReportStream(file, buffer, sizeof buffer);
-  writeGraphicReport(stream, store, minimumCount);
-  EXPECT_TRUE(closeReportStream(stream));
-  std::string written(text, size);
-  std::free(text);
-  return written;
+  return capturedReport([&](ReportStream& stream) {
+    writeGraphicReport(stream, store, minimumCount);
+  });
 }
 
 // Lines as a caller's file holds them: each ended by CR LF.
@@ -91,23 +79,20 @@ std::string logo(int row) { return kBannerLogo[row]; }
 // The first five lines of every graphic report.
 std::vector<std::string> bannerLines() {
   return {
-      "\x1b[2J \x1b[0;1;33;44m" + kTopLeft + edge(35) +
-          "\x1b[40m\x1b[s\x1b[u\x1b[44m" + edge(39) + kTopRight +
-          "\x1b[2H\x1b[40m\x1b[s",
-      "\x1b[u \x1b[44m" + kVertical + "    " + logo(0) +
-          "  \x1b[37mPo\x1b[40m\x1b[s\x1b[u\x1b[44mpular File and Statistics "
-          "Report\x1b[33m    " +
-          kVertical + "\x1b[40m",
-      "\x1b[3H \x1b[44m" + kVertical + "    " + logo(1) +
-          "  \x1b[37mV\x1b[40m\x1b[s\x1b[u\x1b[44mersion 2.4 - October 19, "
-          "1987    \x1b[33m    " +
-          kVertical + "\x1b[40m",
-      "\x1b[4H \x1b[44m" + kVertical + "    " + logo(2) +
-          "  \x1b[37mA\x1b[40m\x1b[s\x1b[u\x1b[44m Corvane BBS Utility - "
-          "Graphic BLT\x1b[33m   " +
-          kVertical + "\x1b[40m",
-      "\x1b[5H \x1b[44m" + kBottomLeft + edge(42) +
-          "\x1b[40m\x1b[s\x1b[u\x1b[44m" + edge(32) + kBottomRight + kReset,
+      kEraseDisplay + " " + kFrameColours + kTopLeft + edge(35) + kPartBreak +
+          edge(39) + kTopRight + kRow2 + kBlackBackground + kSaveCursor,
+      kRestoreCursor + " " + kBlueBackground + kVertical + "    " + logo(0) +
+          "  " + kWhite + "Po" + kPartBreak +
+          "pular File and Statistics Report" + kYellow + "    " + kVertical +
+          kBlackBackground,
+      kRow3 + " " + kBlueBackground + kVertical + "    " + logo(1) + "  " +
+          kWhite + "V" + kPartBreak + "ersion 2.4 - October 19, 1987    " +
+          kYellow + "    " + kVertical + kBlackBackground,
+      kRow4 + " " + kBlueBackground + kVertical + "    " + logo(2) + "  " +
+          kWhite + "A" + kPartBreak + " Corvane BBS Utility - Graphic BLT" +
+          kYellow + "   " + kVertical + kBlackBackground,
+      kRow5 + " " + kBlueBackground + kBottomLeft + edge(42) + kPartBreak +
+          edge(32) + kBottomRight + kReset,
       "",
   };
 }
@@ -115,14 +100,14 @@ std::vector<std::string> bannerLines() {
 std::vector<std::string> fileListLines() {
   return {
       "",
-      "\x1b[37;1mFiles Downloaded 4 Times",
-      "\x1b[34;1m   GAMES.ZIP   ",
+      kBoldWhite + "Files Downloaded 4 Times",
+      kBoldBlue + "   GAMES.ZIP   ",
       "",
-      "\x1b[37;1mFiles Downloaded 2 Times",
-      "\x1b[34;1m   UTIL.ARC    ",
+      kBoldWhite + "Files Downloaded 2 Times",
+      kBoldBlue + "   UTIL.ARC    ",
       "",
-      "\x1b[37;1mFiles Downloaded 1 Time",
-      "\x1b[34;1m   NEWS.TXT       TEXT.TXT    \x1b[0m",
+      kBoldWhite + "Files Downloaded 1 Time",
+      kBoldBlue + "   NEWS.TXT       TEXT.TXT    " + kReset,
   };
 }
 
@@ -136,16 +121,19 @@ std::vector<std::string> concat(std::vector<std::string> a,
 
 TEST(GraphicReport, ReferenceReportCallerLog) {
   const std::vector<std::string> stats = {
-      "              \x1b[32m      Statistics from 10-01-87 to 10-15-87",
+      "              " + kGreen + "      Statistics from 10-01-87 to 10-15-87",
       "",
-      "              \x1b[33;1m Downloads:  10 attempted, 8 successful: 80%",
+      "              " + kBoldYellow +
+          " Downloads:  10 attempted, 8 successful: 80%",
       "               Uploads:    2 attempted, 2 successful: 100%",
       "",
       "   Download protocol: X(62.5%)  Z(37.5%)  ",
       "     Upload protocol: Z(100.0%)  ",
       "",
-      "\x1b[0;37;7m   Total unique files downloaded: 4    Download to upload "
-      "ratio: 4.0 to 1    \x1b[0m",
+      kReverseWhite +
+          "   Total unique files downloaded: 4    Download to upload ratio: "
+          "4.0 to 1    " +
+          kReset,
   };
   const std::string expected =
       crLfLines(concat(bannerLines(), stats, fileListLines()));
@@ -156,11 +144,11 @@ TEST(GraphicReport, ReferenceReportCallerLog) {
 
 TEST(GraphicReport, ReferenceReportDownloadList) {
   const std::vector<std::string> stats = {
-      "\x1b[31;1m   Total # of Downloads:  8",
+      kBoldRed + "   Total # of Downloads:  8",
       "",
-      "\x1b[0m   Download protocol: X(62.5%)  Z(37.5%)  ",
+      kReset + "   Download protocol: X(62.5%)  Z(37.5%)  ",
       "",
-      "   \x1b[33;44;1mTotal unique files downloaded: 4\x1b[0m",
+      "   " + kBoldYellowOnBlue + "Total unique files downloaded: 4" + kReset,
   };
   EXPECT_EQ(render(referenceTallies(LogFormat::DownloadList)),
             crLfLines(concat(bannerLines(), stats, fileListLines())));
@@ -186,8 +174,8 @@ TEST(GraphicReport, BannerPiecesHaveTheirLengths) {
   for (size_t i = 1; i < banner.size(); ++i) {
     if (banner[i] != kEsc) continue;
     const std::string sequence = banner.substr(i, 4);
-    if (sequence.substr(0, 3) == "\x1b[u" || sequence == "\x1b[3H" ||
-        sequence == "\x1b[4H" || sequence == "\x1b[5H") {
+    if (sequence.substr(0, 3) == kRestoreCursor || sequence == kRow3 ||
+        sequence == kRow4 || sequence == kRow5) {
       starts.push_back(i);
     }
   }
@@ -200,7 +188,7 @@ TEST(GraphicReport, BannerPiecesHaveTheirLengths) {
   }
   for (int row = 0; row < 3; ++row) {
     EXPECT_EQ(std::strlen(kBannerLogo[row]), 30u);
-    EXPECT_NE(banner.find(kVertical + "    " + logo(row) + "  \x1b[37m"),
+    EXPECT_NE(banner.find(kVertical + "    " + logo(row) + "  " + kWhite),
               std::string::npos);
   }
 }
@@ -227,7 +215,7 @@ TEST(GraphicReport, NoUploadsLeavesReverseVideoToTheClosingReset) {
                       "   UTIL.ARC    \r\n\r\n" + kBoldWhite +
                       "Files Downloaded 1 Time\r\n" + kBoldBlue +
                       "   NEWS.TXT       TEXT.TXT    " + kReset + "\r\n");
-  EXPECT_EQ(out.find("\x1b[0", at + kReverseWhite.size()),
+  EXPECT_EQ(out.find(kResetPrefix, at + kReverseWhite.size()),
             out.size() - kReset.size() - 2);
 }
 
@@ -236,7 +224,7 @@ TEST(GraphicReport, NoListedFileGoesStraightToTheClosing) {
   struct Case {
     const char* name;
     LogFormat format;
-    std::vector<FileCount> files;
+    std::vector<CountedFile> files;
     int16_t minimumCount;
     std::string blockEnd;
   };
@@ -262,16 +250,15 @@ TEST(GraphicReport, NoListedFileGoesStraightToTheClosing) {
        0,
        "downloaded: 0" + kReset},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
+  forEachRow(cases, [&](const Case& c) {
     TallyStore store;
     store.logFormat = c.format;
-    addFiles(store, c.files);
+    addCountedFiles(store, c.files);
     const std::string out = render(store, c.minimumCount);
     const std::string ending = c.blockEnd + kReset + "\r\n";
     ASSERT_GE(out.size(), ending.size());
     EXPECT_EQ(out.substr(out.size() - ending.size()), ending);
-  }
+  });
 }
 
 // Cells of 3 blanks and the name filled out to 12 columns.
@@ -291,7 +278,7 @@ TEST(GraphicReport, FileListGroupsAndRows) {
   const std::string row = "\r\n" + kBoldBlue;
   struct Case {
     const char* name;
-    std::vector<FileCount> files;
+    std::vector<CountedFile> files;
     int16_t minimumCount;
     std::string list;
   };
@@ -326,11 +313,10 @@ TEST(GraphicReport, FileListGroupsAndRows) {
        header + "1 Time" + row +
            cells({"ABCDEFGHIJKL", "ABCDEFGHIJKLMNOP", "X"})},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
+  forEachRow(cases, [&](const Case& c) {
     TallyStore store;
     store.logFormat = LogFormat::DownloadList;
-    addFiles(store, c.files);
+    addCountedFiles(store, c.files);
     const std::string out = render(store, c.minimumCount);
     const std::string blockEnd =
         "Total unique files downloaded: " + std::to_string(c.files.size()) +
@@ -338,14 +324,14 @@ TEST(GraphicReport, FileListGroupsAndRows) {
     const size_t at = out.find(blockEnd);
     ASSERT_NE(at, std::string::npos);
     EXPECT_EQ(out.substr(at + blockEnd.size()), c.list + kReset + "\r\n");
-  }
+  });
 }
 
 // The date line shows the date texts as they stand, empty ones included.
 TEST(GraphicReport, EmptyDatesLeaveTheirPlaces) {
   const std::string out = render(TallyStore{});
-  EXPECT_NE(out.find("\r\n              \x1b[32m      Statistics from  to "
-                     "\r\n\r\n"),
+  EXPECT_NE(out.find("\r\n              " + kGreen +
+                     "      Statistics from  to \r\n\r\n"),
             std::string::npos);
 }
 

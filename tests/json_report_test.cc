@@ -5,64 +5,20 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <string>
 #include <vector>
+
+#include "test_support.h"
 
 namespace zolven {
 namespace {
 
-struct Listed {
-  std::string name;
-  int64_t count;
-};
-
 class JsonReportTest : public ::testing::Test {
  protected:
-  void addFiles(const std::vector<Listed>& files) {
-    for (const Listed& file : files) {
-      FileEntry* entry = findOrAddFile(
-          store_, reinterpret_cast<const unsigned char*>(file.name.data()),
-          file.name.size());
-      ASSERT_NE(entry, nullptr);
-      entry->count = file.count;
-    }
-    sortEntries(store_);
-  }
-
-  // Up to 8 bytes each, the rest zero, as the parser leaves them.
-  void setDates(const char* first, const char* last) {
-    std::memset(store_.dates.firstDate, 0, sizeof store_.dates.firstDate);
-    std::memset(store_.dates.lastDate, 0, sizeof store_.dates.lastDate);
-    std::memcpy(store_.dates.firstDate, first, std::strlen(first));
-    std::memcpy(store_.dates.lastDate, last, std::strlen(last));
-  }
-
-  // The tallies of the plain report's reference example.
-  void setUpExample() {
-    store_.logFormat = LogFormat::Version12;
-    setDates("10-01-87", "10-15-87");
-    store_.transfers = {10, 8, 2, 2};
-    store_.protocols[0]['X' - 'A'] = 5;
-    store_.protocols[0]['Z' - 'A'] = 3;
-    store_.protocols[1]['Z' - 'A'] = 2;
-    addFiles(
-        {{"TEXT.TXT", 1}, {"UTIL.ARC", 2}, {"NEWS.TXT", 1}, {"GAMES.ZIP", 4}});
-  }
-
   std::string report(int16_t minimumCount = 1) const {
-    char* text = nullptr;
-    size_t size = 0;
-    std::FILE* file = open_memstream(&text, &size);
-    unsigned char buffer[16384];
-    ReportStream stream = makeReportStream(file, buffer, sizeof buffer);
-    writeJsonReport(stream, store_, minimumCount);
-    EXPECT_TRUE(closeReportStream(stream));
-    std::string bytes(text, size);
-    std::free(text);
-    return bytes;
+    return capturedReport([&](ReportStream& stream) {
+      writeJsonReport(stream, store_, minimumCount);
+    });
   }
 
   // The one line of the report that begins with `key` in quotes.
@@ -87,7 +43,7 @@ const char kExampleFiles[] =
     "}\n";
 
 TEST_F(JsonReportTest, ReferenceReportOfACallerLog) {
-  setUpExample();
+  setUpWorkedExample(store_, LogFormat::Version12);
   EXPECT_EQ(report(),
             std::string("{\n"
                         "  \"input\": \"caller log\",\n"
@@ -105,8 +61,7 @@ TEST_F(JsonReportTest, ReferenceReportOfACallerLog) {
 // A download list knows no dates and no uploads; its total is the count
 // of its lines.
 TEST_F(JsonReportTest, ReferenceReportOfADownloadList) {
-  setUpExample();
-  store_.logFormat = LogFormat::DownloadList;
+  setUpWorkedExample(store_, LogFormat::DownloadList);
   EXPECT_EQ(report(), std::string("{\n"
                                   "  \"input\": \"download list\",\n"
                                   "  \"dates\": null,\n"
@@ -150,7 +105,7 @@ TEST_F(JsonReportTest, DatesAreTheirTextsOrNull) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.expected);
-    setDates(c.first, c.last);
+    setDateTexts(store_, c.first, c.last);
     EXPECT_EQ(field("dates"), c.expected);
   }
 }
@@ -180,8 +135,8 @@ TEST_F(JsonReportTest, ProtocolsInLetterOrderWithFullCounts) {
 // The list stops where the plain report's does: at the first file below
 // the minimum count; a minimum of 0 or less lists files counted 0 too.
 TEST_F(JsonReportTest, MinimumCountCutsTheFileList) {
-  setUpExample();
-  addFiles({{"ZERO.ZIP", 0}});
+  setUpWorkedExample(store_, LogFormat::Version12);
+  addCountedFiles(store_, {{"ZERO.ZIP", 0}});
   struct Case {
     int16_t minimumCount;
     const char* files;

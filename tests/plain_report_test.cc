@@ -12,35 +12,21 @@
 #include <vector>
 
 #include "report/report_format.h"
+#include "test_support.h"
 
 namespace zolven {
 namespace {
-
-struct Listed {
-  std::string name;
-  int64_t count;
-};
 
 // A store holding the given files with their counts, sorted as the run
 // leaves it before reporting.
 class PlainReportTest : public ::testing::Test {
  protected:
-  void addFiles(const std::vector<Listed>& files) {
-    for (const Listed& file : files) {
-      FileEntry* entry = findOrAddFile(
-          store_, reinterpret_cast<const unsigned char*>(file.name.data()),
-          file.name.size());
-      ASSERT_NE(entry, nullptr);
-      entry->count = file.count;
-    }
-    sortEntries(store_);
+  void addFiles(const std::vector<CountedFile>& files) {
+    addCountedFiles(store_, files);
   }
 
   void setDates(const char* first, const char* last) {
-    std::memset(store_.dates.firstDate, 0, sizeof store_.dates.firstDate);
-    std::memset(store_.dates.lastDate, 0, sizeof store_.dates.lastDate);
-    std::memcpy(store_.dates.firstDate, first, std::strlen(first));
-    std::memcpy(store_.dates.lastDate, last, std::strlen(last));
+    setDateTexts(store_, first, last);
   }
 
   void setTransfers(uint64_t downloadsAttempted, uint64_t downloadsSuccessful,
@@ -50,28 +36,12 @@ class PlainReportTest : public ::testing::Test {
   }
 
   // The tallies of the reference report.
-  void setUpExample() {
-    store_.logFormat = LogFormat::Version12;
-    setDates("10-01-87", "10-15-87");
-    setTransfers(10, 8, 2, 2);
-    store_.protocols[0]['X' - 'A'] = 5;
-    store_.protocols[0]['Z' - 'A'] = 3;
-    store_.protocols[1]['Z' - 'A'] = 2;
-    addFiles(
-        {{"TEXT.TXT", 1}, {"UTIL.ARC", 2}, {"NEWS.TXT", 1}, {"GAMES.ZIP", 4}});
-  }
+  void setUpExample() { setUpWorkedExample(store_, LogFormat::Version12); }
 
   std::string report(int16_t minimumCount = 1) const {
-    char* text = nullptr;
-    size_t size = 0;
-    std::FILE* file = open_memstream(&text, &size);
-    unsigned char buffer[16384];
-    ReportStream stream = makeReportStream(file, buffer, sizeof buffer);
-    writePlainReport(stream, store_, minimumCount);
-    EXPECT_TRUE(closeReportStream(stream));
-    std::string bytes(text, size);
-    std::free(text);
-    return bytes;
+    return capturedReport([&](ReportStream& stream) {
+      writePlainReport(stream, store_, minimumCount);
+    });
   }
 
   // What follows the unique-file count of a download-list report: the file
@@ -216,8 +186,7 @@ TEST_F(PlainReportTest, RatioAndPercentagesRoundHalvesUp) {
        "18446744073709551615 attempted, 1 successful: 0%",
        "ratio: 18446744073709550000.0 to 1"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
+  forEachRow(cases, [&](const Case& c) {
     setTransfers(c.counts[0], c.counts[1], c.counts[2], c.counts[3]);
     const std::string block = statisticsBlock();
     EXPECT_NE(block.find(std::string(" Downloads:  ") + c.downloads + "\r\n"),
@@ -227,7 +196,7 @@ TEST_F(PlainReportTest, RatioAndPercentagesRoundHalvesUp) {
               std::string::npos)
         << block;
     EXPECT_EQ(block.substr(block.size() - std::strlen(c.ratio)), c.ratio);
-  }
+  });
 }
 
 TEST_F(PlainReportTest, DatesAreWrittenAsTheyStand) {
@@ -238,13 +207,13 @@ TEST_F(PlainReportTest, DatesAreWrittenAsTheyStand) {
 
 struct ListCase {
   const char* name;
-  std::vector<Listed> files;
+  std::vector<CountedFile> files;
   int16_t minimumCount;
   const char* expected;  // after the unique-file count
 };
 
 TEST_F(PlainReportTest, FileListGroupsAndCuts) {
-  const std::vector<Listed> mixed = {
+  const std::vector<CountedFile> mixed = {
       {"ONE.ZIP", 1}, {"TWO.ZIP", 2}, {"NONE.ZIP", 0}, {"BIG.ZIP", 12}};
   const ListCase cases[] = {
       {"default minimum leaves out 0", mixed, 1,
@@ -294,12 +263,11 @@ TEST_F(PlainReportTest, FileListGroupsAndCuts) {
        "\r\n\r\nFiles Downloaded 1 Time:\r\n"
        "   THIRTEEN.ZIP1   TWELVE12.ZIP   Z           \r\n\r\n"},
   };
-  for (const ListCase& c : cases) {
-    SCOPED_TRACE(c.name);
+  forEachRow(cases, [&](const ListCase& c) {
     store_ = TallyStore();
     addFiles(c.files);
     EXPECT_EQ(fileList(c.minimumCount), c.expected);
-  }
+  });
 }
 
 TEST_F(PlainReportTest, LongNamesWithAnyBytesGoOutWhole) {

@@ -1,5 +1,7 @@
 // The popularity sort on tables large and small: every entry once, in
 // popularity order, whatever the names' bytes, lengths and counts.
+#include "tally/popularity_sort.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,6 +12,7 @@
 #include <vector>
 
 #include "tally/tally_store.h"
+#include "test_support.h"
 
 namespace zolven {
 namespace {
@@ -65,8 +68,7 @@ TEST(PopularitySort, RandomTablesComeOutInOrder) {
       {"slot numbers just over a power of two", 4097, "01", 14, 2},
   };
   std::mt19937_64 random(20261223);
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
+  forEachRow(cases, [&](const Case& c) {
     TallyStore store;
     while (store.entries.size() < c.names) {
       std::string name(random() % (c.longest + 1), ' ');
@@ -87,7 +89,7 @@ TEST(PopularitySort, RandomTablesComeOutInOrder) {
     std::reverse(store.entries.begin(), store.entries.end());
     sortEntries(store);
     expectPopularityOrder(store, c.names);
-  }
+  });
 }
 
 // Small tables at the edges of the keys: counts that leave no room for the
@@ -109,13 +111,12 @@ TEST(PopularitySort, EdgesOfTheKeys) {
       {"empty name and extreme bytes",
        {{"\xff", 1}, {"", 1}, {"\x01", 1}, {"\x01\x01", 1}}},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
+  forEachRow(cases, [&](const Case& c) {
     TallyStore store;
     for (const auto& [name, count] : c.added) add(store, name, count);
     sortEntries(store);
     expectPopularityOrder(store, c.added.size());
-  }
+  });
 }
 
 }  // namespace

@@ -7,21 +7,13 @@
 #include <cstdio>
 #include <string>
 
+#include "test_support.h"
+
 namespace zolven {
 namespace {
 
 std::string writeThrough(size_t capacity, void (*write)(ReportStream&)) {
-  char* text = nullptr;
-  size_t size = 0;
-  std::FILE* file = open_memstream(&text, &size);
-  std::string buffer(capacity, '\0');
-  ReportStream stream = makeReportStream(
-      file, reinterpret_cast<unsigned char*>(buffer.data()), capacity);
-  write(stream);
-  EXPECT_TRUE(closeReportStream(stream));
-  std::string written(text, size);
-  std::free(text);
-  return written;
+  return capturedReport(write, capacity);
 }
 
 TEST(ReportStream, EveryLineFeedBecomesCrLf) {

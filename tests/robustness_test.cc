@@ -26,7 +26,9 @@
 #include "report/plain_report.h"
 #include "report/report_stream.h"
 #include "run_binary.h"
+#include "tally/popularity_sort.h"
 #include "tally/tally_store.h"
+#include "test_support.h"
 
 namespace zolven {
 namespace {
@@ -116,14 +118,11 @@ ReadOutcome readChangingFile(const std::string& path,
   if (!file) return {};
   ChangedAfterFirstRead source(std::move(file), change, path);
   static unsigned char window[kWindowBytes];
-  char* text = nullptr;
-  size_t size = 0;
-  std::FILE* console = open_memstream(&text, &size);
-  const ReadOutcome outcome =
-      readInput(source, "LOG", store, window, console, parseCallerRecord);
-  std::fclose(console);
-  *shown = std::string(text, size);
-  std::free(text);
+  ReadOutcome outcome;
+  *shown = capturedConsole([&](std::FILE* console) {
+    outcome =
+        readInput(source, "LOG", store, window, console, parseCallerRecord);
+  });
   return outcome;
 }
 
@@ -249,8 +248,7 @@ TEST(ReportStreamFailure, EveryWriterReportsAFailedWriteAnywhere) {
   const Writer writers[] = {{"plain", writePlainReport},
                             {"graphic", writeGraphicReport},
                             {"json", writeJsonReport}};
-  for (const Writer& writer : writers) {
-    SCOPED_TRACE(writer.name);
+  forEachRow(writers, [&](const Writer& writer) {
     std::string whole;
     {
       FailingSink sink;
@@ -263,7 +261,7 @@ TEST(ReportStreamFailure, EveryWriterReportsAFailedWriteAnywhere) {
     }
     ASSERT_GT(whole.size(), 100u);
     struct Case {
-      const char* what;
+      const char* name;
       size_t accept;
       size_t capacity;
       bool failClose;
@@ -276,8 +274,7 @@ TEST(ReportStreamFailure, EveryWriterReportsAFailedWriteAnywhere) {
         {"final flush", whole.size() / 2, kWindowBytes, false},
         {"close", whole.size(), kWindowBytes, true},
     };
-    for (const Case& c : cases) {
-      SCOPED_TRACE(c.what);
+    forEachRow(cases, [&](const Case& c) {
       FailingSink sink;
       sink.accept = c.accept;
       sink.failClose = c.failClose;
@@ -287,8 +284,8 @@ TEST(ReportStreamFailure, EveryWriterReportsAFailedWriteAnywhere) {
       writer.write(stream, store, 1);
       EXPECT_FALSE(closeReportStream(stream));
       EXPECT_EQ(sink.received, whole.substr(0, c.accept));
-    }
-  }
+    });
+  });
 }
 
 TEST(Binary, FullStandardOutputFailsTheRun) {
@@ -344,12 +341,11 @@ TEST(Binary, ReportFileFullInTheMiddleFailsTheRun) {
 // name, decides, and the input is left as it was.
 TEST(Binary, ReportThatIsTheInputUnderAnotherNameIsRefused) {
   struct Case {
-    const char* what;
+    const char* name;
     int (*link)(const char*, const char*);
   };
   const Case cases[] = {{"symbolic link", ::symlink}, {"hard link", ::link}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
+  forEachRow(cases, [&](const Case& c) {
     TempDir dir;
     const std::string log = dir.file("CALLER");
     const std::string other = dir.file("REPORT");
@@ -372,7 +368,7 @@ TEST(Binary, ReportThatIsTheInputUnderAnotherNameIsRefused) {
                                 other + "\n");
       EXPECT_EQ(readFile(series ? log + "1" : log), referenceLog());
     }
-  }
+  });
 }
 
 // A pipe has no length: it is read to its end, the row shows 100% alone, and

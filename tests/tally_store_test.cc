@@ -8,6 +8,9 @@
 #include <utility>
 #include <vector>
 
+#include "tally/popularity_sort.h"
+#include "test_support.h"
+
 namespace zolven {
 namespace {
 
@@ -126,13 +129,12 @@ TEST(TallyStore, PopularityOrder) {
       {"bytes compare unsigned", {{"\x80", 1}, {"z", 1}}, "z=1 \x80=1 "},
       {"zero counts last", {{"X", 0}, {"Y", 2}}, "Y=2 X=0 "},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
+  forEachRow(cases, [&](const Case& c) {
     TallyStore store;
     for (const auto& [name, count] : c.added) add(store, name, count);
     sortEntries(store);
     EXPECT_EQ(order(store), c.sorted);
-  }
+  });
 }
 
 TEST(TallyStore, ProtocolCellsCountOnlyUpperCaseLetters) {

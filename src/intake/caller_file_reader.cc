@@ -7,7 +7,7 @@
 #include <cinttypes>
 #include <cstring>
 
-#include "intake/caller_log_parser.h"
+#include "intake/caller_log_rules.h"
 #include "intake/download_list_parser.h"
 
 namespace zolven {

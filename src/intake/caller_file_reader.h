@@ -15,10 +15,6 @@ namespace zolven {
 /// Size of the one window every input is read through.
 inline constexpr int64_t kWindowBytes = 16384;
 
-/// A record is handed over only while more than this many bytes follow its
-/// start, so a parser may look this far ahead without an end test.
-inline constexpr int64_t kLookahead = 150;
-
 enum class ReadStatus { Read, CannotOpen, ReadFailed, Stopped };
 
 /// How reading one file ended; `stop` and `recordNumber` tell, for Stopped,

@@ -3,6 +3,8 @@
 
 #include <cinttypes>
 
+#include "platform/program_name.h"
+
 namespace zolven {
 
 void writeRecordNotice(std::FILE* console, int64_t recordNumber,

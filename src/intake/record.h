@@ -9,6 +9,10 @@
 
 namespace zolven {
 
+/// A record is handed over only while more than this many bytes follow its
+/// start, so a parser may look this far ahead without an end test.
+inline constexpr int64_t kLookahead = 150;
+
 /// Why a record ends the run; None for every record that does not.
 enum class RecordStop { None, LineTooLong, OutOfMemory };
 

@@ -6,6 +6,7 @@
 #include <cinttypes>
 #include <string>
 
+#include "report/file_list.h"
 #include "report/report_format.h"
 
 namespace zolven {
@@ -33,16 +34,6 @@ constexpr char kWhite[] = "\x1b[37m";
 constexpr char kBlackBackground[] = "\x1b[40m";
 constexpr char kBlueBackground[] = "\x1b[44m";
 
-// Code page 437 double-line box pieces of the frame.
-constexpr char kTopLeft = '\xC9';      // ╔
-constexpr char kTopRight = '\xBB';     // ╗
-constexpr char kBottomLeft = '\xC8';   // ╚
-constexpr char kBottomRight = '\xBC';  // ╝
-constexpr char kHorizontal = '\xCD';   // ═
-constexpr char kVertical[] = "\xBA";   // ║
-
-constexpr char kIndent[] = "              ";  // 14 blanks before the stats
-
 // Download-list totals block; "%s" takes the colour sequences.
 const char kTotalDownloadsFormat[] =
     "%s   Total # of Downloads:  %" PRIu64 "\n\n";
@@ -57,7 +48,10 @@ const char kUploadsFormat[] =
     "%s Uploads:    %" PRIu64 " attempted, %" PRIu64 " successful: %s%%\n\n";
 const char kUniqueFilesFormat[] =
     "\n%s   Total unique files downloaded: %" PRId64;
-const char kNoUploads[] = "No files uploaded!\n";  // no reset of its own
+// No reset of its own and no blank before it, on purpose: the count line
+// runs straight into it, in reverse video to the closing reset (golden case
+// graphic-no-uploads-reverse-to-the-end).
+const char kNoUploads[] = "No files uploaded!\n";
 const char kRatioFormat[] = "    Download to upload ratio: %s to 1    %s";
 
 // File list: headers bold white without a colon, names bold blue.
@@ -73,17 +67,17 @@ std::array<std::string, 10> bannerPieces() {
   const std::string fromFirstPart =
       std::string(kRestoreCursor) + kBlueBackground;
   const auto logoRow = [](int row, const char* position, const char* text) {
-    return std::string(position) + " " + kBlueBackground + kVertical + "    " +
-           kBannerLogo[row] + "  " + kWhite + text;
+    return std::string(position) + " " + kBlueBackground + kBoxVertical +
+           "    " + kBannerLogo[row] + "  " + kWhite + text;
   };
   const auto rowEnd = [&](const char* text, const char* blanks) {
-    return fromFirstPart + text + kYellow + blanks + kVertical +
+    return fromFirstPart + text + kYellow + blanks + kBoxVertical +
            kBlackBackground + "\n";
   };
   return {
-      std::string(kEraseDisplay) + " " + kFrameColours + kTopLeft +
-          std::string(35, kHorizontal) + toSecondPart,
-      fromFirstPart + std::string(39, kHorizontal) + kTopRight + kRow2 +
+      std::string(kEraseDisplay) + " " + kFrameColours + kBoxTopLeft +
+          std::string(35, kBoxHorizontal) + toSecondPart,
+      fromFirstPart + std::string(39, kBoxHorizontal) + kBoxTopRight + kRow2 +
           toSecondPart + "\n",
       logoRow(0, kRestoreCursor, "Po") + toSecondPart,
       rowEnd("pular File and Statistics Report", "    "),
@@ -91,20 +85,11 @@ std::array<std::string, 10> bannerPieces() {
       rowEnd("ersion 2.4 - October 19, 1987    ", "    "),
       logoRow(2, kRow4, "A") + toSecondPart,
       rowEnd(" Corvane BBS Utility - Graphic BLT", "   "),
-      std::string(kRow5) + " " + kBlueBackground + kBottomLeft +
-          std::string(42, kHorizontal) + toSecondPart,
-      fromFirstPart + std::string(32, kHorizontal) + kBottomRight + kReset +
-          "\n\n",
+      std::string(kRow5) + " " + kBlueBackground + kBoxBottomLeft +
+          std::string(42, kBoxHorizontal) + toSecondPart,
+      fromFirstPart + std::string(32, kBoxHorizontal) + kBoxBottomRight +
+          kReset + "\n\n",
   };
-}
-
-const char* dateText(const unsigned char (&date)[9]) {
-  return reinterpret_cast<const char*>(date);
-}
-
-// A success percentage, whole.
-std::string successText(uint64_t successful, uint64_t attempted) {
-  return formatFixed(percentOf(successful, attempted), 0);
 }
 
 void writeBanner(ReportStream& stream) {
@@ -127,15 +112,15 @@ void writeTotalsBlock(ReportStream& stream, const TallyStore& store) {
 // of the count line is left on up to the closing reset.
 void writeCallerLogBlock(ReportStream& stream, const TallyStore& store) {
   const TransferCounts& counts = store.transfers;
-  streamPrintf(stream, kDateLineFormat, kIndent, kGreen,
+  streamPrintf(stream, kDateLineFormat, kStatisticsIndent, kGreen,
                dateText(store.dates.firstDate), dateText(store.dates.lastDate));
   streamPrintf(
-      stream, kDownloadsFormat, kIndent, kBoldYellow, counts.downloadsAttempted,
-      counts.downloadsSuccessful,
+      stream, kDownloadsFormat, kStatisticsIndent, kBoldYellow,
+      counts.downloadsAttempted, counts.downloadsSuccessful,
       successText(counts.downloadsSuccessful, counts.downloadsAttempted)
           .c_str());
   streamPrintf(
-      stream, kUploadsFormat, kIndent, counts.uploadsAttempted,
+      stream, kUploadsFormat, kStatisticsIndent, counts.uploadsAttempted,
       counts.uploadsSuccessful,
       successText(counts.uploadsSuccessful, counts.uploadsAttempted).c_str());
   writeProtocolLine(stream, store, Direction::Download);
@@ -144,9 +129,7 @@ void writeCallerLogBlock(ReportStream& stream, const TallyStore& store) {
   if (counts.uploadsSuccessful == 0) {
     streamPuts(stream, kNoUploads);
   } else {
-    const double ratio = static_cast<double>(counts.downloadsSuccessful) /
-                         static_cast<double>(counts.uploadsSuccessful);
-    streamPrintf(stream, kRatioFormat, formatFixed(ratio, 1).c_str(), kReset);
+    streamPrintf(stream, kRatioFormat, ratioText(counts).c_str(), kReset);
   }
 }
 

@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "report/report_format.h"
+
 namespace zolven {
 namespace {
 
@@ -194,15 +196,14 @@ class JsonText {
   std::string text_;
 };
 
-// A date as the plain report shows it, its bytes up to the first zero
-// byte; null when it shows none.
+// A date as the plain report shows it; null when it shows none.
 void writeDate(JsonText& json, const unsigned char (&date)[9]) {
-  const size_t length =
-      std::strlen(reinterpret_cast<const char*>(date));  // date[8] is 0
+  const char* const text = dateText(date);
+  const size_t length = std::strlen(text);
   if (length == 0) {
     json.puts(kNull);
   } else {
-    json.string(date, length);
+    json.string(reinterpret_cast<const unsigned char*>(text), length);
   }
 }
 

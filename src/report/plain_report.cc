@@ -5,6 +5,7 @@
 #include <cinttypes>
 #include <string>
 
+#include "report/file_list.h"
 #include "report/report_format.h"
 
 namespace zolven {
@@ -19,9 +20,6 @@ const char* const kBannerText[3] = {
     "A Corvane BBS Utility",
 };
 const char kBannerGap[] = "  ";
-
-// The date and transfer lines are indented by this text.
-const char kIndent[] = "              ";  // 14 blanks
 
 // Caller-log statistics block.
 const char kDateLineFormat[] = "%s      Statistics from %s to %s\n\n";
@@ -43,10 +41,6 @@ const FileListStyle kFileListStyle = {"", ":", ""};
 
 const char kClosing[] = "\n\n";
 
-const char* dateText(const unsigned char (&date)[9]) {
-  return reinterpret_cast<const char*>(date);
-}
-
 void writeBanner(ReportStream& stream) {
   std::string lines[3];
   for (int k = 0; k < 3; ++k) {
@@ -58,26 +52,22 @@ void writeBanner(ReportStream& stream) {
 
 void writeCallerLogBlock(ReportStream& stream, const TallyStore& store) {
   const TransferCounts& t = store.transfers;
-  streamPrintf(stream, kDateLineFormat, kIndent,
+  streamPrintf(stream, kDateLineFormat, kStatisticsIndent,
                dateText(store.dates.firstDate), dateText(store.dates.lastDate));
   streamPrintf(
-      stream, kDownloadsFormat, kIndent, t.downloadsAttempted,
+      stream, kDownloadsFormat, kStatisticsIndent, t.downloadsAttempted,
       t.downloadsSuccessful,
-      formatFixed(percentOf(t.downloadsSuccessful, t.downloadsAttempted), 0)
-          .c_str());
-  streamPrintf(
-      stream, kUploadsFormat, kIndent, t.uploadsAttempted, t.uploadsSuccessful,
-      formatFixed(percentOf(t.uploadsSuccessful, t.uploadsAttempted), 0)
-          .c_str());
+      successText(t.downloadsSuccessful, t.downloadsAttempted).c_str());
+  streamPrintf(stream, kUploadsFormat, kStatisticsIndent, t.uploadsAttempted,
+               t.uploadsSuccessful,
+               successText(t.uploadsSuccessful, t.uploadsAttempted).c_str());
   writeProtocolLine(stream, store, Direction::Download);
   writeProtocolLine(stream, store, Direction::Upload);
   streamPrintf(stream, kUniqueFilesFormat, entryCount(store));
   if (t.uploadsSuccessful == 0) {
     streamPuts(stream, kNoUploads);
   } else {
-    const double ratio = static_cast<double>(t.downloadsSuccessful) /
-                         static_cast<double>(t.uploadsSuccessful);
-    streamPrintf(stream, kRatioFormat, formatFixed(ratio, 1).c_str());
+    streamPrintf(stream, kRatioFormat, ratioText(t).c_str());
   }
 }
 

@@ -1,5 +1,6 @@
-// Pieces both reports share: the block-letter logo, percentages, fixed-point
-// number text that rounds halves up, and the protocol-share line.
+// Pieces both reports share: the code page 437 box bytes, the block-letter
+// logo, the statistics lines' indent, date and success texts, and the
+// protocol-share line.
 #pragma once
 
 #include <cstdint>
@@ -10,34 +11,43 @@
 
 namespace zolven {
 
+/// Code page 437 double-line box-drawing bytes, named after where they sit
+/// in a frame.
+inline constexpr char kBoxHorizontal = '\xCD';   // ═
+inline constexpr char kBoxVertical = '\xBA';     // ║
+inline constexpr char kBoxTopLeft = '\xC9';      // ╔
+inline constexpr char kBoxTopRight = '\xBB';     // ╗
+inline constexpr char kBoxBottomLeft = '\xC8';   // ╚
+inline constexpr char kBoxBottomRight = '\xBC';  // ╝
+inline constexpr char kBoxLeftTee = '\xCC';      // ╠
+inline constexpr char kBoxRightTee = '\xB9';     // ╣
+inline constexpr char kBoxTopTee = '\xCB';       // ╦
+inline constexpr char kBoxBottomTee = '\xCA';    // ╩
+
 /// Width of each logo row in bytes (code page 437, one byte a character).
 inline constexpr int kBannerLogoWidth = 30;
 
 /// The three rows of the ZOLVEN block letters, 30 bytes each.
 extern const char* const kBannerLogo[3];
 
-/// count x 100 / base in double precision, then rounded to single; 0 for a
-/// base of 0.
-float percentOf(uint64_t count, uint64_t base);
+/// What the date and transfer lines of the statistics start with.
+inline constexpr char kStatisticsIndent[] = "              ";  // 14 blanks
 
-/// The value with `decimals` (0 or 1) decimals, exact halves rounded up.
-std::string formatFixed(double value, int decimals);
+/// A date as the log wrote it: its bytes up to the first zero byte (the
+/// ninth byte always is one).
+inline const char* dateText(const unsigned char (&date)[9]) {
+  return reinterpret_cast<const char*>(date);
+}
+
+/// The success percentage of a transfer line: whole, halves rounded up.
+std::string successText(uint64_t successful, uint64_t attempted);
+
+/// Successful downloads per successful upload, one decimal, halves rounded
+/// up; only for a count with a successful upload.
+std::string ratioText(const TransferCounts& counts);
 
 /// Writes the protocol-share line of one direction, wrapped 6 then 7.
 void writeProtocolLine(ReportStream& stream, const TallyStore& store,
                        Direction direction);
-
-/// What sets one report's file list apart: the text before each group
-/// header, the text after it, and the text at the start of each row.
-struct FileListStyle {
-  const char* headerLead;
-  const char* headerEnd;
-  const char* rowLead;
-};
-
-/// Writes the popular-file list: entries in popularity order down to the
-/// first below `minimumCount`, one header per count, rows of five cells.
-void writeFileList(ReportStream& stream, const TallyStore& store,
-                   int16_t minimumCount, const FileListStyle& style);
 
 }  // namespace zolven

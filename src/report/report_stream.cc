@@ -2,6 +2,7 @@
 // write failures are remembered until the run asks for them.
 #include "report/report_stream.h"
 
+#include <cassert>
 #include <cstdarg>
 #include <cstring>
 #include <vector>
@@ -34,6 +35,8 @@ void put(ReportStream& stream, const char* bytes, size_t length) {
 
 ReportStream makeReportStream(std::FILE* file, unsigned char* buffer,
                               size_t capacity) {
+  // An empty buffer would never drain: put() would loop for ever.
+  assert(file != nullptr && buffer != nullptr && capacity >= 1);
   return ReportStream{file, buffer, capacity, 0, false};
 }
 

@@ -30,7 +30,8 @@ bool emptyOutputFile(std::FILE* file);
 /// Standard output, switched to binary mode where the platform has one.
 std::FILE* standardOutput();
 
-/// Points the stream at `file`, with `buffer` as its full buffer.
+/// Points the stream at `file`, with `buffer` (`capacity` bytes, at least
+/// one) as its full buffer.
 ReportStream makeReportStream(std::FILE* file, unsigned char* buffer,
                               size_t capacity);
 

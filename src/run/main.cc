@@ -9,37 +9,18 @@
 #if defined(_WIN32)
 #include <fcntl.h>
 #include <io.h>
-#include <windows.h>
 
-#include <climits>
 #include <cstdio>
 
-namespace {
-
-// The UTF-8 form of one argument. A lone surrogate, which no UTF-8 can
-// carry, becomes U+FFFD, so such a name fails to open rather than naming
-// another file.
-std::string toUtf8(const wchar_t* argument) {
-  const std::wstring wide(argument);
-  if (wide.empty() || wide.size() > static_cast<size_t>(INT_MAX)) return {};
-  const int size = static_cast<int>(wide.size());
-  const int count = ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), size,
-                                          nullptr, 0, nullptr, nullptr);
-  if (count <= 0) return {};
-  std::string bytes(static_cast<size_t>(count), '\0');
-  ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, bytes.data(), count,
-                        nullptr, nullptr);
-  return bytes;
-}
-
-}  // namespace
+#include "platform/wide_name_windows.h"
 
 int wmain(int argc, wchar_t** argv) {
   // Console messages are LF only, as everywhere; the report stream makes its
   // own CR LF and sets standard output to binary itself.
   ::_setmode(::_fileno(stderr), _O_BINARY);
   std::vector<std::string> arguments;
-  for (int k = 1; k < argc; ++k) arguments.push_back(toUtf8(argv[k]));
+  for (int k = 1; k < argc; ++k)
+    arguments.push_back(zolven::toUtf8Name(argv[k]));
   return zolven::runZolven(arguments);
 }
 

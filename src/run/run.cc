@@ -9,12 +9,14 @@
 #include <optional>
 
 #include "intake/caller_file_reader.h"
+#include "platform/program_name.h"
 #include "report/graphic_report.h"
 #include "report/json_report.h"
 #include "report/plain_report.h"
 #include "report/report_stream.h"
 #include "run/command_line.h"
 #include "run/file_identity.h"
+#include "tally/popularity_sort.h"
 #include "tally/tally_store.h"
 
 namespace zolven {
@@ -25,7 +27,9 @@ constexpr char kTitle[] = "Popular File & Stats. Report - A Corvane BBS Utility"
 constexpr char kStandardOutputName[] = "standard output";
 constexpr int kSeriesLength = 9;  // CALLER1 to CALLER9
 
-// Written with "  %s\n" each; the list ends at the empty text.
+// Written with "  %s\n" each; the list ends at the empty text. "defualt" is
+// misspelt on purpose: the usage text stays byte for byte as it has always
+// read (golden cases usage-no-arguments and usage-only-options).
 const char* const kUsage[] = {
     "\nUsage: ZOLVEN callerfile [outputfile] [/minimum#] [/G] [/D] [/N]\n",
     "Entries in [ ] are optional\n",
@@ -40,6 +44,16 @@ const char* const kUsage[] = {
     "If no outputfile is specified ZOLVEN will print to the screen.",
     "",
 };
+
+int cannotWrite(const std::string& name) {
+  std::fprintf(stderr, "%s: can't write to %s\n", kProgramName, name.c_str());
+  return 1;
+}
+
+int errorReading(const std::string& name) {
+  std::fprintf(stderr, "%s: Error reading %s\n", kProgramName, name.c_str());
+  return 1;
+}
 
 void writeUsage(std::FILE* console) {
   for (const char* const* text = kUsage; **text != '\0'; ++text) {
@@ -56,21 +70,9 @@ int answerRequest(CommandLineStatus request) {
     std::fprintf(out, "%s %s\n", kProgramName, kVersion);
   }
   if (std::fflush(out) != 0 || std::ferror(out) != 0) {
-    std::fprintf(stderr, "%s: can't write to %s\n", kProgramName,
-                 kStandardOutputName);
-    return 1;
+    return cannotWrite(kStandardOutputName);
   }
   return 0;
-}
-
-int cannotWrite(const std::string& name) {
-  std::fprintf(stderr, "%s: can't write to %s\n", kProgramName, name.c_str());
-  return 1;
-}
-
-int errorReading(const std::string& name) {
-  std::fprintf(stderr, "%s: Error reading %s\n", kProgramName, name.c_str());
-  return 1;
 }
 
 // The input names of the run: the one caller file, or the whole series.
@@ -136,6 +138,8 @@ int runZolven(const std::vector<std::string>& arguments) {
   const std::time_t start = std::time(nullptr);
 
   if (line.status == CommandLineStatus::UnknownOption) {
+    // No line feed at the end, on purpose: the message has always ended
+    // without one (golden cases unknown-option-*).
     std::fprintf(stderr, "%s: unknown option %s", kProgramName,
                  line.badArgument.c_str());
     return 1;

@@ -1,5 +1,7 @@
-// The popularity order of the entry list: higher count first, equal counts by
-// name bytes.
+// The popularity order of the entry list: a radix sort of one 64-bit key an
+// entry, ties settled by name, and a comparison sort where keys cannot serve.
+#include "tally/popularity_sort.h"
+
 #include <algorithm>
 #include <bit>
 #include <cstdint>
@@ -21,37 +23,32 @@ constexpr unsigned kMostDigitBits = 11;
 // Names are read for their key up to this many bytes.
 constexpr size_t kKeyNameBytes = 8;
 
-}  // namespace
+// The key of an entry ends in its storage slot; above the slot stand the
+// count, inverted, in as few bits as the highest count needs, and then as
+// many of the name's first bytes as the bits left hold. A byte goes in as
+// its rank among the bytes met in the names' first places, in byte order,
+// and past the name's end as 0 (names hold no zero byte): a shorter name
+// comes before the names it begins, and a byte takes only a few bits when
+// the names use few bytes.
+struct KeyShape {
+  int64_t highestCount = 0;
+  unsigned char rank[256] = {};  // 0 stays for the place past the name's end
+  unsigned slotBits = 0;
+  unsigned byteBits = 0;  // bits of one name byte's rank
+  size_t keyBytes = 0;    // name bytes in the key
+  // The bits above the slot, in digits as even as the widest digit allows.
+  unsigned passes = 0;
+  unsigned digitBits = 0;
+  uint64_t digitMask = 0;
+  uint64_t slotMask = 0;
+};
 
-bool comesBefore(const FileEntry& a, const FileEntry& b) {
-  if (a.count != b.count) return a.count > b.count;
-  // std::string compares its bytes as unsigned char, shorter prefix first.
-  return a.name < b.name;
-}
-
-void sortEntries(TallyStore& store) {
-  std::vector<FileEntry*>& entries = store.entries;
-  const size_t n = store.files.size();  // the list holds every slot's entry
-  const auto byEntries = [](const FileEntry* a, const FileEntry* b) {
-    return comesBefore(*a, *b);
-  };
-  // A least-significant-digit radix sort of one 64-bit key an entry. The
-  // key ends in the entry's storage slot; above the slot stand the count,
-  // inverted, in as few bits as the highest count needs, and then as many of
-  // the name's first bytes as the bits left hold. A byte goes in as its rank
-  // among the bytes met in the names' first places, in byte order, and past
-  // the name's end as 0 (names hold no zero byte): a shorter name comes
-  // before the names it begins, and a byte takes only a few bits when the
-  // names use few bytes. The digits are up to 11 bits. The keys settle almost
-  // every pair in a few passes over memory read in order, without a visit
-  // to the entries, which lie scattered in memory; names that share count
-  // and key bytes are then sorted by their bytes. The entries are taken from
-  // their storage, in slot order, and the list is written anew from the
-  // sorted slots: the order is the same whatever order the list had.
-  // The plain sort serves when a slot number would not fit in 32 bits, a
-  // count is negative, the count and slot do not fit in a key together, the
-  // list does not hold every stored entry, or memory for the keys runs out.
-  if (entries.size() < 2) return;
+// Step 1, the byte ranks and the count range. Keys serve only when every
+// slot number fits in 32 bits, no count is negative, the count and the slot
+// fit in a key together and the list holds every stored entry; false
+// otherwise.
+bool shapeKeys(TallyStore& store, KeyShape& shape) {
+  const size_t n = store.files.size();
   int64_t highest = 0;
   int64_t lowest = 0;
   bool keyByte[256] = {};  // bytes met in the first kKeyNameBytes of a name
@@ -68,88 +65,146 @@ void sortEntries(TallyStore& store) {
   const unsigned slotBits = static_cast<unsigned>(std::bit_width(n - 1));
   const unsigned countBits =
       static_cast<unsigned>(std::bit_width(static_cast<uint64_t>(highest)));
-  if (entries.size() != n || n > 0xffffffffu || lowest < 0 ||
+  if (store.entries.size() != n || n > 0xffffffffu || lowest < 0 ||
       countBits + slotBits > 64) {
-    std::sort(entries.begin(), entries.end(), byEntries);
-    return;
+    return false;
   }
-  unsigned char rank[256] = {};  // 0 stays for the place past the name's end
   unsigned topRank = 0;
   for (unsigned byte = 1; byte < 256; ++byte) {
-    if (keyByte[byte]) rank[byte] = static_cast<unsigned char>(++topRank);
+    if (keyByte[byte]) shape.rank[byte] = static_cast<unsigned char>(++topRank);
   }
-  const unsigned byteBits = static_cast<unsigned>(std::bit_width(topRank));
+  shape.highestCount = highest;
+  shape.slotBits = slotBits;
+  shape.byteBits = static_cast<unsigned>(std::bit_width(topRank));
   const unsigned nameRoom = 64 - countBits - slotBits;
-  const size_t keyBytes =
-      byteBits == 0 ? 0 : std::min<size_t>(kKeyNameBytes, nameRoom / byteBits);
-  const unsigned nameBits = static_cast<unsigned>(keyBytes) * byteBits;
-  // The bits above the slot, in digits as even as the widest digit allows.
-  const unsigned sortBits = countBits + nameBits;
-  const unsigned passes = (sortBits + kMostDigitBits - 1) / kMostDigitBits;
-  const unsigned digitBits = passes == 0 ? 0 : (sortBits + passes - 1) / passes;
-  const uint64_t digitMask = (uint64_t{1} << digitBits) - 1;
-  const uint64_t slotMask = (uint64_t{1} << slotBits) - 1;
+  shape.keyBytes =
+      shape.byteBits == 0
+          ? 0
+          : std::min<size_t>(kKeyNameBytes, nameRoom / shape.byteBits);
+  const unsigned sortBits =
+      countBits + static_cast<unsigned>(shape.keyBytes) * shape.byteBits;
+  shape.passes = (sortBits + kMostDigitBits - 1) / kMostDigitBits;
+  shape.digitBits =
+      shape.passes == 0 ? 0 : (sortBits + shape.passes - 1) / shape.passes;
+  shape.digitMask = (uint64_t{1} << shape.digitBits) - 1;
+  shape.slotMask = (uint64_t{1} << slotBits) - 1;
+  return true;
+}
+
+// Step 2, the fallback: the plain comparison sort of the list as it is.
+void sortByComparison(std::vector<FileEntry*>& entries) {
+  std::sort(entries.begin(), entries.end(),
+            [](const FileEntry* a, const FileEntry* b) {
+              return comesBefore(*a, *b);
+            });
+}
+
+// Step 3, the keys: taken from the storage in slot order, so the order
+// that comes out is the same whatever order the list had. `tally` gets how
+// many keys have each value of each of their digits.
+void buildKeys(TallyStore& store, const KeyShape& shape, uint64_t* keys,
+               std::vector<uint32_t>& tally) {
+  const size_t n = store.files.size();
+  for (size_t slot = 0; slot < n; ++slot) {
+    const FileEntry& entry = entryAt(store, slot);
+    const std::string& name = entry.name;
+    uint64_t key = static_cast<uint64_t>(shape.highestCount - entry.count);
+    for (size_t i = 0; i < shape.keyBytes; ++i) {
+      key = key << shape.byteBits |
+            (i < name.size() ? shape.rank[static_cast<unsigned char>(name[i])]
+                             : 0u);
+    }
+    key = key << shape.slotBits | slot;
+    keys[slot] = key;
+    for (unsigned digit = 0; digit < shape.passes; ++digit) {
+      ++tally[digit << shape.digitBits |
+              (key >> (shape.slotBits + digit * shape.digitBits) &
+               shape.digitMask)];
+    }
+  }
+}
+
+// Step 4, the least-significant-digit radix passes over memory read in
+// order, without a visit to the entries, which lie scattered in memory.
+// Returns the buffer, `keys` or `spare`, that holds the sorted keys.
+uint64_t* sortKeys(const KeyShape& shape, size_t n, uint64_t* keys,
+                   uint64_t* spare, std::vector<uint32_t>& tally) {
+  for (unsigned digit = 0; digit < shape.passes; ++digit) {
+    uint32_t* const bucket = &tally[digit << shape.digitBits];
+    const unsigned shift = shape.slotBits + digit * shape.digitBits;
+    // A digit that all keys share leaves the order as it is.
+    if (bucket[keys[0] >> shift & shape.digitMask] == n) continue;
+    uint32_t start = 0;
+    for (size_t b = 0; b <= shape.digitMask; ++b) {
+      const uint32_t keysWithDigit = bucket[b];
+      bucket[b] = start;
+      start += keysWithDigit;
+    }
+    for (size_t i = 0; i < n; ++i) {
+      const uint64_t key = keys[i];
+      spare[bucket[key >> shift & shape.digitMask]++] = key;
+    }
+    std::swap(keys, spare);
+  }
+  return keys;
+}
+
+// Step 5, ties by name: the keys settle almost every pair; runs of equal
+// keys above the slot (the same count and the same first bytes) are sorted
+// by their names' bytes, and the list is written anew from the slots.
+void writeListBreakingTies(TallyStore& store, const KeyShape& shape,
+                           uint64_t* keys) {
+  const size_t n = store.files.size();
+  const uint64_t slotMask = shape.slotMask;
+  const auto byName = [&store, slotMask](uint64_t a, uint64_t b) {
+    return entryAt(store, a & slotMask).name <
+           entryAt(store, b & slotMask).name;
+  };
+  for (size_t first = 0; first < n;) {
+    const uint64_t sortKey = keys[first] >> shape.slotBits;
+    size_t last = first + 1;
+    while (last < n && keys[last] >> shape.slotBits == sortKey) ++last;
+    if (last - first > 1) {
+      std::sort(keys + first, keys + last, byName);
+    }
+    for (size_t i = first; i < last; ++i) {
+      store.entries[i] = &entryAt(store, keys[i] & slotMask);
+    }
+    first = last;
+  }
+}
+
+}  // namespace
+
+bool comesBefore(const FileEntry& a, const FileEntry& b) {
+  if (a.count != b.count) return a.count > b.count;
+  // std::string compares its bytes as unsigned char, shorter prefix first.
+  return a.name < b.name;
+}
+
+void sortEntries(TallyStore& store) {
+  if (store.entries.size() < 2) return;
+  KeyShape shape;
+  if (!shapeKeys(store, shape)) {
+    sortByComparison(store.entries);
+    return;
+  }
+  const size_t n = store.files.size();  // the list holds every slot's entry
   try {
     // Large keys take a large block: a pass writes to two thousand places
     // at once, which then lie in a few pages.
     const TableMemory keyStore(n * sizeof(uint64_t));
-    const TableMemory keyStoreOut(n * sizeof(uint64_t));
+    const TableMemory spareStore(n * sizeof(uint64_t));
+    std::vector<uint32_t> tally(
+        static_cast<size_t>(shape.passes) << shape.digitBits, 0);
     uint64_t* keys = static_cast<uint64_t*>(keyStore.data());
-    uint64_t* keysOut = static_cast<uint64_t*>(keyStoreOut.data());
-    // How many keys have each value of each of their digits.
-    std::vector<uint32_t> tally(static_cast<size_t>(passes) << digitBits, 0);
-    for (size_t slot = 0; slot < n; ++slot) {
-      const FileEntry& entry = entryAt(store, slot);
-      const std::string& name = entry.name;
-      uint64_t key = static_cast<uint64_t>(highest - entry.count);
-      for (size_t i = 0; i < keyBytes; ++i) {
-        key =
-            key << byteBits |
-            (i < name.size() ? rank[static_cast<unsigned char>(name[i])] : 0u);
-      }
-      key = key << slotBits | slot;
-      keys[slot] = key;
-      for (unsigned digit = 0; digit < passes; ++digit) {
-        ++tally[digit << digitBits |
-                (key >> (slotBits + digit * digitBits) & digitMask)];
-      }
-    }
-    for (unsigned digit = 0; digit < passes; ++digit) {
-      uint32_t* const bucket = &tally[digit << digitBits];
-      const unsigned shift = slotBits + digit * digitBits;
-      // A digit that all keys share leaves the order as it is.
-      if (bucket[keys[0] >> shift & digitMask] == n) continue;
-      uint32_t start = 0;
-      for (size_t b = 0; b <= digitMask; ++b) {
-        const uint32_t keysWithDigit = bucket[b];
-        bucket[b] = start;
-        start += keysWithDigit;
-      }
-      for (size_t i = 0; i < n; ++i) {
-        const uint64_t key = keys[i];
-        keysOut[bucket[key >> shift & digitMask]++] = key;
-      }
-      std::swap(keys, keysOut);
-    }
-    // Equal keys above the slot: the same count and the same first bytes.
-    const auto byName = [&store, slotMask](uint64_t a, uint64_t b) {
-      return entryAt(store, a & slotMask).name <
-             entryAt(store, b & slotMask).name;
-    };
-    for (size_t first = 0; first < n;) {
-      const uint64_t sortKey = keys[first] >> slotBits;
-      size_t last = first + 1;
-      while (last < n && keys[last] >> slotBits == sortKey) ++last;
-      if (last - first > 1) {
-        std::sort(keys + first, keys + last, byName);
-      }
-      for (size_t i = first; i < last; ++i) {
-        entries[i] = &entryAt(store, keys[i] & slotMask);
-      }
-      first = last;
-    }
+    buildKeys(store, shape, keys, tally);
+    keys = sortKeys(shape, n, keys, static_cast<uint64_t*>(spareStore.data()),
+                    tally);
+    writeListBreakingTies(store, shape, keys);
   } catch (const std::bad_alloc&) {
-    std::sort(entries.begin(), entries.end(), byEntries);
+    // Memory for the keys ran out.
+    sortByComparison(store.entries);
   }
 }
 

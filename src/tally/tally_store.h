@@ -13,9 +13,6 @@
 
 namespace zolven {
 
-/// The program name that every message starts with.
-inline constexpr char kProgramName[] = "ZOLVEN";
-
 /// Record format of the input; the numbers are the ones the log versions use.
 enum class LogFormat : int { DownloadList = 1, Version11 = 11, Version12 = 12 };
 
@@ -187,12 +184,6 @@ inline void countProtocol(TallyStore& store, Direction direction,
     ++store.protocols[static_cast<int>(direction)][letter - 'A'];
   }
 }
-
-/// Sorts the entry list: higher count first, equal counts by name bytes.
-void sortEntries(TallyStore& store);
-
-/// True if `a` comes before `b` in popularity order.
-bool comesBefore(const FileEntry& a, const FileEntry& b);
 
 /// Number of distinct file names.
 inline int64_t entryCount(const TallyStore& store) {

@@ -1,0 +1,362 @@
+// The caller-log record rules, inline for the reader's loop: where a common
+// record ends, and what every record means. Only the reader and the parser
+// include this header; everything else calls parseCallerRecord.
+#pragma once
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cassert>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+
+#include "intake/record.h"
+#include "tally/tally_store.h"
+
+namespace zolven {
+namespace caller_log_internal {
+
+inline constexpr int64_t kRecordBytes = 64;  // the longest record
+inline constexpr int64_t kCutColumn = 30;    // where fixed and overlong end
+
+// The rules may read this many bytes past a record's text end without a
+// test; the reader's look-ahead leaves room for them.
+inline constexpr int64_t kTextReadAhead = 16;
+static_assert(kRecordBytes + kTextReadAhead <= kLookahead,
+              "a record handed over with the look-ahead behind it may be "
+              "read past its text end");
+
+// Where a record ends: its length in the window, and the end of its text
+// (at most the length). A zero byte stands at the text end of every text
+// shorter than 64 bytes, and at least 16 bytes past the text end may be
+// read.
+struct Extent {
+  int64_t length;
+  int64_t textEnd;
+};
+
+inline constexpr uint64_t kOnes = 0x0101010101010101u;
+inline constexpr uint64_t kHighBits = 0x8080808080808080u;
+inline constexpr uint64_t kBlanks = 0x2020202020202020u;
+inline constexpr uint64_t kLineFeeds = 0x0a0a0a0a0a0a0a0au;
+inline constexpr bool kLittleEndian =
+    std::endian::native == std::endian::little;
+
+// Eight bytes as one word. What the tests on it find does not depend on
+// the byte order; some searches only find it faster on little endian.
+inline uint64_t loadWord(const unsigned char* bytes) {
+  uint64_t word;
+  std::memcpy(&word, bytes, sizeof word);
+  return word;
+}
+
+// The word of the first `count` bytes of `text` (at most 8), the other
+// bytes zero, as loadWord would read them.
+template <size_t N>
+constexpr uint64_t wordOf(const char (&text)[N], size_t count = 8) {
+  std::array<unsigned char, 8> bytes{};
+  for (size_t i = 0; i < count && i + 1 < N; ++i) {
+    bytes[i] = static_cast<unsigned char>(text[i]);
+  }
+  return std::bit_cast<uint64_t>(bytes);
+}
+
+// The mask of the first `count` bytes of a word.
+constexpr uint64_t leadingBytes(size_t count) {
+  std::array<unsigned char, 8> bytes{};
+  for (size_t i = 0; i < count; ++i) bytes[i] = 0xff;
+  return std::bit_cast<uint64_t>(bytes);
+}
+
+// The high bit of every zero byte of the word, and possibly of bytes above
+// a zero byte: the lowest byte so marked is always a zero byte.
+inline uint64_t zeroBytes(uint64_t word) {
+  return (word - kOnes) & ~word & kHighBits;
+}
+
+// Offset of the first line feed among the `length` bytes at `record`, or
+// -1; `length` is at most 64. Two words at a time: half the tests, and the
+// line ends of a log's short lines fall in fewer of the steps, so the exit
+// from the loop goes astray less often. May read up to the next multiple
+// of 16 bytes.
+inline int64_t findLineFeed(const unsigned char* record, int64_t length) {
+  assert(length <= kRecordBytes);
+  for (int64_t at = 0; at < length; at += 16) {
+    const uint64_t first = zeroBytes(loadWord(record + at) ^ kLineFeeds);
+    const uint64_t second = zeroBytes(loadWord(record + at + 8) ^ kLineFeeds);
+    if ((first | second) == 0) continue;
+    int64_t found = at;
+    if constexpr (kLittleEndian) {
+      found += first != 0 ? std::countr_zero(first) / 8
+                          : 8 + std::countr_zero(second) / 8;
+    } else {
+      while (record[found] != '\n') ++found;  // the two words hold one
+    }
+    return found < length ? found : -1;
+  }
+  return -1;
+}
+
+// The measuring steps' pieces, for a record with `available` bytes from
+// its start. Inline, a record with more than 150 bytes behind it folds
+// their tests of `available` away.
+
+// A line feed at column 62 or 63 ends a 64-byte line (CR LF or LF CR) in
+// either layout; those two bytes decide it, without a scan. At the end of
+// the data the line is as long as the data.
+inline bool endsAtColumn62Or63(const unsigned char* record, int64_t available) {
+  return (available > 62 && record[62] == '\n') ||
+         (available > 63 && record[63] == '\n');
+}
+
+inline Extent lineOf64Bytes(int64_t available) {
+  const int64_t length = std::min(kRecordBytes, available);
+  return {length, length};
+}
+
+// A 64-byte record read only up to column 30, which becomes its terminator.
+// At the end of the data both ends are cut to what is there.
+inline Extent cutAtColumn30(unsigned char* record, int64_t available) {
+  const int64_t length = std::min(kRecordBytes, available);
+  if (length <= kCutColumn) return {length, length};
+  record[kCutColumn] = 0;
+  return {length, kCutColumn};
+}
+
+// A line that ends at the line feed at `at`, before column 64. A control
+// byte or a high byte right after it (the CR of LF CR, or an end-of-file
+// mark) goes with the line and becomes its terminator; else the line feed
+// does.
+inline Extent shortLine(unsigned char* record, int64_t at, int64_t available) {
+  const bool joins =
+      at + 1 < available && (record[at + 1] < 0x20 || record[at + 1] >= 0x80);
+  const int64_t textEnd = at + static_cast<int64_t>(joins);
+  record[textEnd] = 0;
+  return {textEnd + 1, textEnd};
+}
+
+// The extent of a record with more than 150 bytes behind it, decided
+// inline: a 64-byte line, a version 10 block or a short line. Length 0
+// for a line without a line end in its first 64 bytes: an overlong line or
+// the start of version 10 blocks, with their notices, out of line.
+[[gnu::always_inline]] inline Extent measureCommonRecord(unsigned char* record,
+                                                         int64_t available,
+                                                         TallyStore& store) {
+  assert(available > kLookahead);
+  if (endsAtColumn62Or63(record, available)) {
+    // Such a line also ends the version 10 blocks.
+    if (store.recordLayout != RecordLayout::LineRecords) {
+      store.recordLayout = RecordLayout::LineRecords;
+    }
+    return lineOf64Bytes(available);
+  }
+  if (store.recordLayout == RecordLayout::FixedRecords) {
+    return cutAtColumn30(record, available);
+  }
+  const int64_t at = findLineFeed(record, kRecordBytes);
+  if (at < 0) return {0, 0};
+  return shortLine(record, at, available);
+}
+
+// Copies the date text at `from` (8 bytes at most, up to the first zero
+// byte) into the date field and fills the rest of its 8 with zero bytes;
+// the field's ninth byte stays as it is.
+inline void copyDate(unsigned char* field, const unsigned char* from) {
+  uint64_t word = loadWord(from);
+  if constexpr (kLittleEndian) {
+    // All bits below the first zero byte's high bit: that byte's low bits
+    // are zero already.
+    const uint64_t zeros = zeroBytes(word);
+    word &= (zeros & (0 - zeros)) - 1;
+    std::memcpy(field, &word, sizeof word);
+  } else {
+    size_t at = 0;
+    for (; at < 8 && from[at] != 0; ++at) field[at] = from[at];
+    for (; at < 8; ++at) field[at] = 0;
+  }
+}
+
+// Offset of the first blank or zero byte among the `length` bytes at
+// `text`, or `length`; may look at 16 bytes whatever the length. A file
+// name is mostly 12 bytes or shorter: the first two words decide it.
+inline size_t findNameEnd(const unsigned char* text, size_t length) {
+  size_t at = 0;
+  if constexpr (kLittleEndian) {
+    const uint64_t first = loadWord(text);
+    const uint64_t second = loadWord(text + 8);
+    const uint64_t inFirst = zeroBytes(first) | zeroBytes(first ^ kBlanks);
+    const uint64_t inSecond = zeroBytes(second) | zeroBytes(second ^ kBlanks);
+    // 8 when the first word has none, 16 when neither has.
+    at = static_cast<size_t>(std::countr_zero(inFirst)) / 8;
+    if (inFirst == 0) at += static_cast<size_t>(std::countr_zero(inSecond)) / 8;
+    if (at < 16 || length <= 16) return at < length ? at : length;
+    for (; at + 8 <= length; at += 8) {
+      const uint64_t word = loadWord(text + at);
+      const uint64_t stops = zeroBytes(word) | zeroBytes(word ^ kBlanks);
+      if (stops != 0) {
+        return at + static_cast<size_t>(std::countr_zero(stops)) / 8;
+      }
+    }
+  }
+  while (at < length && text[at] != ' ' && text[at] != 0) ++at;
+  return at;
+}
+
+inline constexpr int64_t kTransferColumn = 10;  // file name, blank, result
+inline constexpr char kMenuSelection[] = "Menu Sel";
+inline constexpr char kCompleted[] = "Completed using";
+inline constexpr char kAborted[] = "Aborted";
+inline constexpr size_t kCompletedBytes = sizeof kCompleted - 1;
+inline constexpr size_t kAbortedBytes = sizeof kAborted - 1;
+inline constexpr size_t kProtocolIndex = 16;  // of the result text: the letter
+
+// The three bytes of a transfer marker as markerAt reads them.
+constexpr uint32_t markerOf(char open, char letter, char close) {
+  return std::bit_cast<uint32_t>(std::array<unsigned char, 4>{
+      static_cast<unsigned char>(open), static_cast<unsigned char>(letter),
+      static_cast<unsigned char>(close), 0});
+}
+
+// Columns 6 to 8, where a transfer line has its marker, in one load.
+inline uint32_t markerAt(const unsigned char* record) {
+  uint32_t bytes;
+  std::memcpy(&bytes, record + 6, sizeof bytes);
+  return bytes & std::bit_cast<uint32_t>(
+                     std::array<unsigned char, 4>{0xff, 0xff, 0xff, 0});
+}
+
+// True for a transfer marker "(D)", "[D]", "(U)" or "[U]". Compared all
+// four, so the result is one test, not a chain of them.
+inline bool isTransferMarker(uint32_t marker) {
+  const auto is = [marker](char open, char letter, char close) {
+    return static_cast<int>(marker == markerOf(open, letter, close));
+  };
+  return (is('(', 'D', ')') | is('[', 'D', ']') | is('(', 'U', ')') |
+          is('[', 'U', ']')) != 0;
+}
+
+// How a transfer ended, read from the result text of `length` bytes (a
+// zero byte may end it earlier). A protocol letter is counted.
+inline bool readTransferResult(const unsigned char* result, size_t length,
+                               Direction direction, TallyStore& store) {
+  const uint64_t head = loadWord(result);
+  if (length >= kCompletedBytes && head == wordOf(kCompleted) &&
+      loadWord(result + 7) == wordOf("ed using")) {
+    // The letter is the second byte after the phrase; the first is skipped
+    // but, as part of the text, must not end it.
+    if (length > kProtocolIndex && result[kProtocolIndex - 1] != 0) {
+      countProtocol(store, direction, result[kProtocolIndex]);
+    }
+    return true;
+  }
+  return !(length >= kAbortedBytes && (head & leadingBytes(kAbortedBytes)) ==
+                                          wordOf(kAborted, kAbortedBytes));
+}
+
+/// Writes the notice of a change to `format` and makes it the log format;
+/// false when memory runs out for an earlier download first.
+bool changeLogFormat(TallyStore& store, std::FILE* console,
+                     int64_t recordNumber, LogFormat format);
+
+// What a record means, from its text of `textEnd` bytes: a date or time
+// line, a transfer line, or a record of no kind. The record kind comes from
+// its columns alone; a zero byte inside the text is data there, and only
+// the columns at or past the text end read as none. The date, "Menu Sel",
+// the file name and the result text stop at a zero byte, as a C string
+// would. Writes only inside the text; false when memory runs out.
+[[gnu::always_inline]] inline bool tallyRecord(unsigned char* record,
+                                               int64_t textEnd,
+                                               int64_t recordNumber,
+                                               TallyStore& store,
+                                               std::FILE* console) {
+  assert(textEnd >= 0 && textEnd <= kRecordBytes);
+  assert(textEnd == kRecordBytes || record[textEnd] == 0);
+  // A date line "mm-dd-yy ..." or a time line "hh:mm  mm-dd-yy".
+  const unsigned char kind = record[2];
+  if ((kind == ':' || kind == '-') && textEnd > 2) {
+    const bool timeLine = kind == ':';
+    const bool version12 = store.logFormat == LogFormat::Version12;
+    if (timeLine == version12 &&
+        !changeLogFormat(
+            store, console, recordNumber,
+            timeLine ? LogFormat::Version11 : LogFormat::Version12)) {
+      return false;
+    }
+    // The time line's date starts at column 7: a shorter text has none.
+    const unsigned char* date =
+        record + std::min<int64_t>(timeLine ? 7 : 0, textEnd);
+    DateRange& dates = store.dates;
+    if (dates.firstDate[0] == 0) copyDate(dates.firstDate, date);
+    copyDate(dates.lastDate, date);
+    return true;
+  }
+
+  // A transfer line: "(D)", "[D]", "(U)" or "[U]" at columns 6 to 8, and
+  // the transfer text from column 10 (column 9, the blank between, may be
+  // any byte). A text of 9 bytes has an empty transfer text.
+  if (!(isTransferMarker(markerAt(record)) & (textEnd > 8))) return true;
+  const int64_t from = std::min(kTransferColumn, textEnd);
+  unsigned char* text = record + from;
+  const auto length = static_cast<size_t>(textEnd - from);
+  if (length >= 8 && loadWord(text) == wordOf(kMenuSelection)) return true;
+
+  // The file name is the text before the first blank, which becomes its
+  // terminator; no blank before the text end leaves no result text. The
+  // result text starts at the first other byte after it: later boards
+  // write two blanks there.
+  const Direction direction =
+      record[7] == 'U' ? Direction::Upload : Direction::Download;
+  const size_t nameLength = findNameEnd(text, length);
+  bool success = true;
+  if (nameLength < length && text[nameLength] != 0) {
+    text[nameLength] = 0;
+    size_t resultStart = nameLength + 1;
+    while (resultStart < length && text[resultStart] == ' ') ++resultStart;
+    success = readTransferResult(text + resultStart, length - resultStart,
+                                 direction, store);
+  }
+
+  TransferCounts& transfers = store.transfers;
+  if (direction == Direction::Upload) {
+    ++transfers.uploadsAttempted;
+    transfers.uploadsSuccessful += static_cast<uint64_t>(success);
+    return true;
+  }
+  ++transfers.downloadsAttempted;
+  if (!success) return true;
+  ++transfers.downloadsSuccessful;
+  return countDownload(store, text, nameLength);
+}
+
+/// Every record, in every case, out of line: the end of the data, overlong
+/// lines and the start of version 10 blocks, with their notices.
+RecordResult parseAnyRecord(unsigned char* record, int64_t available,
+                            int64_t recordNumber, TallyStore& store,
+                            std::FILE* console);
+
+}  // namespace caller_log_internal
+
+/// parseCallerRecord itself, inline for the reader's loop. Most records are
+/// read with more than 150 bytes behind them and end within 64 bytes: they
+/// are measured here; the rest take the out-of-line path. Always inlined:
+/// the call and its register saves were a tenth of a record's instructions.
+[[gnu::always_inline]] inline RecordResult parseCallerRecordInline(
+    unsigned char* record, int64_t available, int64_t recordNumber,
+    TallyStore& store, std::FILE* console) {
+  namespace in = caller_log_internal;
+  if (available > kLookahead) {
+    const in::Extent extent = in::measureCommonRecord(record, available, store);
+    if (extent.length != 0) {
+      if (!in::tallyRecord(record, extent.textEnd, recordNumber, store,
+                           console)) {
+        return {0, RecordStop::OutOfMemory};
+      }
+      return {extent.length, RecordStop::None};
+    }
+  }
+  return in::parseAnyRecord(record, available, recordNumber, store, console);
+}
+
+}  // namespace zolven

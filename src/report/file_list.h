@@ -1,0 +1,25 @@
+// The popular-file list of both reports: a header for each group of equal
+// counts and rows of five cells, in a report's own style.
+#pragma once
+
+#include <cstdint>
+
+#include "report/report_stream.h"
+#include "tally/tally_store.h"
+
+namespace zolven {
+
+/// What sets one report's file list apart: the text before each group
+/// header, the text after it, and the text at the start of each row.
+struct FileListStyle {
+  const char* headerLead;
+  const char* headerEnd;
+  const char* rowLead;
+};
+
+/// Writes the popular-file list: entries in popularity order down to the
+/// first below `minimumCount`, one header per count, rows of five cells.
+void writeFileList(ReportStream& stream, const TallyStore& store,
+                   int16_t minimumCount, const FileListStyle& style);
+
+}  // namespace zolven
