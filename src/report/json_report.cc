@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cassert>
+#include <charconv>
 #include <cinttypes>
 #include <cstdarg>
 #include <cstdio>
@@ -140,7 +141,8 @@ const char kCountsFormat[] =
     "  \"distinctFiles\": %" PRId64 ",\n  \"minimumCount\": %d,\n";
 const char kFilesOpen[] = "  \"files\": [";
 const char kFileLead[] = "\n    {\"name\": ";
-const char kFileCountFormat[] = ", \"count\": %" PRId64 "}";
+const char kFileCountLead[] = ", \"count\": ";
+const char kFileEnd[] = "}";
 const char kFileSeparator[] = ",";
 const char kFilesEndAfterFiles[] = "\n  ]\n}\n";
 const char kFilesEndEmpty[] = "]\n}\n";
@@ -180,6 +182,14 @@ class JsonText {
   void string(const unsigned char* bytes, size_t length) {
     appendJsonString(text_, bytes, length);
     flushIfFull();
+  }
+
+  // One number without a format: a file list may hold millions.
+  void integer(int64_t value) {
+    char digits[24];
+    const std::to_chars_result end =
+        std::to_chars(digits, digits + sizeof digits, value);
+    text_.append(digits, end.ptr);
   }
 
   void flush() {
@@ -256,7 +266,9 @@ void writeFiles(JsonText& json, const TallyStore& store, int16_t minimumCount) {
     json.puts(kFileLead);
     json.string(reinterpret_cast<const unsigned char*>(entry->name.data()),
                 entry->name.size());
-    json.format(kFileCountFormat, entry->count);
+    json.puts(kFileCountLead);
+    json.integer(entry->count);
+    json.puts(kFileEnd);
     any = true;
   }
   json.puts(any ? kFilesEndAfterFiles : kFilesEndEmpty);
@@ -267,10 +279,17 @@ void writeFiles(JsonText& json, const TallyStore& store, int16_t minimumCount) {
 void appendJsonString(std::string& out, const unsigned char* bytes,
                       size_t length) {
   out += '"';
+  size_t plain = 0;  // start of the run of bytes that stand for themselves
   for (size_t i = 0; i < length; ++i) {
     const JsonPiece& piece = kPieces[bytes[i]];
+    if (piece.length == 1 && piece.bytes[0] == static_cast<char>(bytes[i])) {
+      continue;
+    }
+    out.append(reinterpret_cast<const char*>(bytes) + plain, i - plain);
     out.append(piece.bytes, piece.length);
+    plain = i + 1;
   }
+  out.append(reinterpret_cast<const char*>(bytes) + plain, length - plain);
   out += '"';
 }
 
