@@ -2,6 +2,7 @@
 // listed files in the same order, every text in UTF-8 from code page 437.
 #include "report/json_report.h"
 
+#include <algorithm>
 #include <array>
 #include <cassert>
 #include <charconv>
@@ -175,7 +176,10 @@ class JsonText {
     const int length = std::vsnprintf(piece, sizeof piece, pattern, args);
     va_end(args);
     assert(length >= 0 && static_cast<size_t>(length) < sizeof piece);
-    text_.append(piece, static_cast<size_t>(length));
+    if (length > 0) {
+      text_.append(piece,
+                   std::min(static_cast<size_t>(length), sizeof piece - 1));
+    }
     flushIfFull();
   }
 
