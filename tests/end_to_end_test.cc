@@ -8,10 +8,19 @@
 //   expected.status  exit status (missing: 0)
 //   expected/NAME    a file the run must leave in its directory; every other
 //                    file afterwards must be an input, unchanged
+//   setup            shell commands run in the working directory after the
+//                    inputs are copied (links, modes)
+//   streams          shell redirections applied last to the run's standard
+//                    streams ("2>&-" closes standard error, ">>LOG" appends
+//                    standard output to LOG)
 //   anything else    an input file, copied into the working directory
+//
+// A case with `setup` or `streams` needs a POSIX shell and system, and is
+// left out when the binary runs under a launcher (Wine).
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <set>
 #include <sstream>
@@ -23,7 +32,8 @@ namespace {
 namespace fs = std::filesystem;
 
 const std::set<std::string> kCaseControlFiles = {
-    "args", "stdin", "expected.out", "expected.err", "expected.status"};
+    "args",  "stdin",  "expected.out", "expected.err", "expected.status",
+    "setup", "streams"};
 
 std::vector<std::string> listCases() {
   std::vector<std::string> names;
@@ -45,8 +55,17 @@ class GoldenCase : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(GoldenCase, MatchesByteForByte) {
   const fs::path dir = fs::path(ZOLVEN_CASES_DIR) / GetParam();
+  const bool posixOnly =
+      fs::exists(dir / "setup") || fs::exists(dir / "streams");
+  if (posixOnly && std::getenv("ZOLVEN_LAUNCHER")) {
+    GTEST_SKIP() << "needs a POSIX shell and system";
+  }
   RunSetup setup;
   setup.arguments = readArguments((dir / "args").string());
+  setup.setupScript = readFile((dir / "setup").string());
+  std::string streams = readFile((dir / "streams").string());
+  streams.erase(streams.find_last_not_of('\n') + 1);
+  setup.streams = streams;
   setup.standardInput = readFile((dir / "stdin").string());
   for (const auto& item : fs::recursive_directory_iterator(dir)) {
     const std::string name = fs::relative(item.path(), dir).generic_string();

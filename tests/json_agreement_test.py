@@ -177,7 +177,9 @@ def check_agreement(binary, arguments, files, stdin):
     assert j_status == 0, j_err
     assert j_err == err, (j_err, err)
     positional = [a for a in arguments if not is_option(a)]
-    if len(positional) >= 2:
+    # A report file of the working directory, or else standard output (a
+    # report named /dev/stdout goes there too).
+    if len(positional) >= 2 and positional[1] in left:
         report_name = positional[1]
         plain, text = left.pop(report_name), j_left.pop(report_name)
         assert out == j_out == b""

@@ -3,7 +3,9 @@
 // reports that would overwrite an input, and an input of more than 2 GiB.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,8 +16,10 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "intake/caller_file_reader.h"
 #include "intake/caller_log_parser.h"
@@ -43,14 +47,10 @@ constexpr char kStartup[] =
     "\nZOLVEN 2.4 - 10/19/87  - Popular File & Stats. Report - A Corvane BBS "
     "Utility\n";
 
-// The reference report: its caller log and the report it gives.
+// The reference report's caller log.
 std::string referenceLog() {
   return readFile(std::string(ZOLVEN_CASES_DIR) +
                   "/plain-reference-report/CALLER");
-}
-std::string referenceReport() {
-  return readFile(std::string(ZOLVEN_CASES_DIR) +
-                  "/plain-reference-report/expected.out");
 }
 
 // A directory of its own for files the test makes itself.
@@ -169,7 +169,7 @@ TEST(RealFile, FileTruncatedWhileReadingEnds) {
 }
 
 // A read that fails in the middle of the file (a disk error, an unattached
-// device): the run names the file and fails, and the report stays empty.
+// device): the run names the file and fails, and no report is created.
 TEST(Binary, ReadErrorNamesTheFile) {
   // An unattached tun device fails every read; it is only there for root.
   const int probe = ::open("/dev/net/tun", O_RDONLY);
@@ -186,7 +186,7 @@ TEST(Binary, ReadErrorNamesTheFile) {
                             "\n/dev/net/tun: Percentage of file processed "
                             "-------------->\n"
                             "ZOLVEN: Error reading /dev/net/tun\n");
-  EXPECT_EQ(result.files.at("REPORT"), "");
+  EXPECT_TRUE(result.files.empty());
 }
 
 // A FILE* that takes `accept` bytes and then fails every write; its close
@@ -302,7 +302,9 @@ TEST(Binary, FullStandardOutputFailsTheRun) {
 
 // A disk that fills up in the middle of a report: the file size limit lets
 // the first 300 bytes through and fails the rest of the write. The graphic
-// report is written first, so with /G it is the one that fails.
+// report is written first, so with /G it is the one that fails. Both old
+// reports stay as they were and no temporary file is left. Regression: the
+// report was written in place, and a failed run left a 300-byte fragment.
 TEST(Binary, ReportFileFullInTheMiddleFailsTheRun) {
   if (std::getenv("ZOLVEN_LAUNCHER")) GTEST_SKIP() << "runs under a launcher";
   if (std::system("prlimit --version >/dev/null 2>&1") != 0) {
@@ -321,6 +323,8 @@ TEST(Binary, ReportFileFullInTheMiddleFailsTheRun) {
     setup.arguments = {"CALLER", "REPORT"};
     if (c.graphic) setup.arguments.push_back("/G");
     setup.files["CALLER"] = referenceLog();
+    setup.files["REPORT"] = "old report\r\n";
+    setup.files["REPORTG"] = "old graphic report\r\n";
     const RunResult result = runBinary(setup);
     ::unsetenv("ZOLVEN_LAUNCHER");
     std::signal(SIGXFSZ, previous);
@@ -329,11 +333,102 @@ TEST(Binary, ReportFileFullInTheMiddleFailsTheRun) {
         std::string("ZOLVEN: can't write to ") + c.failing + "\n";
     ASSERT_GE(result.err.size(), tail.size());
     EXPECT_EQ(result.err.substr(result.err.size() - tail.size()), tail);
-    EXPECT_EQ(result.files.at(c.failing).size(), 300u);
-    if (!c.graphic) {
-      EXPECT_EQ(result.files.at("REPORT"), referenceReport().substr(0, 300));
+    EXPECT_EQ(result.files, setup.files);
+  }
+}
+
+// The files of a directory after a run, by name.
+std::map<std::string, std::string> filesOf(const std::string& directory) {
+  std::map<std::string, std::string> files;
+  for (const auto& item : fs::directory_iterator(directory)) {
+    files[item.path().filename().string()] = readFile(item.path().string());
+  }
+  return files;
+}
+
+// A signal while the plain report is written: the graphic report is complete
+// in its temporary file and the plain one half written in its own. Both
+// temporary files go, both old reports stay, and the run ends by the signal.
+// The run is held there by standard error: a pipe left with room for exactly
+// the messages before the elapsed-time line, which then waits for a reader.
+// Regression: the reports were written in place, and a signal left a
+// half-written report.
+TEST(Binary, SignalWhileReportsAreWrittenLeavesTheOldReports) {
+  if (std::getenv("ZOLVEN_LAUNCHER")) GTEST_SKIP() << "runs under a launcher";
+  // 2,000 names: a plain report of more than one window.
+  std::string log = "10-01-87 (18:02) DAVE MILLER\r\n";
+  for (int k = 0; k < 2000; ++k) {
+    log += "      (D) F" + std::to_string(10000 + k) +
+           ".ZIP Completed using Z\r\n";
+  }
+  const std::map<std::string, std::string> before = {
+      {"CALLER", log},
+      {"REPORT", "old report\r\n"},
+      {"REPORTG", "old graphic\r\n"}};
+  const std::vector<std::string> arguments = {"CALLER", "REPORT", "/G"};
+  RunSetup reference;
+  reference.arguments = arguments;
+  reference.files = before;
+  const RunResult whole = runBinary(reference);
+  ASSERT_EQ(whole.status, 0) << whole.err;
+  ASSERT_GT(whole.files.at("REPORT").size(), size_t{kWindowBytes});
+  const size_t messages = whole.err.find("ZOLVEN ran for");
+  ASSERT_NE(messages, std::string::npos);
+
+  for (const int signal : {SIGHUP, SIGINT, SIGTERM, SIGPIPE}) {
+    SCOPED_TRACE(strsignal(signal));
+    TempDir dir;
+    for (const auto& [name, bytes] : before) writeFile(dir.file(name), bytes);
+    int error[2];
+    ASSERT_EQ(::pipe(error), 0);
+    // A pipe fills page by page; a write that does not fit in the last page
+    // waits for a free one.
+    const int capacity = ::fcntl(error[1], F_GETPIPE_SZ);
+    ASSERT_GT(capacity, static_cast<int>(messages));
+    const std::string filler(static_cast<size_t>(capacity) - messages, '.');
+    ASSERT_EQ(::write(error[1], filler.data(), filler.size()),
+              static_cast<ssize_t>(filler.size()));
+    const pid_t child = ::fork();
+    if (child == 0) {
+      for (const int reset : {SIGHUP, SIGINT, SIGTERM, SIGPIPE}) {
+        std::signal(reset, SIG_DFL);
+      }
+      const int null = ::open("/dev/null", O_RDWR);
+      ::dup2(null, 0);
+      ::dup2(null, 1);
+      ::dup2(error[1], 2);
+      ::close(error[0]);
+      if (::chdir(dir.file("").c_str()) != 0) _exit(127);
+      const char* const binary = std::getenv("ZOLVEN_BINARY");
+      std::vector<char*> argv = {
+          const_cast<char*>(binary && *binary ? binary : ZOLVEN_BINARY)};
+      for (const std::string& argument : arguments) {
+        argv.push_back(const_cast<char*>(argument.c_str()));
+      }
+      argv.push_back(nullptr);
+      ::execv(argv[0], argv.data());
+      _exit(127);
     }
-    EXPECT_EQ(result.files.at("CALLER"), referenceLog());
+    ::close(error[1]);
+    // Wait until every message before the elapsed-time line is in the pipe.
+    int waiting = 0;
+    for (int tries = 0; tries < 10000 && waiting < capacity; ++tries) {
+      ::usleep(1000);
+      ASSERT_EQ(::ioctl(error[0], FIONREAD, &waiting), 0);
+    }
+    EXPECT_EQ(waiting, capacity);
+    EXPECT_GT(filesOf(dir.file("")).size(), before.size());  // temporary files
+    ::kill(child, signal);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ::close(error[0]);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status;
+    std::map<std::string, std::string> after = filesOf(dir.file(""));
+    EXPECT_TRUE(after["CALLER"] == log);  // too long to show
+    after.erase("CALLER");
+    EXPECT_EQ(after, (std::map<std::string, std::string>{
+                         {"REPORT", "old report\r\n"},
+                         {"REPORTG", "old graphic\r\n"}}));
   }
 }
 

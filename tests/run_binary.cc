@@ -47,6 +47,22 @@ void collectFiles(const fs::path& root,
   }
 }
 
+// Runs shell commands in `directory`, stopping at the first that fails.
+void runSetupScript(const std::string& script, const std::string& directory) {
+  const pid_t child = ::fork();
+  if (child == 0) {
+    if (::chdir(directory.c_str()) != 0) _exit(127);
+    ::execl("/bin/sh", "sh", "-ec", script.c_str(),
+            static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  int wstatus = 0;
+  ::waitpid(child, &wstatus, 0);
+  if (!WIFEXITED(wstatus) || WEXITSTATUS(wstatus) != 0) {
+    throw std::runtime_error("set-up script failed: " + script);
+  }
+}
+
 }  // namespace
 
 std::string readFile(const std::string& path) {
@@ -85,9 +101,15 @@ RunResult runBinary(const RunSetup& setup) {
   const char* binary = std::getenv("ZOLVEN_BINARY");
   command.push_back(binary && *binary ? binary : ZOLVEN_BINARY);
   command.insert(command.end(), setup.arguments.begin(), setup.arguments.end());
+  if (!setup.streams.empty()) {
+    // The shell applies the redirections, then becomes the program.
+    command.insert(command.begin(),
+                   {"/bin/sh", "-c", "exec \"$@\" " + setup.streams, "sh"});
+  }
   std::vector<char*> argv;
   for (std::string& word : command) argv.push_back(word.data());
   argv.push_back(nullptr);
+  if (!setup.setupScript.empty()) runSetupScript(setup.setupScript, work);
 
   // A child that stops reading its pipe must not take the test down with it.
   std::signal(SIGPIPE, SIG_IGN);

@@ -1,17 +1,27 @@
 // Run control through the real binary, for set-ups that a golden case cannot
-// hold: links between the files of a run, standard input that is one of
-// them or a pipe, a full standard output.
+// hold: links between the files of a run, file modes, standard input that
+// is one of them or a pipe, a full standard output.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
 
 #include "run_binary.h"
+#include "test_support.h"
 
 namespace zolven::testing_support {
 namespace {
+
+// All that a run refused before reading writes: the startup line and the
+// refusal.
+std::string refusal(const std::string& name) {
+  return "\nZOLVEN 2.4 - 10/19/87  - Popular File & Stats. Report - A Corvane "
+         "BBS Utility\nZOLVEN: can't write to " +
+         name + "\n";
+}
 
 TEST(RunControl, GraphicFileThatIsTheReportIsRefused) {
   // Regression: with REPORTG a link to REPORT the graphic report went into
@@ -33,14 +43,97 @@ TEST(RunControl, GraphicFileThatIsTheReportIsRefused) {
     RunSetup setup;
     setup.arguments = {(dir / "LOG").string(), (dir / "REPORT").string(), "/G"};
     const RunResult result = runBinary(setup);
+    // Refused before the log is read, and the report is left as it was.
+    // Regression: refused only after reading, with REPORT already emptied.
     EXPECT_EQ(result.status, 1);
-    EXPECT_NE(result.err.find("ZOLVEN: can't write to " + (dir / "REPORTG").string() + "\n"),
-              std::string::npos)
-        << result.err;
+    EXPECT_EQ(result.err, refusal((dir / "REPORTG").string()));
     EXPECT_EQ(readFile((dir / "LOG").string()), "10-01-87 a day\r\n");
-    EXPECT_EQ(readFile((dir / "REPORT").string()), "");  // opened, never written
+    EXPECT_EQ(readFile((dir / "REPORT").string()), "old report\r\n");
     std::filesystem::remove_all(dir);
   }
+}
+
+// A report replaces its file through the name's links and keeps the old
+// report's permission bits; a new one gets those of any new file. A hard
+// link is a name of its own: the other names keep the old report.
+TEST(RunControl, ReplacedReportKeepsItsModeAndLinks) {
+  namespace fs = std::filesystem;
+  struct Case {
+    const char* name;
+    const char* setUp;   // shell commands in the directory, REPORT named
+    const char* report;  // the file that must hold the new report
+    const char* kept;    // a file that must still hold "old", or ""
+    mode_t mode;         // the new report's permission bits; 0: umask's
+  };
+  const Case cases[] = {
+      {"new report", "", "REPORT", "", 0},
+      {"mode kept", "echo old >REPORT; chmod 640 REPORT", "REPORT", "", 0640},
+      {"symbolic link followed",
+       "mkdir sub; echo old >sub/REAL; chmod 604 sub/REAL;"
+       "ln -s sub/REAL REPORT",
+       "sub/REAL", "", 0604},
+      {"dangling link followed", "mkdir sub; ln -s sub/NEW REPORT", "sub/NEW",
+       "", 0},
+      {"hard link left", "echo old >REPORT; ln REPORT OTHER", "REPORT", "OTHER",
+       0644},
+  };
+  const mode_t mask = ::umask(022);
+  ::umask(mask);
+  forEachRow(cases, [&](const Case& c) {
+    const fs::path dir = fs::temp_directory_path() /
+                         ("zolven-mode-test-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    writeFile((dir / "LOG").string(), "10-01-87 (18:02) DAVE MILLER\r\n");
+    const std::string setUp = "cd '" + dir.string() + "' && umask 022 && " +
+                              (*c.setUp != '\0' ? c.setUp : "true");
+    ASSERT_EQ(std::system(setUp.c_str()), 0);
+    RunSetup setup;
+    setup.arguments = {(dir / "LOG").string(), (dir / "REPORT").string()};
+    const RunResult result = runBinary(setup);
+    EXPECT_EQ(result.status, 0) << result.err;
+    const std::string report = readFile((dir / c.report).string());
+    EXPECT_EQ(report.substr(0, 2), "\r\n") << report;
+    EXPECT_GT(report.size(), 100u);
+    struct stat info;
+    ASSERT_EQ(::stat((dir / c.report).c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, c.mode != 0 ? c.mode : (0666 & ~mask));
+    if (*c.kept != '\0') {
+      EXPECT_EQ(readFile((dir / c.kept).string()), "old\n");
+    }
+    EXPECT_EQ(fs::is_symlink(dir / "REPORT"),
+              std::string(c.report) != "REPORT");
+    // Nothing else is left in the directory.
+    size_t entries = 0;
+    for (const auto& item : fs::recursive_directory_iterator(dir)) {
+      entries += item.is_regular_file() && !item.is_symlink();
+    }
+    EXPECT_EQ(entries, *c.kept != '\0' ? 3u : 2u);
+    fs::remove_all(dir);
+  });
+}
+
+// A report that may not be written is refused before reading, and is never
+// replaced behind the user's back (as the directory would allow).
+TEST(RunControl, ReadOnlyReportIsRefused) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root may write any file";
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() /
+      ("zolven-read-only-test-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  writeFile((dir / "LOG").string(), "10-01-87 (18:02) DAVE MILLER\r\n");
+  writeFile((dir / "REPORT").string(), "old\n");
+  ::chmod((dir / "REPORT").c_str(), 0444);
+  RunSetup setup;
+  setup.arguments = {(dir / "LOG").string(), (dir / "REPORT").string()};
+  const RunResult result = runBinary(setup);
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.err, refusal((dir / "REPORT").string()));
+  EXPECT_EQ(readFile((dir / "REPORT").string()), "old\n");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir),
+                          std::filesystem::directory_iterator()),
+            2);
+  std::filesystem::remove_all(dir);
 }
 
 // A caller log of `calls` calls in 64-byte lines, each call a date line and
@@ -75,25 +168,22 @@ RunResult runWithInputFrom(const std::string& name, RunSetup setup) {
 TEST(RunControl, StandardInputThatIsAReportIsRefused) {
   if (std::getenv("ZOLVEN_LAUNCHER")) GTEST_SKIP() << "runs under a launcher";
   struct Case {
+    const char* name;  // the file that standard input reads
     std::vector<std::string> arguments;
-    const char* input;
   };
-  const Case cases[] = {{{"-", "REPORT"}, "REPORT"},
-                        {{"-", "REPORT", "/J"}, "REPORT"},
-                        {{"-", "REPORT", "/G"}, "REPORTG"}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.input);
+  const Case cases[] = {{"REPORT", {"-", "REPORT"}},
+                        {"REPORT", {"-", "REPORT", "/J"}},
+                        {"REPORTG", {"-", "REPORT", "/G"}}};
+  forEachRow(cases, [](const Case& c) {
     RunSetup setup;
     setup.arguments = c.arguments;
-    setup.files[c.input] = callerLog(2);
-    const RunResult result = runWithInputFrom(c.input, setup);
+    setup.files[c.name] = callerLog(2);
+    const RunResult result = runWithInputFrom(c.name, setup);
     EXPECT_EQ(result.status, 1);
-    EXPECT_NE(result.err.find(std::string("ZOLVEN: can't write to ") +
-                              c.input + "\n"),
-              std::string::npos)
-        << result.err;
-    EXPECT_EQ(result.files.at(c.input), callerLog(2));
-  }
+    EXPECT_EQ(result.err, refusal(c.name));
+    EXPECT_EQ(result.files.at(c.name), callerLog(2));
+    EXPECT_EQ(result.files.size(), 1u);
+  });
 }
 
 // From a pipe "-" reads to the end, showing 100% alone, as for any input of
@@ -118,15 +208,18 @@ TEST(RunControl, StandardInputFromAPipe) {
 // The usage text and the version are output like a report: a full
 // standard output fails the run.
 TEST(RunControl, HelpAndVersionToAFullStandardOutputFail) {
-  for (const char* request : {"--help", "--version", "/?"}) {
-    SCOPED_TRACE(request);
+  struct Case {
+    const char* name;  // the request
+  };
+  const Case cases[] = {{"--help"}, {"--version"}, {"/?"}};
+  forEachRow(cases, [](const Case& c) {
     RunSetup setup;
-    setup.arguments = {request};
+    setup.arguments = {c.name};
     setup.standardOutput = "/dev/full";
     const RunResult result = runBinary(setup);
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.err, "ZOLVEN: can't write to standard output\n");
-  }
+  });
 }
 
 }  // namespace

@@ -22,7 +22,9 @@ struct Progress {
   void afterCycle(int64_t position, std::FILE* console) {
     // A length of 0 or less (empty when opened, or unknown) shows nothing.
     if (fileLength <= 0) return;
-    if (position < nextThreshold || position == fileLength) return;
+    // At or past the length taken at open (a log still being written) the
+    // row waits for its 100%: no entry reaches 100 before it.
+    if (position < nextThreshold || position >= fileLength) return;
     const int64_t percent = position * 20 / fileLength * 5;
     std::fprintf(console, "%" PRId64 "%% ", percent);
     nextThreshold =

@@ -4,7 +4,6 @@
 
 #include <cstddef>
 #include <cstdio>
-#include <string>
 
 namespace zolven {
 
@@ -17,18 +16,6 @@ struct ReportStream {
   size_t fill = 0;      // bytes waiting in the buffer
   bool failed = false;  // a write, flush or close has failed
 };
-
-/// Opens a report file for writing, in binary mode, creating it if missing;
-/// nullptr if it cannot be opened. What the file holds stays until
-/// emptyOutputFile.
-std::FILE* openOutputFile(const std::string& name);
-
-/// Empties a file of openOutputFile before anything is written to it; a
-/// device or a pipe stays as it is. False if the file cannot be emptied.
-bool emptyOutputFile(std::FILE* file);
-
-/// Standard output, switched to binary mode where the platform has one.
-std::FILE* standardOutput();
 
 /// Points the stream at `file`, with `buffer` (`capacity` bytes, at least
 /// one) as its full buffer.

@@ -19,7 +19,19 @@ struct FileIdentity {
 /// is no regular file (a device, a pipe) or cannot be examined.
 std::optional<FileIdentity> fileIdentity(const std::string& name);
 
+/// The identity of the regular file that standard output writes to;
+/// nothing for a terminal, a pipe or a device.
+std::optional<FileIdentity> standardOutputIdentity();
+
 /// The identity of the regular file that standard input reads, likewise.
 std::optional<FileIdentity> standardInputIdentity();
+
+/// False only when nothing is found under the name (a link that leads
+/// nowhere finds nothing); a file that cannot be examined exists.
+bool fileExists(const std::string& name);
+
+/// True if both names, their links followed, are the same name in the same
+/// directory, whether a file of that name exists yet or not.
+bool sameDirectoryEntry(const std::string& first, const std::string& second);
 
 }  // namespace zolven

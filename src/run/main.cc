@@ -1,9 +1,11 @@
 // The program entry: hands the arguments, without the program's own path,
 // to the run and exits with its status. On Windows the command line is
 // taken in UTF-16, so that any file name arrives, and passed on as UTF-8.
+// Closed standard streams are opened on the null device first of all.
 #include <string>
 #include <vector>
 
+#include "platform/standard_streams.h"
 #include "run/run.h"
 
 #if defined(_WIN32)
@@ -15,6 +17,7 @@
 #include "platform/wide_name_windows.h"
 
 int wmain(int argc, wchar_t** argv) {
+  zolven::openClosedStandardStreams();
   // Console messages are LF only, as everywhere; the report stream makes its
   // own CR LF and sets standard output to binary itself.
   ::_setmode(::_fileno(stderr), _O_BINARY);
@@ -27,6 +30,7 @@ int wmain(int argc, wchar_t** argv) {
 #else
 
 int main(int argc, char** argv) {
+  zolven::openClosedStandardStreams();
   return zolven::runZolven(std::vector<std::string>(argv + 1, argv + argc));
 }
 

@@ -1,4 +1,4 @@
-// Run control: options, report stream, the input files in order, sorting,
+// Run control: options, report files, the input files in order, sorting,
 // the reports, the elapsed time. Every error of the run ends here.
 #include "run/run.h"
 
@@ -12,6 +12,7 @@
 #include "platform/program_name.h"
 #include "report/graphic_report.h"
 #include "report/json_report.h"
+#include "report/output_file.h"
 #include "report/plain_report.h"
 #include "report/report_stream.h"
 #include "run/command_line.h"
@@ -63,22 +64,22 @@ void writeUsage(std::FILE* console) {
 
 // --help and --version: the answer alone, on standard output, LF only.
 int answerRequest(CommandLineStatus request) {
-  std::FILE* const out = standardOutput();
+  OutputFile out = standardOutputFile();
   if (request == CommandLineStatus::Help) {
-    writeUsage(out);
+    writeUsage(out.file);
   } else {
-    std::fprintf(out, "%s %s\n", kProgramName, kVersion);
+    std::fprintf(out.file, "%s %s\n", kProgramName, kVersion);
   }
-  if (std::fflush(out) != 0 || std::ferror(out) != 0) {
-    return cannotWrite(kStandardOutputName);
-  }
-  return 0;
+  return closeOutputFile(out) ? 0 : cannotWrite(kStandardOutputName);
 }
 
 // The input names of the run: the one caller file, or the whole series.
 std::string seriesName(const std::string& base, int k) {
   return base + static_cast<char>('0' + k);
 }
+
+// The graphic report's name: the report's with "G" appended.
+std::string graphicNameOf(const std::string& report) { return report + "G"; }
 
 // True if the file of identity `target` is one of the run's inputs.
 bool isInputFile(const std::optional<FileIdentity>& target,
@@ -95,6 +96,76 @@ bool isInputFile(const std::optional<FileIdentity>& target,
   return false;
 }
 
+// True if a report of this name would overwrite an input, or with /N take
+// the name of a series member that does not exist yet: the series would
+// then read it, at once or in the next run.
+bool takesAnInputsPlace(const std::string& name, const RunOptions& options) {
+  if (isInputFile(fileIdentity(name), options)) return true;
+  if (!options.numberedSeries) return false;
+  for (int k = 1; k <= kSeriesLength; ++k) {
+    if (sameDirectoryEntry(name, seriesName(*options.callerFile, k))) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// The report files of a run. Whatever is not committed when the run ends is
+// removed, so a failed run leaves every old report as it was.
+struct ReportFiles {
+  OutputFile plain;
+  OutputFile graphic;
+
+  ReportFiles() = default;
+  ReportFiles(const ReportFiles&) = delete;
+  ReportFiles& operator=(const ReportFiles&) = delete;
+  ~ReportFiles() {
+    discardOutputFile(graphic);
+    discardOutputFile(plain);
+  }
+};
+
+// Before any input is read: refuses a report, or a graphic report, that
+// would take an input's place, and opens the report. Answers an exit status
+// when the run must end.
+std::optional<int> openReport(const RunOptions& options, ReportFiles& reports) {
+  if (!options.reportFile) {
+    // Standard output sent to an input would write over it.
+    if (isInputFile(standardOutputIdentity(), options)) {
+      return cannotWrite(kStandardOutputName);
+    }
+    reports.plain = standardOutputFile();
+    return std::nullopt;
+  }
+  const std::string& name = *options.reportFile;
+  if (takesAnInputsPlace(name, options)) return cannotWrite(name);
+  if (!openOutputFile(name, reports.plain)) return cannotWrite(name);
+  if (options.graphicReport) {
+    const std::string graphicName = graphicNameOf(name);
+    // Nor over an input, nor over the report itself (REPORTG a link to it).
+    const std::optional<FileIdentity> graphicIdentity =
+        fileIdentity(graphicName);
+    if (takesAnInputsPlace(graphicName, options) ||
+        (graphicIdentity && graphicIdentity == fileIdentity(name))) {
+      return cannotWrite(graphicName);
+    }
+  }
+  return std::nullopt;
+}
+
+// Writes the graphic report to its own file, complete and closed before the
+// plain report is begun; false if that file cannot be written.
+bool writeGraphicFile(const std::string& name, const TallyStore& store,
+                      int16_t minimumCount, unsigned char* window,
+                      OutputFile& graphic) {
+  if (!openOutputFile(name, graphic)) return false;
+  ReportStream stream = makeReportStream(graphic.file, window, kWindowBytes);
+  std::fputs("\nPrinting graphics statistics...\n", stderr);
+  writeGraphicReport(stream, store, minimumCount);
+  const bool flushed = flushReportStream(stream);
+  return closeOutputFile(graphic) && flushed;
+}
+
 // Reads every input of the run; answers an exit status when one failed.
 std::optional<int> readInputs(const RunOptions& options, TallyStore& store,
                               unsigned char* window) {
@@ -108,8 +179,9 @@ std::optional<int> readInputs(const RunOptions& options, TallyStore& store,
       case ReadStatus::Read:
         break;
       case ReadStatus::CannotOpen:
-        // A series ends quietly at its first missing file after the first.
-        if (k > 1) return std::nullopt;
+        // A series ends quietly at its first missing file after the first;
+        // one that is there but cannot be read is an error.
+        if (k > 1 && !fileExists(name)) return std::nullopt;
         return errorReading(name);
       case ReadStatus::ReadFailed:
         return errorReading(name);
@@ -153,17 +225,13 @@ int runZolven(const std::vector<std::string>& arguments) {
   TallyStore store;
   if (options.downloadList) store.logFormat = LogFormat::DownloadList;
 
-  std::FILE* reportFile = standardOutput();
-  std::string reportName = kStandardOutputName;
-  if (options.reportFile) {
-    reportName = *options.reportFile;
-    // Never truncate a log that this run is about to read.
-    if (isInputFile(fileIdentity(reportName), options)) {
-      return cannotWrite(reportName);
-    }
-    reportFile = openOutputFile(reportName);
-    if (reportFile == nullptr) return cannotWrite(reportName);
+  ReportFiles reports;
+  if (const std::optional<int> refused = openReport(options, reports)) {
+    return *refused;
   }
+  const std::string reportName =
+      options.reportFile ? *options.reportFile : kStandardOutputName;
+  const std::string graphicName = graphicNameOf(reportName);
 
   clearTallyStore(store);
   // The input window, which becomes the reports' buffer once reading is done.
@@ -172,35 +240,16 @@ int runZolven(const std::vector<std::string>& arguments) {
   if (const std::optional<int> failed = readInputs(options, store, window)) {
     return *failed;
   }
-  // Only now is the report file emptied: a run that cannot read its input
-  // (a mistyped or missing name, names in the wrong order) leaves the file
-  // named as its report as it was.
-  if (options.reportFile && !emptyOutputFile(reportFile)) {
-    return cannotWrite(reportName);
-  }
   sortEntries(store);
 
-  if (options.graphicReport && options.reportFile) {
-    const std::string graphicName = reportName + "G";
-    // Nor over an input, nor over the report itself (REPORTG a link to it).
-    const std::optional<FileIdentity> graphicIdentity = fileIdentity(graphicName);
-    if (isInputFile(graphicIdentity, options) ||
-        (graphicIdentity && graphicIdentity == fileIdentity(reportName))) {
-      return cannotWrite(graphicName);
-    }
-    std::FILE* graphicFile = openOutputFile(graphicName);
-    if (graphicFile == nullptr) return cannotWrite(graphicName);
-    if (!emptyOutputFile(graphicFile)) {
-      std::fclose(graphicFile);
-      return cannotWrite(graphicName);
-    }
-    ReportStream graphic = makeReportStream(graphicFile, window, kWindowBytes);
-    std::fputs("\nPrinting graphics statistics...\n", stderr);
-    writeGraphicReport(graphic, store, options.minimumCount);
-    if (!closeReportStream(graphic)) return cannotWrite(graphicName);
+  if (options.graphicReport && options.reportFile &&
+      !writeGraphicFile(graphicName, store, options.minimumCount, window,
+                        reports.graphic)) {
+    return cannotWrite(graphicName);
   }
 
-  ReportStream report = makeReportStream(reportFile, window, kWindowBytes);
+  ReportStream report =
+      makeReportStream(reports.plain.file, window, kWindowBytes);
   std::fputs("\nPrinting statistics...\n\n", stderr);
   if (options.jsonReport) {
     writeJsonReport(report, store, options.minimumCount);
@@ -212,10 +261,15 @@ int runZolven(const std::vector<std::string>& arguments) {
   std::fprintf(stderr, "%s ran for %" PRId64 " seconds.\n", kProgramName,
                static_cast<int64_t>(end - start));
 
-  // The report is complete only once it has reached its file.
-  const bool written = options.reportFile ? closeReportStream(report)
-                                          : flushReportStream(report);
-  if (!written) return cannotWrite(reportName);
+  // The report is complete only once it has reached its file, and the
+  // reports replace their files only once both are complete.
+  const bool flushed = flushReportStream(report);
+  if (!closeOutputFile(reports.plain) || !flushed)
+    return cannotWrite(reportName);
+  if (const OutputFile* const failed =
+          commitOutputFiles({&reports.graphic, &reports.plain})) {
+    return cannotWrite(failed == &reports.graphic ? graphicName : reportName);
+  }
   return 0;
 }
 

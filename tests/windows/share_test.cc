@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -324,6 +325,60 @@ void namesBeyondAscii(const std::wstring& program, Checks& checks) {
                 test, "a report named as the log is refused, log unchanged");
 }
 
+// True if some file of the current directory matches `pattern`.
+bool anyFile(const wchar_t* pattern) {
+  WIN32_FIND_DATAW found;
+  const HANDLE search = ::FindFirstFileW(pattern, &found);
+  if (search == INVALID_HANDLE_VALUE) return false;
+  ::FindClose(search);
+  return true;
+}
+
+// A caller reads the bulletin while the board runs zolven.exe: the old
+// report, held open without delete sharing, cannot be replaced. zolven.exe
+// tries for about two seconds, then gives up with the old report kept and
+// no temporary file left; once the reader is gone the next run replaces it.
+void reportHeldOpenIsKept(const std::wstring& program, Checks& checks) {
+  const char* const test = "report held open by a reader";
+  const std::string old = "old bulletin\r\n";
+  for (const auto& [name, bytes] :
+       {std::pair{L"CALLER5", callRecords("ZETA.ZIP")}, {L"REPORT5", old}}) {
+    const HANDLE file =
+        ::CreateFileW(name, GENERIC_WRITE, kBoardSharing, nullptr,
+                      CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (!checks.expect(file != INVALID_HANDLE_VALUE && writeAll(file, bytes),
+                       test, "files created", lastError())) {
+      return;
+    }
+    ::CloseHandle(file);
+  }
+  const HANDLE reader =
+      ::CreateFileW(L"REPORT5", GENERIC_READ, kBoardSharing, nullptr,
+                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (!checks.expect(reader != INVALID_HANDLE_VALUE, test,
+                     "reader opens REPORT5", lastError())) {
+    return;
+  }
+  const ULONGLONG start = ::GetTickCount64();
+  const int held = runToEnd(program, {L"CALLER5", L"REPORT5"});
+  const ULONGLONG waited = ::GetTickCount64() - start;
+  ::CloseHandle(reader);
+  const std::string console = readWhole(L"zolven.err");
+  checks.expect(held == 1 && contains(console, "can't write to REPORT5\n"),
+                test, "run ends with 1 and can't write to REPORT5",
+                "status " + std::to_string(held) + "\n" + console);
+  checks.expect(waited >= 1500, test, "zolven.exe waited for the reader",
+                std::to_string(waited) + " ms");
+  checks.expect(readWhole(L"REPORT5") == old, test, "old report kept");
+  checks.expect(!anyFile(L"REPORT5*.tmp"), test, "no temporary file left");
+
+  const int free = runToEnd(program, {L"CALLER5", L"REPORT5"});
+  checks.expect(
+      free == 0 && contains(readWhole(L"REPORT5"), "ZETA.ZIP"), test,
+      "report replaced once the reader is gone",
+      "status " + std::to_string(free) + "\n" + readWhole(L"zolven.err"));
+}
+
 void removeFiles(const std::wstring& directory) {
   WIN32_FIND_DATAW found;
   const HANDLE search = ::FindFirstFileW((directory + L"\\*").c_str(), &found);
@@ -365,6 +420,7 @@ int wmain(int argc, wchar_t** argv) {
   boardOpensWhileRead(program, checks);
   pipeReadToItsEnd(program, checks);
   namesBeyondAscii(program, checks);
+  reportHeldOpenIsKept(program, checks);
 
   ::SetCurrentDirectoryW(L"..");
   removeFiles(directory);

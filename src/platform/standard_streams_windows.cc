@@ -1,0 +1,33 @@
+// Standard streams on Windows: a descriptor of the C runtime that has no
+// handle (a program started without one) gets the null device, "NUL".
+#include <fcntl.h>
+#include <io.h>
+
+#include <cstdint>
+#include <cstdio>
+
+#include "platform/standard_streams.h"
+
+namespace zolven {
+
+void openClosedStandardStreams() {
+  std::FILE* const streams[] = {stdin, stdout, stderr};
+  for (int fd = 0; fd <= 2; ++fd) {
+    // A runtime that gave the stream no descriptor at all (-2) reopens it.
+    if (::_fileno(streams[fd]) < 0) {
+      std::freopen("NUL", fd == 0 ? "rb" : "wb", streams[fd]);
+    }
+    // -1: no handle; -2: the runtime knows the stream has none.
+    const intptr_t handle = ::_get_osfhandle(fd);
+    if (handle != -1 && handle != -2) continue;
+    const int opened =
+        ::_open("NUL", (fd == 0 ? _O_RDONLY : _O_WRONLY) | _O_BINARY);
+    if (opened < 0) continue;
+    if (opened != fd) {
+      ::_dup2(opened, fd);
+      ::_close(opened);
+    }
+  }
+}
+
+}  // namespace zolven
