@@ -218,6 +218,8 @@ def golden_cases(binary, cases_dir):
         path = os.path.join(cases_dir, case)
         if not os.path.isdir(path):
             continue
+        if any(os.path.exists(os.path.join(path, f)) for f in ("setup", "streams")):
+            continue  # about the files and streams of a run, not its figures
         arguments = []
         if os.path.exists(os.path.join(path, "args")):
             with open(os.path.join(path, "args"), "rb") as f:

@@ -1,6 +1,6 @@
 // Run control through the real binary, for set-ups that a golden case cannot
-// hold: links between the files of a run, file modes, standard input that
-// is one of them or a pipe, a full standard output.
+// hold: links between the files of a run, file modes, standard input from a
+// pipe, a full standard output.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -147,43 +147,6 @@ std::string callerLog(int calls) {
     log += download + std::string(62 - download.size(), ' ') + "\r\n";
   }
   return log;
-}
-
-// Runs with standard input read from `name` in the working directory.
-RunResult runWithInputFrom(const std::string& name, RunSetup setup) {
-  const std::string script =
-      (std::filesystem::temp_directory_path() /
-       ("zolven-stdin-" + std::to_string(::getpid()) + ".sh"))
-          .string();
-  writeFile(script, "exec \"$@\" < " + name + "\n");
-  ::setenv("ZOLVEN_LAUNCHER", ("sh " + script).c_str(), 1);
-  RunResult result = runBinary(setup);
-  ::unsetenv("ZOLVEN_LAUNCHER");
-  std::filesystem::remove(script);
-  return result;
-}
-
-// "-" reads standard input; when that is the report file (or the graphic
-// one), writing the report would destroy the log being read.
-TEST(RunControl, StandardInputThatIsAReportIsRefused) {
-  if (std::getenv("ZOLVEN_LAUNCHER")) GTEST_SKIP() << "runs under a launcher";
-  struct Case {
-    const char* name;  // the file that standard input reads
-    std::vector<std::string> arguments;
-  };
-  const Case cases[] = {{"REPORT", {"-", "REPORT"}},
-                        {"REPORT", {"-", "REPORT", "/J"}},
-                        {"REPORTG", {"-", "REPORT", "/G"}}};
-  forEachRow(cases, [](const Case& c) {
-    RunSetup setup;
-    setup.arguments = c.arguments;
-    setup.files[c.name] = callerLog(2);
-    const RunResult result = runWithInputFrom(c.name, setup);
-    EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.err, refusal(c.name));
-    EXPECT_EQ(result.files.at(c.name), callerLog(2));
-    EXPECT_EQ(result.files.size(), 1u);
-  });
 }
 
 // From a pipe "-" reads to the end, showing 100% alone, as for any input of
