@@ -7,8 +7,10 @@
 #include "log_fuzzing.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  // A longer line stops the run instead of being consumed.
-  zolven::fuzzing::fuzzLog(data, size, zolven::LogFormat::DownloadList,
-                           zolven::parseDownloadRecord, 63);
+  // A longer line stops the run instead of being consumed; a transfer
+  // summary line is the longest kind.
+  zolven::fuzzing::fuzzLog(
+      data, size, zolven::LogFormat::DownloadList, zolven::parseDownloadRecord,
+      zolven::download_list_internal::kMaxSummaryLineBytes);
   return 0;
 }

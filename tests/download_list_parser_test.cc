@@ -1,6 +1,6 @@
-// Download-list lines: where a record ends, which name and protocol letter it
-// hands on, overlong lines, lines cut off by the end of the data, and whole
-// lists read through the window.
+// Download-list lines and transfer summary lines: where a record ends, which
+// name and protocol letter it hands on, overlong lines, lines cut off by the
+// end of the data, and whole lists read through the window.
 #include "intake/download_list_parser.h"
 
 #include <gtest/gtest.h>
@@ -73,6 +73,83 @@ std::vector<Row> recordRows() {
   };
 }
 
+// A transfer summary line of the later boards, `bytes` long with its CR LF,
+// made so by the length of the caller's name (at least 1 byte).
+std::string summaryLine(const char* flag, size_t bytes) {
+  const std::string rest = ",09-06-1993,12:32,SHOWFR11.ZIP,Z,1,External\r\n";
+  return std::string(flag) + "," + n(bytes - 4 - rest.size()) + rest;
+}
+
+// Transfer summary lines ("(D)," or "(U)," first) and lines that only look
+// like them. Until these were read as such, each counted a download of a
+// file named "(D)" or "(U)" with the caller's initial as its protocol, and
+// the first one over 63 bytes ended the run.
+std::vector<Row> summaryRows() {
+  const std::string tooLong = kNothing;
+  const std::string download =
+      "(D),RAY COOK,09-06-1993,12:32,SHOWFR11.ZIP,Z,1,1877\r\n";
+  const std::string upload =
+      "(U),RAY COOK,09-06-1993,12:40,NEWGAME.ZIP,Z,0,1650\r\n";
+  const std::string blanks =
+      "(D),RAY COOK,09-06-1993,12:32,SHOWFR11.ZIP,Z, 0 , 1877\r\n";
+  const std::string external =
+      "(D),ALEXANDRA MONTGOMERY-SMYTHE,12-24-1995,23:59,WIN95.ZIP,Y,12,"
+      "External\r\n";
+  const std::string fourFields = "(D),RAY COOK,09-06-1993,12:32\r\n";
+  const std::string fiveFields =
+      "(D),RAY COOK,09-06-1993,12:32,SHOWFR11.ZIP\r\n";
+  const auto size = [](const std::string& bytes) {
+    return static_cast<int64_t>(bytes.size());
+  };
+  const std::string shown = "dl 1/1 ul 0/0 Z:1 SHOWFR11.ZIP=1";
+  return {
+      {"download", download, size(download), shown},
+      {"upload counts nothing", upload, size(upload), kNothing},
+      {"blanks around the error count", blanks, size(blanks), shown},
+      {"External speed, over 63 bytes", external, size(external),
+       "dl 1/1 ul 0/0 Y:1 WIN95.ZIP=1"},
+      {"150 bytes", summaryLine("(D)", 150), 150, shown},
+      {"151 bytes", summaryLine("(D)", 151), 0, tooLong},
+      {"upload of 150 bytes", summaryLine("(U)", 150), 150, kNothing},
+      {"upload of 151 bytes", summaryLine("(U)", 151), 0, tooLong},
+      {"fewer than five fields", fourFields, size(fourFields),
+       "dl 1/1 ul 0/0 =1"},
+      {"flag alone", "(D),\r\n", 6, "dl 1/1 ul 0/0 =1"},
+      {"five fields, the line end not in the name", fiveFields,
+       size(fiveFields), "dl 1/1 ul 0/0 SHOWFR11.ZIP=1"},
+      {"line feed alone", "(D),R,D,T,F.ZIP,Z,1,9\n", 22,
+       "dl 1/1 ul 0/0 Z:1 F.ZIP=1"},
+      {"empty name field", "(D),R,D,T,,Z,1,9\r\n", 18, "dl 1/1 ul 0/0 Z:1 =1"},
+      {"empty protocol field", "(D),R,D,T,F.ZIP,,1,9\r\n", 22,
+       "dl 1/1 ul 0/0 F.ZIP=1"},
+      {"lower-case protocol", "(D),R,D,T,F.ZIP,z,1,9\r\n", 23,
+       "dl 1/1 ul 0/0 F.ZIP=1"},
+      {"zero byte ends the name", std::string("(D),R,D,T,F\0X.ZIP,Z\r\n", 21),
+       21, "dl 1/1 ul 0/0 Z:1 F=1"},
+      // The comma-then-line-feed rule of list lines does not carry over.
+      {"ends at its first line feed", "(D),R,D,T,F.ZIP,\nB.ZIP,Z\n", 17,
+       "dl 1/1 ul 0/0 F.ZIP=1"},
+      {"(D) without the comma", "(D) SHOWFR11.ZIP,Z\r\n", 20,
+       "dl 1/1 ul 0/0 Z:1 (D) SHOWFR11.ZIP=1"},
+      {"(D) alone", "(D)\r\n", 5, "dl 1/1 ul 0/0 (D)\\r=1"},
+      {"(D) without the comma, 64 bytes", "(D) " + n(59) + "\n", 0, tooLong},
+      {"other flag", "(X),RAY,D,T,F.ZIP,Z\r\n", 21, "dl 1/1 ul 0/0 R:1 (X)=1"},
+      {"lower-case flag", "(d),RAY,D,T,F.ZIP,Z\r\n", 21,
+       "dl 1/1 ul 0/0 R:1 (d)=1"},
+      {"bracket flag", "[D],RAY,D,T,F.ZIP,Z\r\n", 21,
+       "dl 1/1 ul 0/0 R:1 [D]=1"},
+  };
+}
+
+std::vector<Row> allRows() {
+  std::vector<Row> rows = recordRows();
+  for (Row& row : summaryRows()) {
+    row.name = "summary: " + row.name;
+    rows.push_back(std::move(row));
+  }
+  return rows;
+}
+
 // Parses `bytes` as the whole of the valid data, in a heap buffer of
 // exactly that size so that the sanitizer sees any byte touched beyond it.
 RecordResult parseExact(const std::string& bytes, TallyStore& store,
@@ -99,7 +176,7 @@ void expectRow(const Row& row, const RecordResult& result,
 }
 
 TEST(DownloadRecord, RecordsInTheMiddleOfAFile) {
-  forEachRow(recordRows(), [&](const Row& row) {
+  forEachRow(allRows(), [&](const Row& row) {
     TallyStore store;
     const std::string data = row.bytes + kTail;
     std::string after;
@@ -113,7 +190,7 @@ TEST(DownloadRecord, RecordsInTheMiddleOfAFile) {
 // The same records as the last bytes of a file: the end of the data right
 // behind the line feed changes nothing.
 TEST(DownloadRecord, RecordsAtTheEndOfTheData) {
-  forEachRow(recordRows(), [&](const Row& row) {
+  forEachRow(allRows(), [&](const Row& row) {
     TallyStore store;
     expectRow(row, parseExact(row.bytes, store), store);
   });
@@ -170,6 +247,59 @@ TEST(DownloadRecord, EveryPrefixEndsAtTheEndOfTheData) {
       EXPECT_EQ(describeTally(store), expected);
     }
   }
+}
+
+// A summary line cut short by the end of the data: the first three bytes
+// are a list line's name, then the fields count up to where the data ends.
+TEST(DownloadRecord, EveryPrefixOfASummaryLine) {
+  const std::string line = "(D),R,D,T,F.ZIP,Z,1,9\r\n";
+  const size_t nameAt = 10;  // after the fourth comma
+  for (size_t length = 1; length <= line.size(); ++length) {
+    const std::string prefix = line.substr(0, length);
+    SCOPED_TRACE(escapedBytes(prefix));
+    std::string expected = "dl 1/1 ul 0/0";
+    if (length > 16) expected += " Z:1";
+    if (length < 4) {
+      expected += " " + escapedBytes(prefix) + "=1";
+    } else if (length <= nameAt) {
+      expected += " =1";
+    } else {
+      expected += " " +
+                  prefix.substr(nameAt, std::min<size_t>(length - nameAt, 5)) +
+                  "=1";
+    }
+    TallyStore store;
+    RecordResult result = parseExact(prefix, store);
+    EXPECT_EQ(result.stop, RecordStop::None);
+    EXPECT_EQ(result.consumed, static_cast<int64_t>(length));
+    EXPECT_EQ(describeTally(store), expected);
+
+    std::string upload = prefix;
+    if (length >= 2) upload[1] = 'U';
+    store = TallyStore();
+    result = parseExact(upload, store);
+    EXPECT_EQ(result.consumed, static_cast<int64_t>(length));
+    EXPECT_EQ(
+        describeTally(store),
+        length < 4 ? "dl 1/1 ul 0/0 " + escapedBytes(upload) + "=1" : kNothing);
+  }
+}
+
+// The last 150 bytes of a file without a line feed are a whole summary line;
+// in the middle of a file the same bytes are too long.
+TEST(DownloadRecord, SummaryLineEndedByTheEndOfTheData) {
+  const std::string line = "(D)," + n(146);
+  TallyStore store;
+  EXPECT_EQ(parseExact(line, store).consumed, 150);
+  EXPECT_EQ(describeTally(store), "dl 1/1 ul 0/0 =1");
+  store = TallyStore();
+  EXPECT_EQ(parseExact(line + "\n", store).stop, RecordStop::LineTooLong);
+  store = TallyStore();
+  EXPECT_EQ(parseExact(line + kTail, store).stop, RecordStop::LineTooLong);
+  // A carriage return right before the end of the data is the line end's.
+  store = TallyStore();
+  EXPECT_EQ(parseExact("(D),R,D,T,F.ZIP\r", store).consumed, 16);
+  EXPECT_EQ(describeTally(store), "dl 1/1 ul 0/0 F.ZIP=1");
 }
 
 // Some lists end with the byte 26 as an end-of-file mark; only that byte
@@ -246,6 +376,37 @@ TEST_F(DownloadList, StopsAtTheFirstLineTooLong) {
   // The message is run control's; the parser prints nothing itself.
   EXPECT_EQ(shown,
             "\nDOWNLOAD.TXT: Percentage of file processed -------------->\n");
+}
+
+// A transfer summary through the read cycle: lines over 63 bytes, an
+// upload that adds nothing, and the last lines handed over at the end of
+// the file, the very last without its line end.
+TEST_F(DownloadList, ReadsATransferSummary) {
+  std::string list;
+  for (int i = 0; i < 4; ++i) {
+    list +=
+        "(D),ALEXANDRA MONTGOMERY-SMYTHE,12-24-1995,23:59,WIN95.ZIP,Y, 1 ,"
+        "External\r\n";
+  }
+  list += "(U),RAY COOK,09-06-1993,12:40,NEWGAME.ZIP,Z,0,1650\r\n";
+  list += "(D),RAY COOK,09-06-1993,12:32,SHOWFR11.ZIP,Z,1,1877\r\n";
+  list += "(D),RAY COOK,09-06-1993,12:33,WIN95.ZIP,X,0,External";
+  ASSERT_GT(list.size(), 300u);
+  EXPECT_EQ(read(list).status, ReadStatus::Read);
+  EXPECT_EQ(describeTally(store),
+            "dl 6/6 ul 0/0 X:1 Y:4 Z:1 WIN95.ZIP=5 SHOWFR11.ZIP=1");
+}
+
+// The fourth line is one byte over the summary limit: reading stops there.
+TEST_F(DownloadList, StopsAtASummaryLineTooLong) {
+  std::string list;
+  for (int i = 0; i < 3; ++i) list += summaryLine("(D)", 150);
+  list += summaryLine("(D)", 151) + summaryLine("(D)", 150);
+  const ReadOutcome outcome = read(list);
+  EXPECT_EQ(outcome.status, ReadStatus::Stopped);
+  EXPECT_EQ(outcome.stop, RecordStop::LineTooLong);
+  EXPECT_EQ(outcome.recordNumber, 3);
+  EXPECT_EQ(describeTally(store), "dl 3/3 ul 0/0 Z:3 SHOWFR11.ZIP=3");
 }
 
 // A table too big for the cache is asked for names ahead of the counting:

@@ -1,5 +1,5 @@
 // Download-list lines: a file name, optionally a comma and a protocol
-// letter; every line is one successful download.
+// letter; or a later board's transfer summary line of eight fields.
 #pragma once
 
 #include <algorithm>
@@ -14,7 +14,8 @@
 namespace zolven {
 
 /// Parses the download-list line at `record`; stops the run with
-/// LineTooLong for a line of more than 63 bytes.
+/// LineTooLong for a line longer than its kind allows (63 bytes, or 150
+/// for a transfer summary).
 RecordResult parseDownloadRecord(unsigned char* record, int64_t available,
                                  int64_t recordNumber, TallyStore& store,
                                  std::FILE* console);
@@ -22,12 +23,36 @@ RecordResult parseDownloadRecord(unsigned char* record, int64_t available,
 // internal: the pieces of a line, for the inline parser below.
 namespace download_list_internal {
 
-// A line, its line feed included, never takes more than this many bytes.
+// A list line, its line feed included, never takes more than this many
+// bytes.
 inline constexpr int64_t kMaxLineBytes = 63;
+
+// A transfer summary line, longer for its caller name and its speed
+// ("External"), takes at most this many: the reader's look-ahead.
+inline constexpr int64_t kMaxSummaryLineBytes = 150;
+static_assert(kMaxSummaryLineBytes <= kLookahead,
+              "a summary line handed over mid-file is in the window whole");
 
 // The byte that some lists carry after their last line feed as an
 // end-of-file mark; alone there it is no line.
 inline constexpr unsigned char kEndOfFileMark = 26;
+
+// What a line is, from its first four bytes.
+enum class LineKind {
+  List,             // a file name, then optionally a comma and the letter
+  SummaryDownload,  // "(D)," then caller, date, time, file, letter, ...
+  SummaryUpload,    // "(U)," likewise; it counts nothing
+};
+
+inline LineKind lineKind(const unsigned char* record, int64_t available) {
+  if (available < 4 || record[0] != '(' || record[2] != ')' ||
+      record[3] != ',') {
+    return LineKind::List;
+  }
+  if (record[1] == 'D') return LineKind::SummaryDownload;
+  if (record[1] == 'U') return LineKind::SummaryUpload;
+  return LineKind::List;
+}
 
 // Offset of the first `byte` in [from, to) of `record`, or -1.
 inline int64_t find(const unsigned char* record, unsigned char byte,
@@ -39,28 +64,44 @@ inline int64_t find(const unsigned char* record, unsigned char byte,
                           : static_cast<const unsigned char*>(found) - record;
 }
 
-}  // namespace download_list_internal
+// The bytes a line takes whose ending line feed is at `lineFeed` (-1: none
+// among its first `maxBytes`), or 0 when it is too long. The end of the data
+// ends a line as a line feed would, without adding a byte to it.
+inline int64_t lineBytes(int64_t lineFeed, int64_t available,
+                         int64_t maxBytes) {
+  if (lineFeed >= 0) return lineFeed + 1;
+  return available <= maxBytes ? available : 0;
+}
 
-/// parseDownloadRecord itself, inline for the reader's loop: every line of
-/// a list is a record, and the call cost a twentieth of a run.
-[[gnu::always_inline]] inline RecordResult parseDownloadRecordInline(
-    unsigned char* record, int64_t available, TallyStore& store) {
-  namespace in = download_list_internal;
-  using in::find;
-  using in::kEndOfFileMark;
-  using in::kMaxLineBytes;
-  assert(available >= 1);
-  // Records are handed over only while more than 150 bytes follow them, so
-  // a single byte left is the very end of the file.
-  if (available == 1 && record[0] == kEndOfFileMark) {
-    return {1, RecordStop::None};
+// Counts one download of the name at [nameStart, nameEnd), and the protocol
+// letter, the byte after `comma`, unless there is no comma (-1) or it is
+// the last byte of the line. The name goes by its length, so the byte that
+// ends it is left as it is; a zero byte inside it ends it early.
+inline RecordResult countLineDownload(TallyStore& store,
+                                      const unsigned char* record,
+                                      int64_t nameStart, int64_t nameEnd,
+                                      int64_t comma, int64_t consumed) {
+  const int64_t zero = find(record, '\0', nameStart, nameEnd);
+  const int64_t nameLength = (zero >= 0 ? zero : nameEnd) - nameStart;
+  if (!countDownload(store, record + nameStart,
+                     static_cast<size_t>(nameLength))) {
+    return {0, RecordStop::OutOfMemory};
   }
+  ++store.transfers.downloadsAttempted;
+  ++store.transfers.downloadsSuccessful;
+  if (comma >= 0 && comma + 1 < consumed) {
+    countProtocol(store, Direction::Download, record[comma + 1]);
+  }
+  return {consumed, RecordStop::None};
+}
 
+// A list line: the name up to the first comma or line feed, the letter
+// after the comma.
+inline RecordResult parseListLine(const unsigned char* record,
+                                  int64_t available, TallyStore& store) {
   // Nothing decides a line beyond its first 63 bytes, and nothing past the
-  // end of the data is looked at. The end of the data ends a line as a line
-  // feed would, without adding a byte to it.
+  // end of the data is looked at.
   const int64_t limit = std::min(available, kMaxLineBytes);
-  const bool cutByEnd = available <= kMaxLineBytes;
   const int64_t firstLineFeed = find(record, '\n', 0, limit);
   const int64_t comma =
       find(record, ',', 0, firstLineFeed >= 0 ? firstLineFeed : limit);
@@ -77,30 +118,59 @@ inline int64_t find(const unsigned char* record, unsigned char byte,
     end = firstLineFeed == comma + 1 ? find(record, '\n', comma + 2, limit)
                                      : firstLineFeed;
   }
-  int64_t consumed;
-  if (end >= 0) {
-    consumed = end + 1;
-  } else if (cutByEnd) {
-    consumed = available;
-  } else {
-    return {0, RecordStop::LineTooLong};
-  }
+  const int64_t consumed = lineBytes(end, available, kMaxLineBytes);
+  if (consumed == 0) return {0, RecordStop::LineTooLong};
+  return countLineDownload(store, record, 0, nameEnd, comma, consumed);
+}
 
-  // The name goes by its length, so the byte that ends it is left as it is.
-  // A zero byte inside it ends it early.
-  const int64_t zero = find(record, '\0', 0, nameEnd);
-  const int64_t nameLength = zero >= 0 ? zero : nameEnd;
-  if (!countDownload(store, record, static_cast<size_t>(nameLength))) {
-    return {0, RecordStop::OutOfMemory};
-  }
+// A transfer summary line: comma-separated fields up to its line end, the
+// file name the fifth, the protocol letter the first byte of the sixth.
+// It always ends at its first line feed. Kept out of the reader's loop, so
+// that the loop stays small for plain lists; a summary line's field scans
+// cost far more than the call.
+[[gnu::noinline]] inline RecordResult parseSummaryLine(
+    const unsigned char* record, int64_t available, LineKind kind,
+    TallyStore& store) {
+  const int64_t limit = std::min(available, kMaxSummaryLineBytes);
+  const int64_t lineFeed = find(record, '\n', 4, limit);
+  const int64_t consumed = lineBytes(lineFeed, available, kMaxSummaryLineBytes);
+  if (consumed == 0) return {0, RecordStop::LineTooLong};
+  if (kind == LineKind::SummaryUpload) return {consumed, RecordStop::None};
 
-  ++store.transfers.downloadsAttempted;
-  ++store.transfers.downloadsSuccessful;
-  // A comma that is the last byte of the data has no letter after it.
-  if (comma >= 0 && comma + 1 < consumed) {
-    countProtocol(store, Direction::Download, record[comma + 1]);
+  // The fields end at the line end: the line feed, or the end of the data,
+  // and a carriage return right before it.
+  int64_t textEnd = lineFeed >= 0 ? lineFeed : consumed;
+  if (record[textEnd - 1] == '\r') --textEnd;
+  int64_t fieldEnd = 3;  // the comma that ends the flag, field 1
+  for (int field = 2; field <= 4 && fieldEnd >= 0; ++field) {
+    fieldEnd = find(record, ',', fieldEnd + 1, textEnd);
   }
-  return {consumed, RecordStop::None};
+  // Fewer than five fields: a download of the empty name.
+  const int64_t nameStart = fieldEnd >= 0 ? fieldEnd + 1 : textEnd;
+  const int64_t nameComma = find(record, ',', nameStart, textEnd);
+  return countLineDownload(store, record, nameStart,
+                           nameComma >= 0 ? nameComma : textEnd, nameComma,
+                           consumed);
+}
+
+}  // namespace download_list_internal
+
+/// parseDownloadRecord itself, inline for the reader's loop: every line of
+/// a list is a record, and the call cost a twentieth of a run.
+[[gnu::always_inline]] inline RecordResult parseDownloadRecordInline(
+    unsigned char* record, int64_t available, TallyStore& store) {
+  namespace in = download_list_internal;
+  assert(available >= 1);
+  // Records are handed over only while more than 150 bytes follow them, so
+  // a single byte left is the very end of the file.
+  if (available == 1 && record[0] == in::kEndOfFileMark) {
+    return {1, RecordStop::None};
+  }
+  const in::LineKind kind = in::lineKind(record, available);
+  if (kind == in::LineKind::List) {
+    return in::parseListLine(record, available, store);
+  }
+  return in::parseSummaryLine(record, available, kind, store);
 }
 
 }  // namespace zolven
