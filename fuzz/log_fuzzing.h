@@ -1,5 +1,5 @@
 // The common body of the log fuzzers: arbitrary bytes through the real
-// reader, a record parser held to its contract, the tallies and both reports.
+// reader, a record parser held to its contract, the tallies and the reports.
 #pragma once
 
 #include <cstddef>
@@ -17,6 +17,7 @@
 #include "intake/memory_input.h"
 #include "intake/record.h"
 #include "report/graphic_report.h"
+#include "report/json_report.h"
 #include "report/plain_report.h"
 #include "report/report_stream.h"
 #include "tally/popularity_sort.h"
@@ -234,10 +235,9 @@ inline void checkOrder(const TallyStore& store) {
 
 using ReportWriter = void (*)(ReportStream&, const TallyStore&, int16_t);
 
-/// Writes one report to memory and checks it closes with `closing`.
-inline void checkReport(ReportWriter write, const TallyStore& store,
-                        const ReadPlan& plan, const std::string& closing,
-                        unsigned char* buffer) {
+/// Writes one report to memory and answers its bytes.
+inline std::string writtenReport(ReportWriter write, const TallyStore& store,
+                                 const ReadPlan& plan, unsigned char* buffer) {
   char* text = nullptr;
   size_t size = 0;
   std::FILE* file = open_memstream(&text, &size);
@@ -247,6 +247,14 @@ inline void checkReport(ReportWriter write, const TallyStore& store,
   require(closeReportStream(stream), "a report to memory is written");
   const std::string report(text, size);
   std::free(text);
+  return report;
+}
+
+/// Writes one report to memory and checks it closes with `closing`.
+inline void checkReport(ReportWriter write, const TallyStore& store,
+                        const ReadPlan& plan, const std::string& closing,
+                        unsigned char* buffer) {
+  const std::string report = writtenReport(write, store, plan, buffer);
   require(report.size() >= closing.size() &&
               report.compare(report.size() - closing.size(), closing.size(),
                              closing) == 0,
@@ -257,6 +265,48 @@ inline void checkReport(ReportWriter write, const TallyStore& store,
        at = report.find('\n', at + 1)) {
     require(at > 0 && report[at - 1] == '\r', "every line feed is CR LF");
   }
+}
+
+/// Writes the JSON report to memory and checks its frame: well-formed
+/// UTF-8, no control byte but its own line feeds (so names and dates are
+/// escaped), one line a listed file.
+inline void checkJsonReport(const TallyStore& store, const ReadPlan& plan,
+                            unsigned char* buffer) {
+  const std::string report =
+      writtenReport(writeJsonReport, store, plan, buffer);
+  size_t lines = 0;
+  for (size_t at = 0; at < report.size();) {
+    const auto byte = static_cast<unsigned char>(report[at]);
+    require(byte == '\n' || (byte >= 0x20 && byte != 0x7F),
+            "the JSON report holds no control byte unescaped");
+    lines += byte == '\n' ? 1 : 0;
+    // A lead byte of two or three bytes and its continuation bytes.
+    const size_t length = byte < 0x80 ? 1 : byte >= 0xE0 ? 3 : 2;
+    require(byte < 0x80 || (byte >= 0xC2 && byte <= 0xEF),
+            "the JSON report's UTF-8 has its lead bytes");
+    for (size_t k = 1; k < length; ++k) {
+      require(at + k < report.size() &&
+                  (static_cast<unsigned char>(report[at + k]) & 0xC0) == 0x80,
+              "the JSON report's UTF-8 has its continuation bytes");
+    }
+    at += length;
+  }
+  size_t listed = 0;
+  while (listed < store.entries.size() &&
+         store.entries[listed]->count >= plan.minimumCount) {
+    ++listed;
+  }
+  size_t names = 0;
+  for (size_t at = report.find("{\"name\": \""); at != std::string::npos;
+       at = report.find("{\"name\": \"", at + 1)) {
+    ++names;
+  }
+  require(names == listed, "the JSON report names every listed file once");
+  require(lines == (listed == 0 ? 9 : 10 + listed),
+          "the JSON report has a line for each listed file");
+  require(
+      report.size() >= 2 && report.compare(report.size() - 2, 2, "}\n") == 0,
+      "the JSON report ends with its closing brace");
 }
 
 /// The whole run over the content of the input files, read as `plan` says,
@@ -300,6 +350,7 @@ inline void fuzzContent(const ReadPlan& plan, const std::string& content,
   checkOrder(store);
   checkReport(writePlainReport, store, plan, "\r\n\r\n", window);
   checkReport(writeGraphicReport, store, plan, "\x1b[0m\r\n", window);
+  checkJsonReport(store, plan, window);
 }
 
 /// The whole run over one fuzz input of the small log fuzzers: its first
