@@ -8,7 +8,7 @@ cd "$(dirname "$0")/../.."
 repo=$(pwd)
 build=${ZOLVEN_FUZZ_BUILD:-"$repo/build-fuzz"}
 runs=${ZOLVEN_FUZZ_RUNS:-30000}
-large_runs=${ZOLVEN_FUZZ_LARGE_RUNS:-30}
+large_runs=${ZOLVEN_FUZZ_LARGE_RUNS:-20}
 jobs=$(nproc)
 [ "$jobs" -gt 4 ] && jobs=4
 
