@@ -59,10 +59,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   bool graphic = false;
   bool series = false;
   bool list = false;
+  bool json = false;
   std::optional<std::string> unknown;
+  // Help or version, asked for before any unknown option.
+  std::optional<zolven::CommandLineStatus> request;
   for (const std::string& argument : arguments) {
     if (!isOptionForm(argument)) {
       if (!caller) {
+        if (argument == "--help" || argument == "-h") {
+          request = zolven::CommandLineStatus::Help;
+          break;
+        }
+        if (argument == "--version") {
+          request = zolven::CommandLineStatus::Version;
+          break;
+        }
         caller = argument;
       } else if (!report) {
         report = argument;
@@ -79,12 +90,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       graphic = true;
     } else if (key == 'n' || key == 'N') {
       series = true;
+    } else if (key == 'j' || key == 'J') {
+      json = true;
+    } else if (key == '?') {
+      request = zolven::CommandLineStatus::Help;
+      break;
     } else {
       unknown = argument;
       break;
     }
   }
 
+  if (request) {
+    require(line.status == *request, "help and version are answered");
+    return 0;
+  }
   if (unknown) {
     require(line.status == zolven::CommandLineStatus::UnknownOption,
             "an unknown option is refused");
@@ -102,7 +122,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   require(options.reportFile == report, "the second name is the report");
   require(options.minimumCount == minimum, "the last count option holds");
   require(options.graphicReport == graphic &&
-              options.numberedSeries == series && options.downloadList == list,
+              options.numberedSeries == series &&
+              options.downloadList == list && options.jsonReport == json,
           "the switches are as given");
   return 0;
 }

@@ -1,5 +1,5 @@
 // The common body of the log fuzzers: arbitrary bytes through the real
-// reader, a record parser held to its contract, the tallies and both reports.
+// reader, a record parser held to its contract, the tallies and the reports.
 #pragma once
 
 #include <cstddef>
@@ -8,13 +8,16 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <set>
 #include <string>
+#include <string_view>
+#include <unordered_set>
+#include <utility>
 
 #include "intake/caller_file_reader.h"
 #include "intake/memory_input.h"
 #include "intake/record.h"
 #include "report/graphic_report.h"
+#include "report/json_report.h"
 #include "report/plain_report.h"
 #include "report/report_stream.h"
 #include "tally/popularity_sort.h"
@@ -54,51 +57,85 @@ inline ParserUnderTest& parserUnderTest() {
 /// ahead, and no record is longer than 64.
 inline constexpr int64_t kCopiedBytes = 512;
 
-/// Runs the real parser on a heap copy of exactly the bytes it is handed, so
-/// a read or write past them is caught by AddressSanitizer, then holds it to
-/// the hand-off contract: 1..available bytes consumed, and no byte beyond
-/// them changed. The record's own bytes go back into the window. Records
-/// that have more than kCopiedBytes behind them are handed kCopiedBytes,
-/// which a parser that keeps to its 150 bytes of look-ahead cannot tell.
-inline RecordResult checkedParse(unsigned char* record, int64_t available,
-                                 int64_t recordNumber, TallyStore& store,
-                                 std::FILE* console) {
+inline uint64_t attemptedTransfers(const TallyStore& store) {
+  return store.transfers.downloadsAttempted + store.transfers.uploadsAttempted;
+}
+
+/// Holds a parser's answer to the hand-off contract: 1..available bytes
+/// consumed, no more than its format allows, no byte beyond them changed
+/// (`before` is what the `available` bytes held, `after` what they hold now),
+/// and at most one transfer a record.
+inline void checkHandOff(const RecordResult& result, int64_t available,
+                         const unsigned char* before,
+                         const unsigned char* after, uint64_t attemptedBefore,
+                         const TallyStore& store) {
+  require(result.consumed >= 1 && result.consumed <= available,
+          "consumed lies in 1..available");
+  require(result.consumed <= parserUnderTest().longestRecord,
+          "no record is longer than its format allows");
+  const auto consumed = static_cast<size_t>(result.consumed);
+  require(std::memcmp(before + consumed, after + consumed,
+                      static_cast<size_t>(available) - consumed) == 0,
+          "a parser writes nothing beyond the record it consumes");
+  require(attemptedTransfers(store) <= attemptedBefore + 1,
+          "one record is at most one transfer");
+}
+
+/// Where a record handed over lies: in the window, with 1 or more bytes.
+inline void checkRecordPlace(const unsigned char* record, int64_t available) {
   const ParserUnderTest& current = parserUnderTest();
   require(available >= 1, "a record is handed over with 1 or more bytes");
   require(
       record >= current.windowBegin && record + available <= current.windowEnd,
       "a record lies inside the window");
+}
+
+/// Runs the real parser on a heap copy of exactly the bytes it is handed, so
+/// a read or write past them is caught by AddressSanitizer, then holds it to
+/// the hand-off contract. The record's own bytes go back into the window.
+/// Records that have more than kCopiedBytes behind them are handed
+/// kCopiedBytes, which a parser that keeps to its 150 bytes of look-ahead
+/// cannot tell.
+inline RecordResult checkedParse(unsigned char* record, int64_t available,
+                                 int64_t recordNumber, TallyStore& store,
+                                 std::FILE* console) {
+  checkRecordPlace(record, available);
   if (available > kCopiedBytes) available = kCopiedBytes;
   const auto size = static_cast<size_t>(available);
   const std::unique_ptr<unsigned char[]> exact(new unsigned char[size]);
   std::memcpy(exact.get(), record, size);
 
-  const uint64_t attemptedBefore =
-      store.transfers.downloadsAttempted + store.transfers.uploadsAttempted;
-  RecordResult result =
-      current.parse(exact.get(), available, recordNumber, store, console);
+  const uint64_t attemptedBefore = attemptedTransfers(store);
+  RecordResult result = parserUnderTest().parse(exact.get(), available,
+                                                recordNumber, store, console);
   // The copy goes with this call: the names in it are counted now.
   if (!settleDownloads(store)) result = {0, RecordStop::OutOfMemory};
   if (result.stop != RecordStop::None) return result;
-
-  require(result.consumed >= 1 && result.consumed <= available,
-          "consumed lies in 1..available");
-  require(result.consumed <= current.longestRecord,
-          "no record is longer than its format allows");
-  const auto consumed = static_cast<size_t>(result.consumed);
-  require(std::memcmp(exact.get() + consumed, record + consumed,
-                      size - consumed) == 0,
-          "a parser writes nothing beyond the record it consumes");
-  std::memcpy(record, exact.get(), consumed);
-  require(
-      store.transfers.downloadsAttempted + store.transfers.uploadsAttempted <=
-          attemptedBefore + 1,
-      "one record is at most one transfer");
+  checkHandOff(result, available, record, exact.get(), attemptedBefore, store);
+  std::memcpy(record, exact.get(), static_cast<size_t>(result.consumed));
   return result;
 }
 
-/// How one fuzz input is read: its first byte chooses the reading, the rest
-/// is the content of the input files.
+/// Runs the real parser where the record lies, in the window, as a real run
+/// does: the downloads it counts may wait in the file table until the window
+/// moves on. Then holds it to the hand-off contract.
+inline RecordResult checkedInPlace(unsigned char* record, int64_t available,
+                                   int64_t recordNumber, TallyStore& store,
+                                   std::FILE* console) {
+  checkRecordPlace(record, available);
+  static unsigned char before[kCopiedBytes];
+  const int64_t compared = available < kCopiedBytes ? available : kCopiedBytes;
+  std::memcpy(before, record, static_cast<size_t>(compared));
+
+  const uint64_t attemptedBefore = attemptedTransfers(store);
+  const RecordResult result =
+      parserUnderTest().parse(record, available, recordNumber, store, console);
+  if (result.stop != RecordStop::None) return result;
+  checkHandOff(result, compared, before, record, attemptedBefore, store);
+  return result;
+}
+
+/// How the content of the input files is read.
 struct ReadPlan {
   int64_t maxRead = 0;      // short reads; 0: as much as fits
   bool lengthKnown = true;  // false: read like a pipe
@@ -107,11 +144,15 @@ struct ReadPlan {
   int16_t minimumCount = 1;
 };
 
-inline ReadPlan planFrom(unsigned char choice) {
-  static const int64_t kMaxReads[] = {0, 1, 2, 7, 64, 151, 152, 1000};
+/// Read sizes of short reads, 0 for as much as fits.
+using ReadSizes = int64_t[8];
+inline constexpr ReadSizes kShortReads = {0, 1, 2, 7, 64, 151, 152, 1000};
+
+inline ReadPlan planFrom(unsigned char choice,
+                         const ReadSizes& readSizes = kShortReads) {
   static const int16_t kMinimumCounts[] = {1, 0, 2, -32768};
   ReadPlan plan;
-  plan.maxRead = kMaxReads[choice & 7u];
+  plan.maxRead = readSizes[choice & 7u];
   plan.lengthKnown = (choice & 8u) == 0;
   plan.twoFiles = (choice & 16u) != 0;
   plan.reportBuffer = (choice & 32u) != 0 ? 5 : kWindowBytes;
@@ -156,7 +197,9 @@ inline void checkTallies(TallyStore& store, bool downloadList,
   }
 
   uint64_t countSum = 0;
-  std::set<std::string> names;
+  // Hashed, not ordered: a large table's names are compared only where
+  // their hashes meet.
+  std::unordered_set<std::string_view> names;
   for (const FileEntry* entry : store.entries) {
     require(entry->count >= 1, "an entry exists only for a download");
     require(entry->name.find('\0') == std::string::npos,
@@ -171,12 +214,12 @@ inline void checkTallies(TallyStore& store, bool downloadList,
             "the file counts add up to the successful downloads");
   }
   const size_t before = store.entries.size();
-  for (const std::string& name : names) {
-    const FileEntry* found = findOrAddFile(
-        store, reinterpret_cast<const unsigned char*>(name.data()),
-        name.size());
-    require(found != nullptr && found->name == name,
-            "every name is found again");
+  for (size_t i = 0; i < before; ++i) {
+    const FileEntry* const entry = store.entries[i];
+    const FileEntry* const found = findOrAddFile(
+        store, reinterpret_cast<const unsigned char*>(entry->name.data()),
+        entry->name.size());
+    require(found == entry, "every name is found again, at its own entry");
   }
   require(store.entries.size() == before, "finding a name adds nothing");
 }
@@ -192,10 +235,9 @@ inline void checkOrder(const TallyStore& store) {
 
 using ReportWriter = void (*)(ReportStream&, const TallyStore&, int16_t);
 
-/// Writes one report to memory and checks it closes with `closing`.
-inline void checkReport(ReportWriter write, const TallyStore& store,
-                        const ReadPlan& plan, const std::string& closing,
-                        unsigned char* buffer) {
+/// Writes one report to memory and answers its bytes.
+inline std::string writtenReport(ReportWriter write, const TallyStore& store,
+                                 const ReadPlan& plan, unsigned char* buffer) {
   char* text = nullptr;
   size_t size = 0;
   std::FILE* file = open_memstream(&text, &size);
@@ -205,6 +247,14 @@ inline void checkReport(ReportWriter write, const TallyStore& store,
   require(closeReportStream(stream), "a report to memory is written");
   const std::string report(text, size);
   std::free(text);
+  return report;
+}
+
+/// Writes one report to memory and checks it closes with `closing`.
+inline void checkReport(ReportWriter write, const TallyStore& store,
+                        const ReadPlan& plan, const std::string& closing,
+                        unsigned char* buffer) {
+  const std::string report = writtenReport(write, store, plan, buffer);
   require(report.size() >= closing.size() &&
               report.compare(report.size() - closing.size(), closing.size(),
                              closing) == 0,
@@ -217,13 +267,53 @@ inline void checkReport(ReportWriter write, const TallyStore& store,
   }
 }
 
-/// The whole run over one fuzz input, in the given log format.
-inline void fuzzLog(const uint8_t* data, size_t size, LogFormat format,
-                    RecordParser parser, int64_t longestRecord) {
-  if (size == 0) return;
-  const ReadPlan plan = planFrom(data[0]);
-  const std::string content(reinterpret_cast<const char*>(data + 1), size - 1);
+/// Writes the JSON report to memory and checks its frame: well-formed
+/// UTF-8, no control byte but its own line feeds (so names and dates are
+/// escaped), one line a listed file.
+inline void checkJsonReport(const TallyStore& store, const ReadPlan& plan,
+                            unsigned char* buffer) {
+  const std::string report =
+      writtenReport(writeJsonReport, store, plan, buffer);
+  size_t lines = 0;
+  for (size_t at = 0; at < report.size();) {
+    const auto byte = static_cast<unsigned char>(report[at]);
+    require(byte == '\n' || (byte >= 0x20 && byte != 0x7F),
+            "the JSON report holds no control byte unescaped");
+    lines += byte == '\n' ? 1 : 0;
+    // A lead byte of two or three bytes and its continuation bytes.
+    const size_t length = byte < 0x80 ? 1 : byte >= 0xE0 ? 3 : 2;
+    require(byte < 0x80 || (byte >= 0xC2 && byte <= 0xEF),
+            "the JSON report's UTF-8 has its lead bytes");
+    for (size_t k = 1; k < length; ++k) {
+      require(at + k < report.size() &&
+                  (static_cast<unsigned char>(report[at + k]) & 0xC0) == 0x80,
+              "the JSON report's UTF-8 has its continuation bytes");
+    }
+    at += length;
+  }
+  size_t listed = 0;
+  while (listed < store.entries.size() &&
+         store.entries[listed]->count >= plan.minimumCount) {
+    ++listed;
+  }
+  size_t names = 0;
+  for (size_t at = report.find("{\"name\": \""); at != std::string::npos;
+       at = report.find("{\"name\": \"", at + 1)) {
+    ++names;
+  }
+  require(names == listed, "the JSON report names every listed file once");
+  require(lines == (listed == 0 ? 9 : 10 + listed),
+          "the JSON report has a line for each listed file");
+  require(
+      report.size() >= 2 && report.compare(report.size() - 2, 2, "}\n") == 0,
+      "the JSON report ends with its closing brace");
+}
 
+/// The whole run over the content of the input files, read as `plan` says,
+/// in the given log format: `parser` through `checked`.
+inline void fuzzContent(const ReadPlan& plan, const std::string& content,
+                        LogFormat format, RecordParser parser,
+                        int64_t longestRecord, RecordParser checked) {
   static unsigned char window[kWindowBytes];
   ParserUnderTest& current = parserUnderTest();
   current = {parser, longestRecord, window, window + kWindowBytes};
@@ -232,14 +322,14 @@ inline void fuzzLog(const uint8_t* data, size_t size, LogFormat format,
   store.logFormat = format;
   clearTallyStore(store);
   const size_t half = plan.twoFiles ? content.size() / 2 : content.size();
-  const std::string parts[2] = {content.substr(0, half), content.substr(half)};
+  std::string parts[2] = {content.substr(0, half), content.substr(half)};
   bool outOfMemory = false;
   for (int k = 0; k < (plan.twoFiles ? 2 : 1); ++k) {
-    MemoryInput input(parts[k]);
+    MemoryInput input(std::move(parts[k]));
     input.maxRead = plan.maxRead;
     input.lengthKnown = plan.lengthKnown;
     const ReadOutcome outcome =
-        readInput(input, "LOG", store, window, nullConsole(), checkedParse);
+        readInput(input, "LOG", store, window, nullConsole(), checked);
     require(outcome.status == ReadStatus::Read ||
                 outcome.status == ReadStatus::Stopped,
             "memory input never fails to read");
@@ -251,7 +341,7 @@ inline void fuzzLog(const uint8_t* data, size_t size, LogFormat format,
       outOfMemory = outcome.stop == RecordStop::OutOfMemory;
       break;
     }
-    require(input.position == static_cast<int64_t>(parts[k].size()),
+    require(input.position == static_cast<int64_t>(input.bytes.size()),
             "every byte of the input is read");
   }
 
@@ -260,6 +350,17 @@ inline void fuzzLog(const uint8_t* data, size_t size, LogFormat format,
   checkOrder(store);
   checkReport(writePlainReport, store, plan, "\r\n\r\n", window);
   checkReport(writeGraphicReport, store, plan, "\x1b[0m\r\n", window);
+  checkJsonReport(store, plan, window);
+}
+
+/// The whole run over one fuzz input of the small log fuzzers: its first
+/// byte chooses the reading, the rest is the content of the input files.
+inline void fuzzLog(const uint8_t* data, size_t size, LogFormat format,
+                    RecordParser parser, int64_t longestRecord) {
+  if (size == 0) return;
+  const std::string content(reinterpret_cast<const char*>(data + 1), size - 1);
+  fuzzContent(planFrom(data[0]), content, format, parser, longestRecord,
+              checkedParse);
 }
 
 }  // namespace zolven::fuzzing

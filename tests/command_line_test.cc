@@ -14,6 +14,10 @@ std::string describe(const CommandLine& line) {
       return "unknown " + line.badArgument;
     case CommandLineStatus::NoCallerFile:
       return "usage";
+    case CommandLineStatus::Help:
+      return "help";
+    case CommandLineStatus::Version:
+      return "version";
     case CommandLineStatus::Ok:
       break;
   }
@@ -23,6 +27,7 @@ std::string describe(const CommandLine& line) {
   if (o.graphicReport) text += " G";
   if (o.downloadList) text += " D";
   if (o.numberedSeries) text += " N";
+  if (o.jsonReport) text += " J";
   return text;
 }
 
@@ -36,7 +41,6 @@ TEST(CommandLine, Table) {
       {{"/G"}, "usage"},
       {{"/x", "LOG"}, "unknown /x"},
       {{"LOG", "/"}, "unknown /"},
-      {{"LOG", "/?"}, "unknown /?"},
       {{"LOG", "/x", "/q"}, "unknown /x"},
       {{"/x"}, "unknown /x"},  // reported instead of the usage text
       {{"LOG"}, "in=LOG min=1"},
@@ -59,6 +63,26 @@ TEST(CommandLine, Table) {
       {{"/var/log/CALLER", "/tmp/REPORT"}, "in=/var/log/CALLER out=/tmp/REPORT min=1"},
       {{"/dev/stdin"}, "in=/dev/stdin min=1"},
       {{"", "OUT"}, "in= out=OUT min=1"},
+      {{"LOG", "/J"}, "in=LOG min=1 J"},
+      {{"/json", "LOG", "OUT", "/G", "/j"}, "in=LOG out=OUT min=1 G J"},
+      {{"-", "/N"}, "in=- min=1 N"},
+      // Help and version: "/?" anywhere, the long forms in the caller
+      // file's place; after the caller file they are file names as before.
+      {{"--help"}, "help"},
+      {{"-h"}, "help"},
+      {{"/?"}, "help"},
+      {{"/?x"}, "help"},
+      {{"LOG", "OUT", "/?"}, "help"},
+      {{"/G", "--help", "LOG"}, "help"},
+      {{"--help", "/x"}, "help"},
+      {{"/x", "--help"}, "unknown /x"},
+      {{"--version"}, "version"},
+      {{"--version", "--help"}, "version"},
+      {{"LOG", "--help"}, "in=LOG out=--help min=1"},
+      {{"LOG", "-h", "--version"}, "in=LOG out=-h min=1"},
+      {{"--HELP"}, "in=--HELP min=1"},
+      {{"-help"}, "in=-help min=1"},
+      {{"--versions"}, "in=--versions min=1"},
   };
   for (const Case& c : cases) {
     std::string joined;

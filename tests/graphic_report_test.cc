@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "report/report_format.h"
-#include "tally/popularity_sort.h"
 #include "test_support.h"
 
 namespace zolven {
@@ -54,41 +53,11 @@ const std::string kVertical = "\xBA";     // ║
 
 std::string edge(int n) { return std::string(static_cast<size_t>(n), '\xCD'); }
 
-struct FileCount {
-  const char* name;
-  int64_t count;
-};
-
-// A store as the parsers and sortEntries would leave it.
-void addFiles(TallyStore& store, const std::vector<FileCount>& files) {
-  for (const FileCount& file : files) {
-    FileEntry* entry =
-        findOrAddFile(store, reinterpret_cast<const unsigned char*>(file.name),
-                      std::strlen(file.name));
-    ASSERT_NE(entry, nullptr);
-    entry->count = file.count;
-  }
-  sortEntries(store);
-}
-
-void setDates(TallyStore& store, const char* first, const char* last) {
-  std::memcpy(store.dates.firstDate, first, 8);
-  std::memcpy(store.dates.lastDate, last, 8);
-}
-
 // The tallies of the reference report: 10/8 downloads, 2/2 uploads, X=5 Z=3
 // down, Z=2 up, four files.
 TallyStore referenceTallies(LogFormat format) {
   TallyStore store;
-  store.logFormat = format;
-  setDates(store, "10-01-87", "10-15-87");
-  store.transfers = {10, 8, 2, 2};
-  store.protocols[0]['X' - 'A'] = 5;
-  store.protocols[0]['Z' - 'A'] = 3;
-  store.protocols[1]['Z' - 'A'] = 2;
-  addFiles(
-      store,
-      {{"NEWS.TXT", 1}, {"UTIL.ARC", 2}, {"GAMES.ZIP", 4}, {"TEXT.TXT", 1}});
+  setUpWorkedExample(store, format);
   return store;
 }
 
@@ -255,7 +224,7 @@ TEST(GraphicReport, NoListedFileGoesStraightToTheClosing) {
   struct Case {
     const char* name;
     LogFormat format;
-    std::vector<FileCount> files;
+    std::vector<CountedFile> files;
     int16_t minimumCount;
     std::string blockEnd;
   };
@@ -284,7 +253,7 @@ TEST(GraphicReport, NoListedFileGoesStraightToTheClosing) {
   forEachRow(cases, [&](const Case& c) {
     TallyStore store;
     store.logFormat = c.format;
-    addFiles(store, c.files);
+    addCountedFiles(store, c.files);
     const std::string out = render(store, c.minimumCount);
     const std::string ending = c.blockEnd + kReset + "\r\n";
     ASSERT_GE(out.size(), ending.size());
@@ -309,7 +278,7 @@ TEST(GraphicReport, FileListGroupsAndRows) {
   const std::string row = "\r\n" + kBoldBlue;
   struct Case {
     const char* name;
-    std::vector<FileCount> files;
+    std::vector<CountedFile> files;
     int16_t minimumCount;
     std::string list;
   };
@@ -347,7 +316,7 @@ TEST(GraphicReport, FileListGroupsAndRows) {
   forEachRow(cases, [&](const Case& c) {
     TallyStore store;
     store.logFormat = LogFormat::DownloadList;
-    addFiles(store, c.files);
+    addCountedFiles(store, c.files);
     const std::string out = render(store, c.minimumCount);
     const std::string blockEnd =
         "Total unique files downloaded: " + std::to_string(c.files.size()) +

@@ -12,37 +12,21 @@
 #include <vector>
 
 #include "report/report_format.h"
-#include "tally/popularity_sort.h"
 #include "test_support.h"
 
 namespace zolven {
 namespace {
 
-struct Listed {
-  std::string name;
-  int64_t count;
-};
-
 // A store holding the given files with their counts, sorted as the run
 // leaves it before reporting.
 class PlainReportTest : public ::testing::Test {
  protected:
-  void addFiles(const std::vector<Listed>& files) {
-    for (const Listed& file : files) {
-      FileEntry* entry = findOrAddFile(
-          store_, reinterpret_cast<const unsigned char*>(file.name.data()),
-          file.name.size());
-      ASSERT_NE(entry, nullptr);
-      entry->count = file.count;
-    }
-    sortEntries(store_);
+  void addFiles(const std::vector<CountedFile>& files) {
+    addCountedFiles(store_, files);
   }
 
   void setDates(const char* first, const char* last) {
-    std::memset(store_.dates.firstDate, 0, sizeof store_.dates.firstDate);
-    std::memset(store_.dates.lastDate, 0, sizeof store_.dates.lastDate);
-    std::memcpy(store_.dates.firstDate, first, std::strlen(first));
-    std::memcpy(store_.dates.lastDate, last, std::strlen(last));
+    setDateTexts(store_, first, last);
   }
 
   void setTransfers(uint64_t downloadsAttempted, uint64_t downloadsSuccessful,
@@ -52,16 +36,7 @@ class PlainReportTest : public ::testing::Test {
   }
 
   // The tallies of the reference report.
-  void setUpExample() {
-    store_.logFormat = LogFormat::Version12;
-    setDates("10-01-87", "10-15-87");
-    setTransfers(10, 8, 2, 2);
-    store_.protocols[0]['X' - 'A'] = 5;
-    store_.protocols[0]['Z' - 'A'] = 3;
-    store_.protocols[1]['Z' - 'A'] = 2;
-    addFiles(
-        {{"TEXT.TXT", 1}, {"UTIL.ARC", 2}, {"NEWS.TXT", 1}, {"GAMES.ZIP", 4}});
-  }
+  void setUpExample() { setUpWorkedExample(store_, LogFormat::Version12); }
 
   std::string report(int16_t minimumCount = 1) const {
     return capturedReport([&](ReportStream& stream) {
@@ -232,13 +207,13 @@ TEST_F(PlainReportTest, DatesAreWrittenAsTheyStand) {
 
 struct ListCase {
   const char* name;
-  std::vector<Listed> files;
+  std::vector<CountedFile> files;
   int16_t minimumCount;
   const char* expected;  // after the unique-file count
 };
 
 TEST_F(PlainReportTest, FileListGroupsAndCuts) {
-  const std::vector<Listed> mixed = {
+  const std::vector<CountedFile> mixed = {
       {"ONE.ZIP", 1}, {"TWO.ZIP", 2}, {"NONE.ZIP", 0}, {"BIG.ZIP", 12}};
   const ListCase cases[] = {
       {"default minimum leaves out 0", mixed, 1,

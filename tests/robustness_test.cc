@@ -26,6 +26,7 @@
 #include "intake/input_file.h"
 #include "intake/memory_input.h"
 #include "report/graphic_report.h"
+#include "report/json_report.h"
 #include "report/plain_report.h"
 #include "report/report_stream.h"
 #include "run_binary.h"
@@ -245,7 +246,8 @@ TEST(ReportStreamFailure, EveryWriterReportsAFailedWriteAnywhere) {
     void (*write)(ReportStream&, const TallyStore&, int16_t);
   };
   const Writer writers[] = {{"plain", writePlainReport},
-                            {"graphic", writeGraphicReport}};
+                            {"graphic", writeGraphicReport},
+                            {"json", writeJsonReport}};
   forEachRow(writers, [&](const Writer& writer) {
     std::string whole;
     {

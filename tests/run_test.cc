@@ -1,5 +1,6 @@
 // Run control through the real binary, for set-ups that a golden case cannot
-// hold: links between the files of a run, file modes.
+// hold: links between the files of a run, file modes, standard input from a
+// pipe, a full standard output.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -133,6 +134,55 @@ TEST(RunControl, ReadOnlyReportIsRefused) {
                           std::filesystem::directory_iterator()),
             2);
   std::filesystem::remove_all(dir);
+}
+
+// A caller log of `calls` calls in 64-byte lines, each call a date line and
+// one download of GAMES.ZIP.
+std::string callerLog(int calls) {
+  const std::string date = "10-01-87 (18:02) A CALLER";
+  const std::string download = "      (D) GAMES.ZIP Completed using Z";
+  std::string log;
+  for (int k = 0; k < calls; ++k) {
+    log += date + std::string(62 - date.size(), ' ') + "\r\n";
+    log += download + std::string(62 - download.size(), ' ') + "\r\n";
+  }
+  return log;
+}
+
+// From a pipe "-" reads to the end, showing 100% alone, as for any input of
+// unknown length; the log is longer than the window, so a file would show
+// percentages on the way.
+TEST(RunControl, StandardInputFromAPipe) {
+  RunSetup setup;
+  setup.arguments = {"-", "/J"};
+  setup.standardInput = callerLog(300);
+  setup.stdinPipe = true;
+  const RunResult result = runBinary(setup);
+  EXPECT_EQ(result.status, 0);
+  EXPECT_NE(result.err.find("-: Percentage of file processed -------------->\n"
+                            "100%\n"),
+            std::string::npos)
+      << result.err;
+  EXPECT_NE(result.out.find("{\"name\": \"GAMES.ZIP\", \"count\": 300}"),
+            std::string::npos)
+      << result.out;
+}
+
+// The usage text and the version are output like a report: a full
+// standard output fails the run.
+TEST(RunControl, HelpAndVersionToAFullStandardOutputFail) {
+  struct Case {
+    const char* name;  // the request
+  };
+  const Case cases[] = {{"--help"}, {"--version"}, {"/?"}};
+  forEachRow(cases, [](const Case& c) {
+    RunSetup setup;
+    setup.arguments = {c.name};
+    setup.standardOutput = "/dev/full";
+    const RunResult result = runBinary(setup);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, "ZOLVEN: can't write to standard output\n");
+  });
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -166,6 +168,37 @@ TEST(TallyStore, MillionNamesKeepFirstAppearanceOrder) {
   EXPECT_EQ(store.entries[123456]->name, "F123456");
   EXPECT_EQ(store.entries[7]->count, 2);
   EXPECT_EQ(store.entries[8]->count, 1);
+}
+
+// The entries are made in chunks that double from a small first one and
+// then keep one large size: past every boundary of a piece or a chunk, each
+// slot still names the entry made for it, where it was made, and no two
+// entries share a byte.
+TEST(TallyStore, EntriesStayWhereTheyWereMadeAcrossChunks) {
+  TallyStore store;
+  const size_t names = 3 * FileStorage::kChunk + 5;
+  std::vector<const FileEntry*> made;
+  for (size_t i = 0; i < names; ++i) {
+    made.push_back(add(store, "F" + std::to_string(i)));
+  }
+  int wrong = 0;
+  for (size_t slot = 0; slot < names; ++slot) {
+    const FileEntry& entry = entryAt(store, slot);
+    if (&entry != made[slot] || entry.name != "F" + std::to_string(slot)) {
+      ++wrong;
+    }
+  }
+  EXPECT_EQ(wrong, 0);
+  std::vector<uintptr_t> addresses;
+  for (const FileEntry* entry : made) {
+    addresses.push_back(reinterpret_cast<uintptr_t>(entry));
+  }
+  std::sort(addresses.begin(), addresses.end());
+  int overlapping = 0;
+  for (size_t i = 1; i < addresses.size(); ++i) {
+    if (addresses[i] - addresses[i - 1] < sizeof(FileEntry)) ++overlapping;
+  }
+  EXPECT_EQ(overlapping, 0);
 }
 
 TEST(TallyStore, PopularityOrder) {

@@ -1,8 +1,12 @@
 // The shared test helpers: the tally summary and the captures.
 #include "test_support.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
+
+#include "tally/popularity_sort.h"
 
 namespace zolven {
 namespace {
@@ -97,6 +101,38 @@ std::string capturedReport(const std::function<void(ReportStream&)>& write,
   write(stream);
   EXPECT_TRUE(closeReportStream(stream));  // closes the file
   return report.bytes();
+}
+
+void addCountedFiles(TallyStore& store, const std::vector<CountedFile>& files) {
+  for (const CountedFile& file : files) {
+    FileEntry* entry = findOrAddFile(
+        store, reinterpret_cast<const unsigned char*>(file.name.data()),
+        file.name.size());
+    ASSERT_NE(entry, nullptr);
+    entry->count = file.count;
+  }
+  sortEntries(store);
+}
+
+void setDateTexts(TallyStore& store, const char* first, const char* last) {
+  std::memset(store.dates.firstDate, 0, sizeof store.dates.firstDate);
+  std::memset(store.dates.lastDate, 0, sizeof store.dates.lastDate);
+  std::memcpy(store.dates.firstDate, first,
+              std::min<size_t>(8, std::strlen(first)));
+  std::memcpy(store.dates.lastDate, last,
+              std::min<size_t>(8, std::strlen(last)));
+}
+
+void setUpWorkedExample(TallyStore& store, LogFormat format) {
+  store.logFormat = format;
+  setDateTexts(store, "10-01-87", "10-15-87");
+  store.transfers = {10, 8, 2, 2};
+  store.protocols[0]['X' - 'A'] = 5;
+  store.protocols[0]['Z' - 'A'] = 3;
+  store.protocols[1]['Z' - 'A'] = 2;
+  addCountedFiles(
+      store,
+      {{"TEXT.TXT", 1}, {"UTIL.ARC", 2}, {"NEWS.TXT", 1}, {"GAMES.ZIP", 4}});
 }
 
 }  // namespace zolven

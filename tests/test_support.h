@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "report/report_stream.h"
 #include "tally/tally_store.h"
@@ -36,6 +37,24 @@ std::string capturedConsole(const std::function<void(std::FILE*)>& write);
 /// failure.
 std::string capturedReport(const std::function<void(ReportStream&)>& write,
                            size_t bufferBytes = 16384);
+
+/// A downloaded file and the count to give it.
+struct CountedFile {
+  std::string name;
+  int64_t count;
+};
+
+/// Adds the files with their counts and sorts the entries, as the parsers
+/// and sortEntries leave a store before reporting.
+void addCountedFiles(TallyStore& store, const std::vector<CountedFile>& files);
+
+/// Sets the two date texts: up to 8 bytes each, zero bytes after them.
+void setDateTexts(TallyStore& store, const char* first, const char* last);
+
+/// The tallies of the reports' worked example: dates 10-01-87 to 10-15-87,
+/// downloads 10/8 (X 5, Z 3), uploads 2/2 (Z 2), GAMES.ZIP 4, UTIL.ARC 2,
+/// NEWS.TXT 1 and TEXT.TXT 1.
+void setUpWorkedExample(TallyStore& store, LogFormat format);
 
 /// Runs `check` on every row of a table, each under a SCOPED_TRACE of the
 /// row's `name`.

@@ -153,7 +153,8 @@ ReadOutcome readInput(InputSource& source, const std::string& name,
 
 ReadOutcome readCallerFile(const std::string& name, TallyStore& store,
                            unsigned char* window, std::FILE* console) {
-  const std::unique_ptr<InputSource> source = openInputFile(name);
+  const std::unique_ptr<InputSource> source =
+      name == kStandardInputName ? openStandardInput() : openInputFile(name);
   if (!source) return {ReadStatus::CannotOpen, RecordStop::None, 0};
   // Function objects, not pointers, so the hot loop calls the parser
   // directly: both parsers' records are parsed in the loop itself.

@@ -25,8 +25,11 @@ struct ReadOutcome {
   int64_t recordNumber = 0;
 };
 
-/// Opens and reads the named file with the parser of `store.logFormat`.
-/// Prints nothing when the file cannot be opened.
+/// The caller-file name that stands for standard input.
+inline constexpr char kStandardInputName[] = "-";
+
+/// Opens and reads the named file, or standard input for "-", with the
+/// parser of `store.logFormat`. Prints nothing when it cannot be opened.
 ReadOutcome readCallerFile(const std::string& name, TallyStore& store,
                            unsigned char* window, std::FILE* console);
 

@@ -23,4 +23,8 @@ class InputSource {
 /// it cannot be opened or is a directory.
 std::unique_ptr<InputSource> openInputFile(const std::string& name);
 
+/// Standard input as a source of its own, which leaves standard input open
+/// when it goes; nullptr if standard input is closed or a directory.
+std::unique_ptr<InputSource> openStandardInput();
+
 }  // namespace zolven

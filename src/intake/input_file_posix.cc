@@ -36,10 +36,8 @@ class PosixInputFile final : public InputSource {
   int fd_;
 };
 
-}  // namespace
-
-std::unique_ptr<InputSource> openInputFile(const std::string& name) {
-  const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+// The source of an opened descriptor; a directory is no source.
+std::unique_ptr<InputSource> sourceOf(int fd) {
   if (fd < 0) return nullptr;
   struct stat info;
   if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
@@ -47,6 +45,17 @@ std::unique_ptr<InputSource> openInputFile(const std::string& name) {
     return nullptr;
   }
   return std::make_unique<PosixInputFile>(fd);
+}
+
+}  // namespace
+
+std::unique_ptr<InputSource> openInputFile(const std::string& name) {
+  return sourceOf(::open(name.c_str(), O_RDONLY | O_CLOEXEC));
+}
+
+std::unique_ptr<InputSource> openStandardInput() {
+  // A copy of the descriptor, which the source may close.
+  return sourceOf(::fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 0));
 }
 
 }  // namespace zolven

@@ -59,4 +59,16 @@ std::unique_ptr<InputSource> openInputFile(const std::string& name) {
   return std::make_unique<WindowsInputFile>(handle);
 }
 
+std::unique_ptr<InputSource> openStandardInput() {
+  const HANDLE input = ::GetStdHandle(STD_INPUT_HANDLE);
+  if (input == nullptr || input == INVALID_HANDLE_VALUE) return nullptr;
+  // A copy of the handle, which the source may close.
+  HANDLE handle = nullptr;
+  if (!::DuplicateHandle(::GetCurrentProcess(), input, ::GetCurrentProcess(),
+                         &handle, 0, FALSE, DUPLICATE_SAME_ACCESS)) {
+    return nullptr;
+  }
+  return std::make_unique<WindowsInputFile>(handle);
+}
+
 }  // namespace zolven

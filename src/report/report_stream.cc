@@ -53,6 +53,10 @@ void streamWrite(ReportStream& stream, const char* bytes, size_t length) {
   }
 }
 
+void streamWriteRaw(ReportStream& stream, const char* bytes, size_t length) {
+  put(stream, bytes, length);
+}
+
 void streamPuts(ReportStream& stream, const char* text) {
   streamWrite(stream, text, std::strlen(text));
 }

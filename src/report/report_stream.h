@@ -25,6 +25,9 @@ ReportStream makeReportStream(std::FILE* file, unsigned char* buffer,
 /// Writes `length` bytes, each line feed as CR LF.
 void streamWrite(ReportStream& stream, const char* bytes, size_t length);
 
+/// Writes `length` bytes as they are, line feeds included.
+void streamWriteRaw(ReportStream& stream, const char* bytes, size_t length);
+
 /// Writes a zero-terminated text, each line feed as CR LF.
 void streamPuts(ReportStream& stream, const char* text);
 

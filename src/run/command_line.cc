@@ -16,6 +16,14 @@ bool isOption(const std::string& argument) {
          argument.find('/', 1) == std::string::npos;
 }
 
+// Asked for only in the place of the caller file, so that a report file
+// of such a name is written as before.
+CommandLineStatus requestOf(const std::string& argument) {
+  if (argument == "--help" || argument == "-h") return CommandLineStatus::Help;
+  if (argument == "--version") return CommandLineStatus::Version;
+  return CommandLineStatus::Ok;
+}
+
 }  // namespace
 
 int16_t parseMinimumCount(const std::string& digits) {
@@ -35,6 +43,8 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
   for (const std::string& argument : arguments) {
     if (!isOption(argument)) {
       if (!options.callerFile) {
+        line.status = requestOf(argument);
+        if (line.status != CommandLineStatus::Ok) return line;
         options.callerFile = argument;
       } else if (!options.reportFile) {
         options.reportFile = argument;
@@ -51,6 +61,11 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
       options.graphicReport = true;
     } else if (foldCase(key) == 'n') {
       options.numberedSeries = true;
+    } else if (foldCase(key) == 'j') {
+      options.jsonReport = true;
+    } else if (key == '?') {
+      line.status = CommandLineStatus::Help;
+      return line;
     } else {
       line.status = CommandLineStatus::UnknownOption;
       line.badArgument = argument;

@@ -17,9 +17,13 @@ struct RunOptions {
   bool graphicReport = false;
   bool numberedSeries = false;
   bool downloadList = false;  // read the inputs as download lists
+  bool jsonReport = false;    // the report as JSON instead of plain text
 };
 
-enum class CommandLineStatus { Ok, UnknownOption, NoCallerFile };
+/// Help and Version: the usage text or the version was asked for, by
+/// "/?" anywhere, or by "--help", "-h" or "--version" in the place of the
+/// caller file.
+enum class CommandLineStatus { Ok, UnknownOption, NoCallerFile, Help, Version };
 
 /// The options, or what is wrong with the command line; `badArgument` is
 /// the whole unrecognised option.

@@ -23,6 +23,9 @@ std::optional<FileIdentity> fileIdentity(const std::string& name);
 /// nothing for a terminal, a pipe or a device.
 std::optional<FileIdentity> standardOutputIdentity();
 
+/// The identity of the regular file that standard input reads, likewise.
+std::optional<FileIdentity> standardInputIdentity();
+
 /// False only when nothing is found under the name (a link that leads
 /// nowhere finds nothing); a file that cannot be examined exists.
 bool fileExists(const std::string& name);

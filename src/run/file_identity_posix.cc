@@ -34,6 +34,14 @@ std::optional<FileIdentity> standardOutputIdentity() {
   return identityOf(info);
 }
 
+std::optional<FileIdentity> standardInputIdentity() {
+  struct stat info;
+  if (::fstat(STDIN_FILENO, &info) != 0 || !S_ISREG(info.st_mode)) {
+    return std::nullopt;
+  }
+  return identityOf(info);
+}
+
 bool fileExists(const std::string& name) {
   struct stat info;
   return ::stat(name.c_str(), &info) == 0 ||

@@ -55,6 +55,12 @@ std::optional<FileIdentity> standardOutputIdentity() {
   return identityOf(handle, false);
 }
 
+std::optional<FileIdentity> standardInputIdentity() {
+  const HANDLE handle = ::GetStdHandle(STD_INPUT_HANDLE);
+  if (handle == nullptr || handle == INVALID_HANDLE_VALUE) return std::nullopt;
+  return identityOf(handle, false);
+}
+
 bool fileExists(const std::string& name) {
   std::wstring wide;
   if (!toWideName(name, wide)) return false;

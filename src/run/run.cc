@@ -11,6 +11,7 @@
 #include "intake/caller_file_reader.h"
 #include "platform/program_name.h"
 #include "report/graphic_report.h"
+#include "report/json_report.h"
 #include "report/output_file.h"
 #include "report/plain_report.h"
 #include "report/report_stream.h"
@@ -55,6 +56,23 @@ int errorReading(const std::string& name) {
   return 1;
 }
 
+void writeUsage(std::FILE* console) {
+  for (const char* const* text = kUsage; **text != '\0'; ++text) {
+    std::fprintf(console, "  %s\n", *text);
+  }
+}
+
+// --help and --version: the answer alone, on standard output, LF only.
+int answerRequest(CommandLineStatus request) {
+  OutputFile out = standardOutputFile();
+  if (request == CommandLineStatus::Help) {
+    writeUsage(out.file);
+  } else {
+    std::fprintf(out.file, "%s %s\n", kProgramName, kVersion);
+  }
+  return closeOutputFile(out) ? 0 : cannotWrite(kStandardOutputName);
+}
+
 // The input names of the run: the one caller file, or the whole series.
 std::string seriesName(const std::string& base, int k) {
   return base + static_cast<char>('0' + k);
@@ -67,7 +85,11 @@ std::string graphicNameOf(const std::string& report) { return report + "G"; }
 bool isInputFile(const std::optional<FileIdentity>& target,
                  const RunOptions& options) {
   if (!target) return false;
-  if (!options.numberedSeries) return fileIdentity(*options.callerFile) == target;
+  if (!options.numberedSeries) {
+    const std::string& name = *options.callerFile;
+    return (name == kStandardInputName ? standardInputIdentity()
+                                       : fileIdentity(name)) == target;
+  }
   for (int k = 1; k <= kSeriesLength; ++k) {
     if (fileIdentity(seriesName(*options.callerFile, k)) == target) return true;
   }
@@ -179,10 +201,14 @@ std::optional<int> readInputs(const RunOptions& options, TallyStore& store,
 }  // namespace
 
 int runZolven(const std::vector<std::string>& arguments) {
+  const CommandLine line = parseCommandLine(arguments);
+  if (line.status == CommandLineStatus::Help ||
+      line.status == CommandLineStatus::Version) {
+    return answerRequest(line.status);
+  }
   std::fprintf(stderr, "\n%s %s  - %s\n", kProgramName, kVersion, kTitle);
   const std::time_t start = std::time(nullptr);
 
-  const CommandLine line = parseCommandLine(arguments);
   if (line.status == CommandLineStatus::UnknownOption) {
     // No line feed at the end, on purpose: the message has always ended
     // without one (golden cases unknown-option-*).
@@ -191,9 +217,7 @@ int runZolven(const std::vector<std::string>& arguments) {
     return 1;
   }
   if (line.status == CommandLineStatus::NoCallerFile) {
-    for (const char* const* text = kUsage; **text != '\0'; ++text) {
-      std::fprintf(stderr, "  %s\n", *text);
-    }
+    writeUsage(stderr);
     return 1;
   }
   const RunOptions& options = line.options;
@@ -227,7 +251,11 @@ int runZolven(const std::vector<std::string>& arguments) {
   ReportStream report =
       makeReportStream(reports.plain.file, window, kWindowBytes);
   std::fputs("\nPrinting statistics...\n\n", stderr);
-  writePlainReport(report, store, options.minimumCount);
+  if (options.jsonReport) {
+    writeJsonReport(report, store, options.minimumCount);
+  } else {
+    writePlainReport(report, store, options.minimumCount);
+  }
 
   const std::time_t end = std::time(nullptr);
   std::fprintf(stderr, "%s ran for %" PRId64 " seconds.\n", kProgramName,

@@ -228,8 +228,6 @@ void growNearIndex(TallyStore& store) {
   near = std::move(index);
 }
 
-constexpr size_t kChunkBytes = FileStorage::kChunk * sizeof(FileEntry);
-
 }  // namespace
 
 template <typename Slot>
@@ -245,8 +243,11 @@ template class IndexSlots<NearSlot>;
 template class IndexSlots<uint32_t>;
 
 FileStorage::FileStorage(FileStorage&& other) noexcept
-    : chunks_(std::move(other.chunks_)), count_(other.count_) {
+    : chunks_(std::move(other.chunks_)),
+      pieces_(std::move(other.pieces_)),
+      count_(other.count_) {
   other.chunks_.clear();
+  other.pieces_.clear();
   other.count_ = 0;
 }
 
@@ -254,6 +255,7 @@ FileStorage& FileStorage::operator=(FileStorage&& other) noexcept {
   if (this != &other) {
     clear();
     chunks_.swap(other.chunks_);
+    pieces_.swap(other.pieces_);
     count_ = other.count_;
     other.count_ = 0;
   }
@@ -262,10 +264,21 @@ FileStorage& FileStorage::operator=(FileStorage&& other) noexcept {
 
 FileEntry& FileStorage::add(const unsigned char* name, size_t length,
                             uint64_t hash) {
-  if (count_ == chunks_.size() * kChunk) {
-    // The first chunk is plain memory: a small table would gain nothing
-    // from large pages, and a large page would count in full at once.
-    chunks_.emplace_back(kChunkBytes, !chunks_.empty());
+  if (count_ == pieces_.size() * kPiece) {
+    // The table doubles until it holds kChunk entries. Those are plain
+    // memory: a small table would gain nothing from large pages, and a
+    // large page would count in full at once.
+    const size_t entries = std::clamp(count_, kPiece, kChunk);
+    const size_t pieces = pieces_.size() + entries / kPiece;
+    if (pieces > pieces_.capacity()) {
+      pieces_.reserve(std::max(pieces, 2 * pieces_.capacity()));
+    }
+    auto* const first = static_cast<FileEntry*>(
+        chunks_.emplace_back(entries * sizeof(FileEntry), count_ >= kChunk)
+            .data());
+    for (size_t at = 0; at < entries; at += kPiece) {
+      pieces_.push_back(first + at);
+    }
   }
   FileEntry* const entry = &(*this)[count_];
   new (entry) FileEntry{
@@ -281,6 +294,7 @@ void FileStorage::dropLast() {
 
 void FileStorage::clear() {
   while (count_ != 0) dropLast();
+  pieces_.clear();
   chunks_.clear();
 }
 

@@ -57,10 +57,14 @@ struct PendingDownload {
 
 /// internal: where the file entries live, in chunks that never move. An
 /// entry is made when its name is added; chunk memory that holds no entry
-/// yet is only reserved. A table that needs more than one chunk is a large
-/// one, read in no order of memory: the later chunks are large blocks.
+/// yet is only reserved. The chunks start at kPiece entries and double up
+/// to kChunk, so that a small table stays small; from then on each chunk
+/// holds kChunk. A table of more than kChunk entries is a large one, read in
+/// no order of memory: its later chunks are large blocks. Every chunk is
+/// a whole number of pieces of kPiece entries, found by the piece's number.
 class FileStorage {
  public:
+  static constexpr size_t kPiece = size_t{1} << 10;  // entries, a power of 2
   static constexpr size_t kChunk = size_t{1} << 17;  // entries, a power of 2
 
   FileStorage() = default;
@@ -72,8 +76,7 @@ class FileStorage {
 
   size_t size() const { return count_; }
   FileEntry& operator[](size_t slot) const {
-    return static_cast<FileEntry*>(
-        chunks_[slot / kChunk].data())[slot % kChunk];
+    return pieces_[slot / kPiece][slot % kPiece];
   }
   /// Makes the entry of the name, with count 0, after the last one; throws
   /// std::bad_alloc, and then holds what it held.
@@ -84,6 +87,7 @@ class FileStorage {
 
  private:
   std::vector<TableMemory> chunks_;
+  std::vector<FileEntry*> pieces_;  // the first entry of each piece
   size_t count_ = 0;
 };
 

@@ -1,0 +1,218 @@
+// The JSON report from tallies: the reference report of both input kinds,
+// the date fields, the cut of the file list, and the text of a name byte
+// by byte (code page 437 to UTF-8, JSON escapes).
+#include "report/json_report.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "test_support.h"
+
+namespace zolven {
+namespace {
+
+class JsonReportTest : public ::testing::Test {
+ protected:
+  std::string report(int16_t minimumCount = 1) const {
+    return capturedReport([&](ReportStream& stream) {
+      writeJsonReport(stream, store_, minimumCount);
+    });
+  }
+
+  // The one line of the report that begins with `key` in quotes.
+  std::string field(const std::string& key) const {
+    const std::string all = report();
+    const size_t at = all.find("  \"" + key + "\": ");
+    EXPECT_NE(at, std::string::npos) << all;
+    if (at == std::string::npos) return all;
+    return all.substr(at, all.find('\n', at) - at);
+  }
+
+  TallyStore store_;
+};
+
+const char kExampleFiles[] =
+    "  \"files\": [\n"
+    "    {\"name\": \"GAMES.ZIP\", \"count\": 4},\n"
+    "    {\"name\": \"UTIL.ARC\", \"count\": 2},\n"
+    "    {\"name\": \"NEWS.TXT\", \"count\": 1},\n"
+    "    {\"name\": \"TEXT.TXT\", \"count\": 1}\n"
+    "  ]\n"
+    "}\n";
+
+TEST_F(JsonReportTest, ReferenceReportOfACallerLog) {
+  setUpWorkedExample(store_, LogFormat::Version12);
+  EXPECT_EQ(report(),
+            std::string("{\n"
+                        "  \"input\": \"caller log\",\n"
+                        "  \"dates\": {\"first\": \"10-01-87\", \"last\": "
+                        "\"10-15-87\"},\n"
+                        "  \"downloads\": {\"attempted\": 10, \"successful\": "
+                        "8, \"protocols\": {\"X\": 5, \"Z\": 3}},\n"
+                        "  \"uploads\": {\"attempted\": 2, \"successful\": 2, "
+                        "\"protocols\": {\"Z\": 2}},\n"
+                        "  \"distinctFiles\": 4,\n"
+                        "  \"minimumCount\": 1,\n") +
+                kExampleFiles);
+}
+
+// A download list knows no dates and no uploads; its total is the count
+// of its lines.
+TEST_F(JsonReportTest, ReferenceReportOfADownloadList) {
+  setUpWorkedExample(store_, LogFormat::DownloadList);
+  EXPECT_EQ(report(), std::string("{\n"
+                                  "  \"input\": \"download list\",\n"
+                                  "  \"dates\": null,\n"
+                                  "  \"downloads\": {\"total\": 8, "
+                                  "\"protocols\": {\"X\": 5, \"Z\": 3}},\n"
+                                  "  \"uploads\": null,\n"
+                                  "  \"distinctFiles\": 4,\n"
+                                  "  \"minimumCount\": 1,\n") +
+                          kExampleFiles);
+}
+
+TEST_F(JsonReportTest, NothingTalliedStillGivesEveryField) {
+  EXPECT_EQ(report(),
+            "{\n"
+            "  \"input\": \"caller log\",\n"
+            "  \"dates\": {\"first\": null, \"last\": null},\n"
+            "  \"downloads\": {\"attempted\": 0, \"successful\": 0, "
+            "\"protocols\": {}},\n"
+            "  \"uploads\": {\"attempted\": 0, \"successful\": 0, "
+            "\"protocols\": {}},\n"
+            "  \"distinctFiles\": 0,\n"
+            "  \"minimumCount\": 1,\n"
+            "  \"files\": []\n"
+            "}\n");
+}
+
+// Each date as the plain report shows it: its bytes up to the first zero,
+// null when it shows none (after a series whose last file has no date, the
+// first date is empty while the last is not).
+TEST_F(JsonReportTest, DatesAreTheirTextsOrNull) {
+  struct Case {
+    const char* first;
+    const char* last;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"", "10-15-87", R"(  "dates": {"first": null, "last": "10-15-87"},)"},
+      {"10-01-87", "", R"(  "dates": {"first": "10-01-87", "last": null},)"},
+      {"1-2", "\"\\-\x1b",
+       R"(  "dates": {"first": "1-2", "last": "\"\\-\u001b"},)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.expected);
+    setDateTexts(store_, c.first, c.last);
+    EXPECT_EQ(field("dates"), c.expected);
+  }
+}
+
+// All 26 letters, and counts beyond 32 bits, as JSON integers.
+TEST_F(JsonReportTest, ProtocolsInLetterOrderWithFullCounts) {
+  for (int letter = 0; letter < kProtocolLetters; ++letter) {
+    store_.protocols[0][letter] = static_cast<uint64_t>(letter + 1);
+  }
+  store_.protocols[1]['Q' - 'A'] = UINT64_MAX;
+  store_.transfers = {UINT64_MAX, UINT64_MAX - 1, 1, 1};
+  std::string letters;
+  for (int letter = 0; letter < kProtocolLetters; ++letter) {
+    if (letter > 0) letters += ", ";
+    letters += std::string("\"") + static_cast<char>('A' + letter) +
+               "\": " + std::to_string(letter + 1);
+  }
+  EXPECT_EQ(field("downloads"),
+            "  \"downloads\": {\"attempted\": 18446744073709551615, "
+            "\"successful\": 18446744073709551614, \"protocols\": {" +
+                letters + "}},");
+  EXPECT_EQ(field("uploads"),
+            "  \"uploads\": {\"attempted\": 1, \"successful\": 1, "
+            "\"protocols\": {\"Q\": 18446744073709551615}},");
+}
+
+// The list stops where the plain report's does: at the first file below
+// the minimum count; a minimum of 0 or less lists files counted 0 too.
+TEST_F(JsonReportTest, MinimumCountCutsTheFileList) {
+  setUpWorkedExample(store_, LogFormat::Version12);
+  addCountedFiles(store_, {{"ZERO.ZIP", 0}});
+  struct Case {
+    int16_t minimumCount;
+    const char* files;
+  };
+  const Case cases[] = {
+      {5, "  \"minimumCount\": 5,\n  \"files\": []\n}\n"},
+      {2,
+       "  \"minimumCount\": 2,\n  \"files\": [\n"
+       "    {\"name\": \"GAMES.ZIP\", \"count\": 4},\n"
+       "    {\"name\": \"UTIL.ARC\", \"count\": 2}\n  ]\n}\n"},
+      {-32768,
+       "  \"minimumCount\": -32768,\n  \"files\": [\n"
+       "    {\"name\": \"GAMES.ZIP\", \"count\": 4},\n"
+       "    {\"name\": \"UTIL.ARC\", \"count\": 2},\n"
+       "    {\"name\": \"NEWS.TXT\", \"count\": 1},\n"
+       "    {\"name\": \"TEXT.TXT\", \"count\": 1},\n"
+       "    {\"name\": \"ZERO.ZIP\", \"count\": 0}\n  ]\n}\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.minimumCount);
+    const std::string all = report(c.minimumCount);
+    EXPECT_EQ(all.substr(all.find("  \"minimumCount\"")), c.files);
+    EXPECT_NE(all.find("  \"distinctFiles\": 5,\n"), std::string::npos);
+  }
+}
+
+TEST(JsonString, CodePage437BytesBecomeUtf8AndControlsEscapes) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"plain", "GAMES.ZIP", R"("GAMES.ZIP")"},
+      {"empty", "", R"("")"},
+      {"quote and backslash", "A\"B\\C", R"("A\"B\\C")"},
+      {"solidus stays", "A/B", R"("A/B")"},
+      {"short escapes", "\b\f\n\r\t", R"("\b\f\n\r\t")"},
+      {"other controls", std::string("\x01\x1b\x1f", 3),
+       R"("\u0001\u001b\u001f")"},
+      {"zero byte", std::string("\0", 1), R"("\u0000")"},
+      {"delete", "\x7f", R"("\u007f")"},
+      {"last ASCII", "~", R"("~")"},
+      {"first of the upper half", "\x80", "\"\xC3\x87\""},  // Ç
+      {"peseta", "\x9e", "\"\xE2\x82\xA7\""},               // ₧
+      {"shade", "\xb0", "\"\xE2\x96\x91\""},                // ░
+      {"double horizontal", "\xcd", "\"\xE2\x95\x90\""},    // ═
+      {"sharp s", "\xe1", "\"\xC3\x9F\""},                  // ß
+      {"square root", "\xfb", "\"\xE2\x88\x9A\""},          // √
+      {"no-break space", "\xff", "\"\xC2\xA0\""},
+      {"an escape sequence", "\x1b[31mRED", R"("\u001b[31mRED")"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string out = "x";
+    appendJsonString(out,
+                     reinterpret_cast<const unsigned char*>(c.bytes.data()),
+                     c.bytes.size());
+    EXPECT_EQ(out, std::string("x") + c.expected);
+  }
+}
+
+// Every byte of the upper half is a character of its own: two or three
+// bytes of UTF-8 that no other byte gives.
+TEST(JsonString, UpperHalfIsOneToOne) {
+  std::vector<std::string> seen;
+  for (int byte = 0x80; byte <= 0xFF; ++byte) {
+    const auto in = static_cast<unsigned char>(byte);
+    std::string out;
+    appendJsonString(out, &in, 1);
+    ASSERT_GE(out.size(), 4u);
+    ASSERT_LE(out.size(), 5u);
+    for (const std::string& other : seen) EXPECT_NE(out, other) << byte;
+    seen.push_back(out);
+  }
+}
+
+}  // namespace
+}  // namespace zolven
