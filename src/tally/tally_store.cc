@@ -21,8 +21,12 @@ constexpr uint64_t kSlotMask = 0xffffffffu;  // low half: entry slot + 1
 // the processor's nearer caches: the table then has the far index, and
 // downloads are looked up ahead of time. A smaller one is a near index.
 constexpr size_t kFarIndexSlots = size_t{1} << 15;
-constexpr size_t kNearNameBytes = 12;  // the longest name a near slot holds
-constexpr bool kLittleEndian = std::endian::native == std::endian::little;
+using tally_internal::hashWords;
+using tally_internal::keyOf;
+using tally_internal::kHashedTail;
+using tally_internal::load4;
+using tally_internal::load8;
+using tally_internal::NameKey;
 
 uint64_t mix(uint64_t h) {
   h ^= h >> 32;
@@ -31,31 +35,11 @@ uint64_t mix(uint64_t h) {
   return h;
 }
 
-uint64_t load8(const unsigned char* bytes) {
-  uint64_t word;
-  std::memcpy(&word, bytes, 8);
-  return word;
-}
+}  // namespace
 
-uint64_t load4(const unsigned char* bytes) {
-  uint32_t word;
-  std::memcpy(&word, bytes, 4);
-  return word;
-}
-
-// The hash of two words that hold a name.
-uint64_t hashWords(uint64_t first, uint64_t last) {
-  uint64_t h = (first ^ 0x9e3779b97f4a7c15ull) * 0xbf58476d1ce4e5b9ull;
-  h ^= last * 0x94d049bb133111ebull;
-  h ^= h >> 31;
-  h *= 0xd6e8feb86659fd93ull;
-  return h ^ (h >> 32);
-}
-
-// The hash of a name that no near slot holds (empty, or longer than 12
-// bytes): up to 16 bytes as two words that may overlap, never past its
-// end; a longer one eight bytes at a time.
-uint64_t hashOther(const unsigned char* name, size_t length) {
+// Up to 16 bytes as two words that may overlap, never past the name's end;
+// a longer name eight bytes at a time.
+uint64_t tally_internal::hashOther(const unsigned char* name, size_t length) {
   uint64_t first = 0;
   uint64_t last = 0;
   if (length > 16) {
@@ -73,51 +57,7 @@ uint64_t hashOther(const unsigned char* name, size_t length) {
   return hashWords(first, last ^ length);
 }
 
-// The tail of a near slot whose name it does not hold: its first byte is
-// zero and a later one is not, which no name of 12 bytes or fewer gives.
-constexpr uint32_t kHashedTail =
-    std::bit_cast<uint32_t>(std::array<unsigned char, 4>{0, 0, 0, 1});
-
-// What the file table takes of a name before it looks: the name as a near
-// slot holds it, and the hash. A name of 1 to 12 bytes is its bytes, zero
-// bytes after them (a name holds no zero byte, so this tells every such
-// name apart), hashed from those two words; any other name is its hash
-// and kHashedTail.
-struct NameKey {
-  uint64_t head;
-  uint32_t tail;
-  uint64_t hash;
-};
-
-[[gnu::always_inline]] inline NameKey keyOf(const unsigned char* name,
-                                            size_t length) {
-  if (length - 1 >= kNearNameBytes) {  // 0, or more than 12
-    const uint64_t hash = hashOther(name, length);
-    return {hash, kHashedTail, hash};
-  }
-  uint64_t head = 0;
-  uint64_t tail = 0;
-  if constexpr (kLittleEndian) {
-    // Loads that may overlap, never past the name's end, shifted so that
-    // each byte lands where it stands in the name.
-    if (length >= 8) {
-      head = load8(name);
-      tail = load4(name + length - 4) >> (8 * (kNearNameBytes - length));
-    } else if (length >= 4) {
-      head = load4(name) | load4(name + length - 4) >> (8 * (8 - length)) << 32;
-    } else {
-      head = name[0];
-      if (length > 1) head |= uint64_t{name[1]} << 8;
-      if (length > 2) head |= uint64_t{name[2]} << 16;
-    }
-  } else {
-    unsigned char bytes[kNearNameBytes] = {};
-    std::memcpy(bytes, name, length);
-    head = load8(bytes);
-    tail = load4(bytes + 8);
-  }
-  return {head, static_cast<uint32_t>(tail), hashWords(head, tail)};
-}
+namespace {
 
 // The hash of the name in a used near slot.
 uint64_t hashOfSlot(const NearSlot& slot) {
@@ -461,9 +401,9 @@ FileEntry* findOrAddFile(TallyStore& store, const unsigned char* name,
   return addFile(store, name, length, key);
 }
 
-bool countDownload(TallyStore& store, const unsigned char* name,
-                   size_t length) {
-  const NameKey key = keyOf(name, length);
+bool tally_internal::countDownloadKeyed(TallyStore& store,
+                                        const unsigned char* name,
+                                        size_t length, const NameKey& key) {
   if (!store.fileIndex.empty()) {
     return queueDownload(store, name, length, key.hash);
   }

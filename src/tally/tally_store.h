@@ -2,8 +2,11 @@
 // transfer counters, protocol letters, date span and the two format states.
 #pragma once
 
+#include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <utility>
@@ -191,6 +194,92 @@ void clearTallyStore(TallyStore& store);
 FileEntry* findOrAddFile(TallyStore& store, const unsigned char* name,
                          size_t length);
 
+/// internal: how the file table takes a name, shared with the inline
+/// countDownload below.
+namespace tally_internal {
+
+inline constexpr size_t kNearNameBytes = 12;  // the longest a near slot holds
+inline constexpr bool kLittleEndian =
+    std::endian::native == std::endian::little;
+
+inline uint64_t load8(const unsigned char* bytes) {
+  uint64_t word;
+  std::memcpy(&word, bytes, 8);
+  return word;
+}
+
+inline uint64_t load4(const unsigned char* bytes) {
+  uint32_t word;
+  std::memcpy(&word, bytes, 4);
+  return word;
+}
+
+// The hash of two words that hold a name.
+inline uint64_t hashWords(uint64_t first, uint64_t last) {
+  uint64_t h = (first ^ 0x9e3779b97f4a7c15ull) * 0xbf58476d1ce4e5b9ull;
+  h ^= last * 0x94d049bb133111ebull;
+  h ^= h >> 31;
+  h *= 0xd6e8feb86659fd93ull;
+  return h ^ (h >> 32);
+}
+
+// The hash of a name that no near slot holds (empty, or longer than 12
+// bytes).
+uint64_t hashOther(const unsigned char* name, size_t length);
+
+// The tail of a near slot whose name it does not hold: its first byte is
+// zero and a later one is not, which no name of 12 bytes or fewer gives.
+inline constexpr uint32_t kHashedTail =
+    std::bit_cast<uint32_t>(std::array<unsigned char, 4>{0, 0, 0, 1});
+
+// What the file table takes of a name before it looks: the name as a near
+// slot holds it, and the hash. A name of 1 to 12 bytes is its bytes, zero
+// bytes after them (a name holds no zero byte, so this tells every such
+// name apart), hashed from those two words; any other name is its hash
+// and kHashedTail.
+struct NameKey {
+  uint64_t head;
+  uint32_t tail;
+  uint64_t hash;
+};
+
+[[gnu::always_inline]] inline NameKey keyOf(const unsigned char* name,
+                                            size_t length) {
+  if (length - 1 >= kNearNameBytes) {  // 0, or more than 12
+    const uint64_t hash = hashOther(name, length);
+    return {hash, kHashedTail, hash};
+  }
+  uint64_t head = 0;
+  uint64_t tail = 0;
+  if constexpr (kLittleEndian) {
+    // Loads that may overlap, never past the name's end, shifted so that
+    // each byte lands where it stands in the name.
+    if (length >= 8) {
+      head = load8(name);
+      tail = load4(name + length - 4) >> (8 * (kNearNameBytes - length));
+    } else if (length >= 4) {
+      head = load4(name) | load4(name + length - 4) >> (8 * (8 - length)) << 32;
+    } else {
+      head = name[0];
+      if (length > 1) head |= uint64_t{name[1]} << 8;
+      if (length > 2) head |= uint64_t{name[2]} << 16;
+    }
+  } else {
+    unsigned char bytes[kNearNameBytes] = {};
+    std::memcpy(bytes, name, length);
+    head = load8(bytes);
+    tail = load4(bytes + 8);
+  }
+  return {head, static_cast<uint32_t>(tail), hashWords(head, tail)};
+}
+
+/// countDownload with the name's key taken: all but a near slot's hit at
+/// its home.
+bool countDownloadKeyed(TallyStore& store, const unsigned char* name,
+                        size_t length, const NameKey& key);
+
+}  // namespace tally_internal
+
 /// Counts a successful download of the name (`length` bytes, no zero byte
 /// among them). The count may be settled up to 31 downloads later, in the
 /// order the downloads came: the name's bytes must stay where they are,
@@ -199,7 +288,23 @@ FileEntry* findOrAddFile(TallyStore& store, const unsigned char* name,
 /// overlaps the reading of the records that follow. False when memory runs
 /// out for an entry (this download's or an earlier one's); the downloads
 /// still waiting are then dropped.
-bool countDownload(TallyStore& store, const unsigned char* name, size_t length);
+/// Inline: a download of a small table whose name the home slot holds is
+/// counted there at once, without a call.
+inline bool countDownload(TallyStore& store, const unsigned char* name,
+                          size_t length) {
+  namespace in = tally_internal;
+  const in::NameKey key = in::keyOf(name, length);
+  const IndexSlots<NearSlot>& near = store.nearIndex.slots;
+  if (!near.empty() && key.tail != in::kHashedTail) {
+    NearSlot& slot = near[near.home(key.hash)];
+    if (slot.head == key.head && slot.tail == key.tail &&
+        slot.newCount != UINT32_MAX) {
+      ++slot.newCount;
+      return true;
+    }
+  }
+  return in::countDownloadKeyed(store, name, length, key);
+}
 
 /// Counts every download still waiting for its name, so that the bytes of
 /// the names may change; false when memory runs out (the rest are then
