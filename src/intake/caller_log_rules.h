@@ -332,14 +332,10 @@ RecordResult parseAnyRecord(unsigned char* record, int64_t available,
   if (available > kLookahead) {
     const in::Extent extent = in::measureCommonRecord(record, available, store);
     if (extent.length != 0) {
-      // A version 10 block's text always ends at column 30: the rules for
-      // that text end once more, inline, with the end a constant.
-      const bool tallied = extent.textEnd == in::kCutColumn
-                               ? in::tallyRecord(record, in::kCutColumn,
-                                                 recordNumber, store, console)
-                               : in::tallyRecord(record, extent.textEnd,
-                                                 recordNumber, store, console);
-      if (!tallied) return {0, RecordStop::OutOfMemory};
+      if (!in::tallyRecord(record, extent.textEnd, recordNumber, store,
+                           console)) {
+        return {0, RecordStop::OutOfMemory};
+      }
       return {extent.length, RecordStop::None};
     }
   }
