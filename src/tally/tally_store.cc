@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cassert>
 #include <cstring>
 #include <new>
 #include <string>
@@ -175,6 +176,7 @@ IndexSlots<Slot>::IndexSlots(size_t count)
     : memory_(count * sizeof(Slot)),
       count_(count),
       homeShift_(64u - static_cast<unsigned>(std::countr_zero(count))) {
+  assert(std::has_single_bit(count));
   std::memset(memory_.data(), 0, count * sizeof(Slot));
 }
 
@@ -228,6 +230,7 @@ FileEntry& FileStorage::add(const unsigned char* name, size_t length,
 }
 
 void FileStorage::dropLast() {
+  assert(count_ > 0);
   --count_;
   (*this)[count_].~FileEntry();
 }
@@ -390,6 +393,7 @@ bool settleOldest(TallyStore& store) {
 
 FileEntry* findOrAddFile(TallyStore& store, const unsigned char* name,
                          size_t length) {
+  assert(length == 0 || std::memchr(name, 0, length) == nullptr);
   const NameKey key = keyOf(name, length);
   if (!store.fileIndex.empty()) {
     return findOrAddFar(store, name, length, key.hash);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cassert>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -130,6 +131,7 @@ class IndexSlots {
   /// The slot where the probe for `hash` starts: its highest bits, so that
   /// a slot's tag (the high half of the hash) gives it as well. Not empty.
   size_t home(uint64_t hash) const {
+    assert(!empty());
     return static_cast<size_t>(hash >> homeShift_);
   }
   void swap(IndexSlots& other) noexcept {
@@ -180,6 +182,7 @@ struct TallyStore {
 
 /// internal: the entry in storage slot `slot` (below files.size()).
 inline FileEntry& entryAt(TallyStore& store, size_t slot) {
+  assert(slot < store.files.size());
   return store.files[slot];
 }
 
@@ -293,6 +296,7 @@ bool countDownloadKeyed(TallyStore& store, const unsigned char* name,
 inline bool countDownload(TallyStore& store, const unsigned char* name,
                           size_t length) {
   namespace in = tally_internal;
+  assert(length == 0 || std::memchr(name, 0, length) == nullptr);
   const in::NameKey key = in::keyOf(name, length);
   const IndexSlots<NearSlot>& near = store.nearIndex.slots;
   if (!near.empty() && key.tail != in::kHashedTail) {
