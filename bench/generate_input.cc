@@ -85,11 +85,13 @@ int main(int argc, char** argv) {
   std::vector<unsigned char> chunk(1 << 20);
   uint64_t total = 0;
   bool written = true;
-  for (size_t n; written && (n = generator.fill(chunk.data(), chunk.size())) != 0;) {
+  for (size_t n;
+       written && (n = generator.fill(chunk.data(), chunk.size())) != 0;) {
     written = std::fwrite(chunk.data(), 1, n, out) == n;
     total += n;
   }
-  const bool closed = outputName ? std::fclose(out) == 0 : std::fflush(out) == 0;
+  const bool closed =
+      outputName ? std::fclose(out) == 0 : std::fflush(out) == 0;
   if (!written || !closed) {
     std::fputs("generate_input: write failed\n", stderr);
     return 1;

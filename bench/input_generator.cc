@@ -14,33 +14,26 @@ constexpr size_t kShortTextMax = 60;
 constexpr size_t kFixedRecord = 64;
 constexpr size_t kMaxRecord = 128;  // room fill() keeps for one record
 
-const char* const kFirstNames[] = {"JOHN",  "MARY",   "DAVID", "SUSAN",
-                                   "PETER", "LINDA",  "MARK",  "KAREN",
-                                   "BOB",   "NANCY",  "TOM",   "CAROL",
-                                   "STEVE", "SHARON", "MIKE",  "DONNA"};
+const char* const kFirstNames[] = {
+    "JOHN", "MARY",  "DAVID", "SUSAN", "PETER", "LINDA",  "MARK", "KAREN",
+    "BOB",  "NANCY", "TOM",   "CAROL", "STEVE", "SHARON", "MIKE", "DONNA"};
 const char* const kLastNames[] = {"SMITH",  "JOHNSON", "MILLER", "DAVIS",
                                   "GARCIA", "WILSON",  "MOORE",  "TAYLOR",
                                   "LEE",    "WALKER",  "HALL",   "YOUNG",
                                   "KING",   "WRIGHT",  "GREEN",  "BAKER"};
-const char* const kCities[] = {"SPRINGFIELD, IL", "AUSTIN, TX",  "DAYTON, OH",
-                               "FRESNO, CA",      "TAMPA, FL",   "BOISE, ID",
-                               "MOBILE, AL",      "SALEM, OR",   "TROY, NY",
-                               "OMAHA, NE",       "MESA, AZ",    "ERIE, PA"};
+const char* const kCities[] = {"SPRINGFIELD, IL", "AUSTIN, TX", "DAYTON, OH",
+                               "FRESNO, CA",      "TAMPA, FL",  "BOISE, ID",
+                               "MOBILE, AL",      "SALEM, OR",  "TROY, NY",
+                               "OMAHA, NE",       "MESA, AZ",   "ERIE, PA"};
 // Activity lines after their six leading blanks. The "Menu Sel" lines
 // carry transfer brackets but are no transfers.
 const char* const kActivities[] = {
-    "Level 10 - Minutes: 60",
-    "Joined Conference 2 (PROGRAMMING)",
-    "Read Messages 1240-1262",
-    "Entered Message (1263) to ALL",
-    "Opened Door 3 (TRADEWARS)",
-    "Returned from Door 3",
-    "Viewed Bulletin 4",
-    "Searched files for \"MODEM\"",
-    "Listed Files in Directory 7",
-    "(D) Menu Sel: Download",
-    "(U) Menu Sel: Upload",
-    "Chat with Sysop requested",
+    "Level 10 - Minutes: 60",      "Joined Conference 2 (PROGRAMMING)",
+    "Read Messages 1240-1262",     "Entered Message (1263) to ALL",
+    "Opened Door 3 (TRADEWARS)",   "Returned from Door 3",
+    "Viewed Bulletin 4",           "Searched files for \"MODEM\"",
+    "Listed Files in Directory 7", "(D) Menu Sel: Download",
+    "(U) Menu Sel: Upload",        "Chat with Sysop requested",
 };
 // The last line of every call.
 const char* const kLogoffs[] = {"Logoff - Minutes Used: 21",
@@ -228,8 +221,8 @@ size_t InputGenerator::makeTransfer(unsigned char* line) {
   n += appendName(line + n, rank);
   if (successful) {
     n += put(line + n, " Completed using ");
-    line[n++] = static_cast<unsigned char>(
-        kProtocols[below(sizeof kProtocols - 1)]);
+    line[n++] =
+        static_cast<unsigned char>(kProtocols[below(sizeof kProtocols - 1)]);
   } else {
     n += put(line + n, " Aborted");
   }
@@ -249,7 +242,8 @@ size_t InputGenerator::makeCallerLine(unsigned char* line) {
 size_t InputGenerator::makeListLine(unsigned char* line) {
   size_t n = appendName(line, pickName(true));
   line[n++] = ',';
-  line[n++] = static_cast<unsigned char>(kProtocols[below(sizeof kProtocols - 1)]);
+  line[n++] =
+      static_cast<unsigned char>(kProtocols[below(sizeof kProtocols - 1)]);
   line[n++] = '\r';
   line[n++] = '\n';
   return n;
@@ -268,7 +262,8 @@ size_t InputGenerator::finishLine(unsigned char* line, size_t length) {
   // Short lines whose start lies within 63 bytes of this line's start.
   int kept = 0;
   for (int i = 0; i < shortCount_; ++i) {
-    if (shortStarts_[i] + 63 >= written_) shortStarts_[kept++] = shortStarts_[i];
+    if (shortStarts_[i] + 63 >= written_)
+      shortStarts_[kept++] = shortStarts_[i];
   }
   shortCount_ = kept;
   bool padded = length > kShortTextMax || chance(options_.paddedPercent);

@@ -42,7 +42,9 @@ class InputGenerator {
  private:
   uint64_t random();
   uint64_t below(uint64_t bound) { return random() % bound; }
-  bool chance(int percent) { return below(100) < static_cast<uint64_t>(percent); }
+  bool chance(int percent) {
+    return below(100) < static_cast<uint64_t>(percent);
+  }
   uint64_t pickName(bool successful);
   size_t appendName(unsigned char* at, uint64_t rank) const;
   size_t makeCallerLine(unsigned char* line);
@@ -58,12 +60,12 @@ class InputGenerator {
   std::vector<double> popularity_;  // cumulative Zipf weights by rank
   std::vector<bool> used_;          // by rank: downloaded successfully yet
   uint64_t distinct_ = 0;
-  uint64_t freshCursor_ = 0;        // no unused rank lies below it
-  uint64_t successes_ = 0;          // successful downloads written
+  uint64_t freshCursor_ = 0;  // no unused rank lies below it
+  uint64_t successes_ = 0;    // successful downloads written
   int linesLeftInCall_ = 0;
-  int day_ = 0;                     // days since the log's first date
-  int minute_ = 0;                  // minute of the day of the current call
-  uint64_t shortStarts_[8] = {};    // starts of recent short lines
+  int day_ = 0;                   // days since the log's first date
+  int minute_ = 0;                // minute of the day of the current call
+  uint64_t shortStarts_[8] = {};  // starts of recent short lines
   int shortCount_ = 0;
 };
 

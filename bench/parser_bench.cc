@@ -36,9 +36,8 @@ int64_t parseAll(std::vector<unsigned char>& bytes, zolven::TallyStore& store,
   int64_t records = 0;
   while (at < end) {
     const int64_t left = end - at;
-    const int64_t available = left > zolven::kLookahead
-                                  ? std::min(left, zolven::kWindowBytes)
-                                  : left;
+    const int64_t available =
+        left > zolven::kLookahead ? std::min(left, zolven::kWindowBytes) : left;
     const zolven::RecordResult result =
         parse(data + at, available, records, store, console);
     if (result.stop != zolven::RecordStop::None || result.consumed < 1) break;
@@ -77,10 +76,10 @@ void runCase(benchmark::State& state, const GeneratorOptions& options,
   state.counters["records"] = static_cast<double>(records);
   state.counters["names"] = static_cast<double>(zolven::entryCount(*store));
   // Shown as a time per record, with its unit (ns).
-  state.counters["per_record"] = benchmark::Counter(
-      static_cast<double>(records),
-      benchmark::Counter::kIsIterationInvariantRate |
-          benchmark::Counter::kInvert);
+  state.counters["per_record"] =
+      benchmark::Counter(static_cast<double>(records),
+                         benchmark::Counter::kIsIterationInvariantRate |
+                             benchmark::Counter::kInvert);
 }
 
 GeneratorOptions caseOptions(InputKind kind, uint64_t names,

@@ -29,8 +29,8 @@ int main(int argc, char** argv) {
     if (got == 0) break;
     const char* at = window;
     const char* const end = window + got;
-    while ((at = static_cast<const char*>(
-                std::memchr(at, '\n', static_cast<size_t>(end - at)))) != nullptr) {
+    while ((at = static_cast<const char*>(std::memchr(
+                at, '\n', static_cast<size_t>(end - at)))) != nullptr) {
       ++lines;
       ++at;
     }

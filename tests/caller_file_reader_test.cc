@@ -29,12 +29,15 @@ int64_t stopAtRecord = -1;
 // Consumes one line, through its line feed or to the end of the data.
 RecordResult lineParser(unsigned char* record, int64_t available,
                         int64_t recordNumber, TallyStore&, std::FILE*) {
-  calls.push_back({available, recordNumber,
-                   current->position < static_cast<int64_t>(current->bytes.size())});
+  calls.push_back(
+      {available, recordNumber,
+       current->position < static_cast<int64_t>(current->bytes.size())});
   if (recordNumber == stopAtRecord) return {0, RecordStop::LineTooLong};
-  const void* lineFeed = std::memchr(record, '\n', static_cast<size_t>(available));
+  const void* lineFeed =
+      std::memchr(record, '\n', static_cast<size_t>(available));
   const int64_t consumed =
-      lineFeed ? static_cast<const unsigned char*>(lineFeed) - record + 1 : available;
+      lineFeed ? static_cast<const unsigned char*>(lineFeed) - record + 1
+               : available;
   return {consumed, RecordStop::None};
 }
 
@@ -60,7 +63,8 @@ class ReaderTest : public ::testing::Test {
   unsigned char window[kWindowBytes];
 };
 
-constexpr char kHeader[] = "\nLOG: Percentage of file processed -------------->\n";
+constexpr char kHeader[] =
+    "\nLOG: Percentage of file processed -------------->\n";
 
 std::string lines(size_t total, size_t lineLength) {
   std::string bytes;
@@ -136,7 +140,8 @@ TEST_F(ReaderTest, EmptiesFirstDateOnlyAndKeepsLastDate) {
   MemoryInput input("");
   read(input);
   EXPECT_EQ(store.dates.firstDate[0], 0);
-  EXPECT_EQ(std::string(reinterpret_cast<char*>(store.dates.lastDate)), "10-15-87");
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(store.dates.lastDate)),
+            "10-15-87");
 }
 
 TEST_F(ReaderTest, UnknownLengthReadsToTheEndWithoutEntries) {

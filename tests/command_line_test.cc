@@ -60,7 +60,8 @@ TEST(CommandLine, Table) {
       {{"/n", "LOG", "/N"}, "in=LOG min=1 N"},
       {{"LOG", "OUT", "/G", "/D", "/N", "/2"}, "in=LOG out=OUT min=2 G D N"},
       // Paths that begin with a slash hold a second one; options never do.
-      {{"/var/log/CALLER", "/tmp/REPORT"}, "in=/var/log/CALLER out=/tmp/REPORT min=1"},
+      {{"/var/log/CALLER", "/tmp/REPORT"},
+       "in=/var/log/CALLER out=/tmp/REPORT min=1"},
       {{"/dev/stdin"}, "in=/dev/stdin min=1"},
       {{"", "OUT"}, "in= out=OUT min=1"},
       {{"LOG", "/J"}, "in=LOG min=1 J"},

@@ -78,10 +78,11 @@ TEST_P(GoldenCase, MatchesByteForByte) {
 
   std::map<std::string, std::string> expectedFiles = setup.files;
   if (fs::is_directory(dir / "expected")) {
-    for (const auto& item : fs::recursive_directory_iterator(dir / "expected")) {
+    for (const auto& item :
+         fs::recursive_directory_iterator(dir / "expected")) {
       if (item.is_regular_file()) {
-        expectedFiles[fs::relative(item.path(), dir / "expected").generic_string()] =
-            readFile(item.path().string());
+        expectedFiles[fs::relative(item.path(), dir / "expected")
+                          .generic_string()] = readFile(item.path().string());
       }
     }
   }

@@ -1,10 +1,11 @@
 // The popular-file list over many rows: the rows gather in a buffer of their
 // own, and the bytes must not depend on where its bounds fall.
+#include "report/file_list.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "report/file_list.h"
 #include "report/report_stream.h"
 #include "tally/popularity_sort.h"
 #include "tally/tally_store.h"

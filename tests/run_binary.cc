@@ -29,8 +29,8 @@ std::vector<std::string> splitWords(const char* text) {
 
 std::string makeTempDir() {
   const char* base = std::getenv("TMPDIR");
-  std::string pattern = std::string(base && *base ? base : "/tmp") +
-                        "/zolven-test-XXXXXX";
+  std::string pattern =
+      std::string(base && *base ? base : "/tmp") + "/zolven-test-XXXXXX";
   if (::mkdtemp(pattern.data()) == nullptr) {
     throw std::runtime_error("mkdtemp failed");
   }
@@ -88,7 +88,8 @@ RunResult runBinary(const RunSetup& setup) {
   const std::string root = makeTempDir();
   const std::string work = root + "/work";
   fs::create_directories(work);
-  for (const auto& [name, bytes] : setup.files) writeFile(work + "/" + name, bytes);
+  for (const auto& [name, bytes] : setup.files)
+    writeFile(work + "/" + name, bytes);
   const std::string inPath = root + "/stdin";
   const std::string outPath = root + "/stdout";
   const std::string errPath = root + "/stderr";

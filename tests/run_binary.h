@@ -13,14 +13,14 @@ namespace zolven::testing_support {
 struct RunSetup {
   std::vector<std::string> arguments;
   std::map<std::string, std::string> files;
-  std::string standardInput;    // fed through a pipe when `stdinPipe` holds
-  bool stdinPipe = false;       // otherwise standard input is this text as a file
-  std::string standardOutput;   // a path to send standard output to, e.g.
-                                // /dev/full; empty: captured
-  std::string setupScript;      // shell commands run in the working
-                                // directory before the run (links, modes)
-  std::string streams;          // shell redirections applied last to the
-                                // run's standard streams, e.g. "2>&-"
+  std::string standardInput;  // fed through a pipe when `stdinPipe` holds
+  bool stdinPipe = false;     // otherwise standard input is this text as a file
+  std::string standardOutput;  // a path to send standard output to, e.g.
+                               // /dev/full; empty: captured
+  std::string setupScript;     // shell commands run in the working
+                               // directory before the run (links, modes)
+  std::string streams;         // shell redirections applied last to the
+                               // run's standard streams, e.g. "2>&-"
 };
 
 /// What came back: exit status (-1 if killed), captured output, and every

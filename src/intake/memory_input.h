@@ -33,11 +33,11 @@ class MemoryInput : public InputSource {
     return count;
   }
 
-  std::string bytes;         // the content
-  int64_t position = 0;      // bytes served so far
-  bool lengthKnown = true;   // false: behaves like a pipe
-  int64_t maxRead = 0;       // > 0: no read returns more (short reads)
-  int64_t failAt = -1;       // >= 0: reads fail once this many were served
+  std::string bytes;        // the content
+  int64_t position = 0;     // bytes served so far
+  bool lengthKnown = true;  // false: behaves like a pipe
+  int64_t maxRead = 0;      // > 0: no read returns more (short reads)
+  int64_t failAt = -1;      // >= 0: reads fail once this many were served
 };
 
 }  // namespace zolven

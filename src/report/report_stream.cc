@@ -44,7 +44,8 @@ void streamWrite(ReportStream& stream, const char* bytes, size_t length) {
   static const char kCrLf[] = "\r\n";
   const char* const end = bytes + length;
   while (bytes < end) {
-    const void* found = std::memchr(bytes, '\n', static_cast<size_t>(end - bytes));
+    const void* found =
+        std::memchr(bytes, '\n', static_cast<size_t>(end - bytes));
     const char* lineEnd = found ? static_cast<const char*>(found) : end;
     put(stream, bytes, static_cast<size_t>(lineEnd - bytes));
     if (lineEnd == end) break;

@@ -6,8 +6,7 @@ namespace zolven {
 namespace {
 
 unsigned char foldCase(unsigned char c) {
-  return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c - 'A' + 'a')
-                                : c;
+  return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c - 'A' + 'a') : c;
 }
 
 // "/var/log/CALLER" is a path, while no option form holds a second slash.
@@ -33,8 +32,9 @@ int16_t parseMinimumCount(const std::string& digits) {
     if (byte < '0' || byte > '9') break;
     value = (value * 10 + (byte - '0')) & 0xffffu;
   }
-  return static_cast<int16_t>(value >= 0x8000u ? static_cast<int32_t>(value) - 0x10000
-                                               : static_cast<int32_t>(value));
+  return static_cast<int16_t>(value >= 0x8000u
+                                  ? static_cast<int32_t>(value) - 0x10000
+                                  : static_cast<int32_t>(value));
 }
 
 CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
@@ -51,8 +51,8 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
       }
       continue;
     }
-    const auto key = static_cast<unsigned char>(
-        argument.size() > 1 ? argument[1] : '\0');
+    const auto key =
+        static_cast<unsigned char>(argument.size() > 1 ? argument[1] : '\0');
     if (key >= '0' && key <= '9') {
       options.minimumCount = parseMinimumCount(argument.substr(1));
     } else if (foldCase(key) == 'd') {

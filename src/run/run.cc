@@ -24,7 +24,8 @@ namespace zolven {
 namespace {
 
 constexpr char kVersion[] = "2.4 - 10/19/87";
-constexpr char kTitle[] = "Popular File & Stats. Report - A Corvane BBS Utility";
+constexpr char kTitle[] =
+    "Popular File & Stats. Report - A Corvane BBS Utility";
 constexpr char kStandardOutputName[] = "standard output";
 constexpr int kSeriesLength = 9;  // CALLER1 to CALLER9
 
