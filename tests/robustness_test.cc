@@ -313,11 +313,18 @@ TEST(Binary, ReportFileFullInTheMiddleFailsTheRun) {
   struct Case {
     bool graphic;
     const char* failing;
+    bool ignoredByCaller;  // SIGXFSZ ignored by whoever started the run
   };
-  for (const Case& c : {Case{false, "REPORT"}, Case{true, "REPORTG"}}) {
-    SCOPED_TRACE(c.failing);
+  // With SIGXFSZ at its default action the limit once killed the run in
+  // the middle of its write and left the temporary file behind.
+  for (const Case& c :
+       {Case{false, "REPORT", true}, Case{true, "REPORTG", true},
+        Case{false, "REPORT", false}, Case{true, "REPORTG", false}}) {
+    SCOPED_TRACE(std::string(c.failing) +
+                 (c.ignoredByCaller ? " ignored" : " default"));
     // Ignored, SIGXFSZ stays ignored through exec: the write fails (EFBIG).
-    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    const auto previous =
+        std::signal(SIGXFSZ, c.ignoredByCaller ? SIG_IGN : SIG_DFL);
     ::setenv("ZOLVEN_LAUNCHER", "prlimit --fsize=300", 1);
     RunSetup setup;
     setup.arguments = {"CALLER", "REPORT"};

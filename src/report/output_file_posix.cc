@@ -61,6 +61,7 @@ bool openDirectly(const std::string& name, OutputFile& output) {
 
 bool openOutputFile(const std::string& name, OutputFile& output) {
   output = OutputFile{};
+  if (name.empty()) return false;  // names no file
   struct stat named;
   const bool exists = ::stat(name.c_str(), &named) == 0;
   if (!exists && errno != ENOENT) return false;
@@ -83,12 +84,15 @@ bool openOutputFile(const std::string& name, OutputFile& output) {
     if (probe < 0) return false;
     ::close(probe);
   }
+  // No ending signal between the file's creation and its registration.
+  holdEndingSignals(true);
   const int fd = createTemporary(output.target, output.temporary);
+  if (fd >= 0) addPendingFile(output.temporary);
+  holdEndingSignals(false);
   if (fd < 0) {
     output.temporary.clear();
     return false;
   }
-  addPendingFile(output.temporary);
   if (exists) {
     // The new report keeps the old one's owner (where we may give it away)
     // and its permission bits.
@@ -119,6 +123,9 @@ OutputFile standardOutputFile() {
 }
 
 void catchEndingSignals() {
+  // A file size limit makes the write fail (EFBIG) instead of ending the
+  // run, so the run removes its temporary file and says it could not write.
+  ::signal(SIGXFSZ, SIG_IGN);
   for (const int signal : kEndingSignals) {
     struct sigaction previous;
     if (::sigaction(signal, nullptr, &previous) != 0 ||

@@ -80,6 +80,7 @@ std::wstring wideOf(const std::string& name) {
 
 bool openOutputFile(const std::string& name, OutputFile& output) {
   output = OutputFile{};
+  if (name.empty()) return false;  // names no file
   std::wstring wide;
   if (!toWideName(name, wide)) return false;
   const HANDLE probe =

@@ -143,11 +143,13 @@ std::optional<int> openReport(const RunOptions& options, ReportFiles& reports) {
   if (!openOutputFile(name, reports.plain)) return cannotWrite(name);
   if (options.graphicReport) {
     const std::string graphicName = graphicNameOf(name);
-    // Nor over an input, nor over the report itself (REPORTG a link to it).
+    // Nor over an input, nor over the report itself (REPORTG a link to it,
+    // or both links to one name that does not exist yet).
     const std::optional<FileIdentity> graphicIdentity =
         fileIdentity(graphicName);
     if (takesAnInputsPlace(graphicName, options) ||
-        (graphicIdentity && graphicIdentity == fileIdentity(name))) {
+        (graphicIdentity && graphicIdentity == fileIdentity(name)) ||
+        sameDirectoryEntry(graphicName, name)) {
       return cannotWrite(graphicName);
     }
   }
