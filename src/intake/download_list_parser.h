@@ -17,7 +17,9 @@ namespace zolven {
 
 /// Parses the download-list line at `record`; stops the run with
 /// LineTooLong for a line longer than its kind allows (63 bytes, or 150
-/// for a transfer summary).
+/// for a transfer summary). A download it counts may still name the
+/// line's bytes: they stay as they are until settleNames, and the counts
+/// are complete after settleDownloads.
 RecordResult parseDownloadRecord(unsigned char* record, int64_t available,
                                  int64_t recordNumber, TallyStore& store,
                                  std::FILE* console);
