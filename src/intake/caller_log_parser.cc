@@ -38,14 +38,6 @@ bool writeNotice(TallyStore& store, std::FILE* console, int64_t recordNumber,
   return true;
 }
 
-// Offset of the first line feed among the `length` bytes at `record`, or
-// -1, reading none past them.
-int64_t findLineFeedWithin(const unsigned char* record, int64_t length) {
-  const void* found = std::memchr(record, '\n', static_cast<size_t>(length));
-  return found == nullptr ? -1
-                          : static_cast<const unsigned char*>(found) - record;
-}
-
 // Decides the record's length from the bytes as they stand, switching the
 // record layout when the data shows the other one, for any number of bytes
 // behind the record.
@@ -61,7 +53,7 @@ Measured measureRecord(unsigned char* record, int64_t available,
   }
 
   const int64_t scanned = std::min(available, kLookahead);
-  const int64_t at = findLineFeedWithin(record, scanned);
+  const int64_t at = findByte(record, '\n', 0, scanned);
   if (at < 0) {
     if (scanned == kLookahead) {
       // 150 bytes without a line end: version 10 blocks from here on.

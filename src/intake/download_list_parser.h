@@ -58,23 +58,13 @@ inline LineKind lineKind(const unsigned char* record, int64_t available) {
   return LineKind::List;
 }
 
-// Offset of the first `byte` in [from, to) of `record`, or -1.
-inline int64_t find(const unsigned char* record, unsigned char byte,
-                    int64_t from, int64_t to) {
-  if (from >= to) return -1;
-  const void* found =
-      std::memchr(record + from, byte, static_cast<size_t>(to - from));
-  return found == nullptr ? -1
-                          : static_cast<const unsigned char*>(found) - record;
-}
-
 // How the line rules below find a byte: `find(byte, from, to)` is the
 // offset of the first `byte` in [from, to) of the line, or -1. Any line:
 // memchr, never past `to`.
 struct ScanFinder {
   const unsigned char* record;
   int64_t find(unsigned char byte, int64_t from, int64_t to) const {
-    return download_list_internal::find(record, byte, from, to);
+    return findByte(record, byte, from, to);
   }
 };
 
@@ -176,7 +166,7 @@ inline RecordResult parseListLine(const unsigned char* record,
     const unsigned char* record, int64_t available, LineKind kind,
     TallyStore& store) {
   const int64_t limit = std::min(available, kMaxSummaryLineBytes);
-  const int64_t lineFeed = find(record, '\n', 4, limit);
+  const int64_t lineFeed = findByte(record, '\n', 4, limit);
   const int64_t consumed = lineBytes(lineFeed, available, kMaxSummaryLineBytes);
   if (consumed == 0) return {0, RecordStop::LineTooLong};
   if (kind == LineKind::SummaryUpload) return {consumed, RecordStop::None};
@@ -187,11 +177,11 @@ inline RecordResult parseListLine(const unsigned char* record,
   if (record[textEnd - 1] == '\r') --textEnd;
   int64_t fieldEnd = 3;  // the comma that ends the flag, field 1
   for (int field = 2; field <= 4 && fieldEnd >= 0; ++field) {
-    fieldEnd = find(record, ',', fieldEnd + 1, textEnd);
+    fieldEnd = findByte(record, ',', fieldEnd + 1, textEnd);
   }
   // Fewer than five fields: a download of the empty name.
   const int64_t nameStart = fieldEnd >= 0 ? fieldEnd + 1 : textEnd;
-  const int64_t nameComma = find(record, ',', nameStart, textEnd);
+  const int64_t nameComma = findByte(record, ',', nameStart, textEnd);
   return countLineDownload(store, record, nameStart,
                            nameComma >= 0 ? nameComma : textEnd, nameComma,
                            consumed, ScanFinder{record});

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 #include "tally/tally_store.h"
 
@@ -12,6 +13,17 @@ namespace zolven {
 /// A record is handed over only while more than this many bytes follow its
 /// start, so a parser may look this far ahead without an end test.
 inline constexpr int64_t kLookahead = 150;
+
+/// Offset of the first `byte` in [from, to) of `record`, or -1; reads no
+/// byte outside that range.
+inline int64_t findByte(const unsigned char* record, unsigned char byte,
+                        int64_t from, int64_t to) {
+  if (from >= to) return -1;
+  const void* found =
+      std::memchr(record + from, byte, static_cast<size_t>(to - from));
+  return found == nullptr ? -1
+                          : static_cast<const unsigned char*>(found) - record;
+}
 
 /// Why a record ends the run; None for every record that does not.
 enum class RecordStop { None, LineTooLong, OutOfMemory };
