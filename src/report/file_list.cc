@@ -2,6 +2,7 @@
 // report stream a few at a time.
 #include "report/file_list.h"
 
+#include <algorithm>
 #include <cinttypes>
 #include <cstddef>
 #include <cstdint>
@@ -60,6 +61,17 @@ void appendCell(ReportStream& stream, ListText& text, const std::string& name) {
 
 }  // namespace
 
+size_t listedFileCount(const TallyStore& store, int16_t minimumCount) {
+  // The list is sorted, higher counts first: the listed files are a prefix,
+  // found without reading every entry.
+  const auto end =
+      std::partition_point(store.entries.begin(), store.entries.end(),
+                           [minimumCount](const FileEntry* entry) {
+                             return entry->count >= minimumCount;
+                           });
+  return static_cast<size_t>(end - store.entries.begin());
+}
+
 void writeFileList(ReportStream& stream, const TallyStore& store,
                    int16_t minimumCount, const FileListStyle& style) {
   ListText text;
@@ -67,7 +79,7 @@ void writeFileList(ReportStream& stream, const TallyStore& store,
   bool first = true;
   int64_t previousCount = 0;
   int cellsInRow = 0;
-  const size_t entries = store.entries.size();
+  const size_t entries = listedFileCount(store, minimumCount);
   for (size_t i = 0; i < entries; ++i) {
     // The sorted list visits the entries in no order of memory; asking for
     // the one some places ahead, on both lines it may straddle, hides the
@@ -79,7 +91,6 @@ void writeFileList(ReportStream& stream, const TallyStore& store,
       __builtin_prefetch(&ahead->count);
     }
     const FileEntry* entry = store.entries[i];
-    if (entry->count < minimumCount) break;  // the list is sorted
     if (first || entry->count != previousCount) {
       flushListText(stream, text);
       streamPrintf(stream, kGroupHeaderFormat, style.headerLead, entry->count,

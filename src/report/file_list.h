@@ -2,6 +2,7 @@
 // counts and rows of five cells, in a report's own style.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "report/report_stream.h"
@@ -17,8 +18,12 @@ struct FileListStyle {
   const char* rowLead;
 };
 
-/// Writes the popular-file list: entries in popularity order down to the
-/// first below `minimumCount`, one header per count, rows of five cells.
+/// How many entries, from the first, a report lists: those in popularity
+/// order down to the first below `minimumCount`.
+size_t listedFileCount(const TallyStore& store, int16_t minimumCount);
+
+/// Writes the popular-file list: the listed entries, one header per count,
+/// rows of five cells.
 void writeFileList(ReportStream& stream, const TallyStore& store,
                    int16_t minimumCount, const FileListStyle& style);
 

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "report/file_list.h"
 #include "report/report_format.h"
 
 namespace zolven {
@@ -263,19 +264,18 @@ void writeDownloadListFields(JsonText& json, const TallyStore& store) {
 // one below the minimum count.
 void writeFiles(JsonText& json, const TallyStore& store, int16_t minimumCount) {
   json.puts(kFilesOpen);
-  bool any = false;
-  for (const FileEntry* entry : store.entries) {
-    if (entry->count < minimumCount) break;  // the list is sorted
-    if (any) json.puts(kFileSeparator);
+  const size_t listed = listedFileCount(store, minimumCount);
+  for (size_t i = 0; i < listed; ++i) {
+    const FileEntry* const entry = store.entries[i];
+    if (i != 0) json.puts(kFileSeparator);
     json.puts(kFileLead);
     json.string(reinterpret_cast<const unsigned char*>(entry->name.data()),
                 entry->name.size());
     json.puts(kFileCountLead);
     json.integer(entry->count);
     json.puts(kFileEnd);
-    any = true;
   }
-  json.puts(any ? kFilesEndAfterFiles : kFilesEndEmpty);
+  json.puts(listed != 0 ? kFilesEndAfterFiles : kFilesEndEmpty);
 }
 
 }  // namespace
