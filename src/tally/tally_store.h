@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/large_block.h"
+#include "tally/period.h"
 
 namespace zolven {
 
@@ -32,14 +33,6 @@ struct FileEntry {
   std::string name;   // the name's bytes
   int64_t count = 0;  // successful downloads counted so far
   uint64_t hash = 0;  // internal: the file table's hash of the name
-};
-
-/// Attempted and successful transfers; successful never exceeds attempted.
-struct TransferCounts {
-  uint64_t downloadsAttempted = 0;
-  uint64_t downloadsSuccessful = 0;
-  uint64_t uploadsAttempted = 0;
-  uint64_t uploadsSuccessful = 0;
 };
 
 /// Date texts as the log wrote them, never parsed. Each is 8 bytes padded
@@ -163,6 +156,9 @@ struct TallyStore {
   TransferCounts transfers;
   uint64_t protocols[2][kProtocolLetters] = {};  // [Direction][letter - 'A']
   DateRange dates;
+  ReportPeriod period;  // what /F and /T ask for; open sides when absent
+  uint64_t undatedTransfers = 0;   // transfers a period could not place
+  std::vector<MonthTally> months;  // calendar order, once the input is read
   LogFormat logFormat = LogFormat::Version12;
   RecordLayout recordLayout = RecordLayout::LineRecords;
 
