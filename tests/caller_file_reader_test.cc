@@ -134,12 +134,15 @@ TEST_F(ReaderTest, RecordNumbersRestartForEveryFile) {
   EXPECT_EQ(calls[2].recordNumber, 0);
 }
 
-TEST_F(ReaderTest, EmptiesFirstDateOnlyAndKeepsLastDate) {
+// The span of a series runs from the first date of the run: a later file
+// keeps both dates.
+TEST_F(ReaderTest, KeepsTheDatesOfEarlierFiles) {
   std::memcpy(store.dates.firstDate, "10-01-87", 8);
   std::memcpy(store.dates.lastDate, "10-15-87", 8);
   MemoryInput input("");
   read(input);
-  EXPECT_EQ(store.dates.firstDate[0], 0);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(store.dates.firstDate)),
+            "10-01-87");
   EXPECT_EQ(std::string(reinterpret_cast<char*>(store.dates.lastDate)),
             "10-15-87");
 }

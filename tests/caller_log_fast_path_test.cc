@@ -108,8 +108,8 @@ TEST(CallerLogFastPath, AgreesWithThePathForEveryRecord) {
     RecordResult a;
     RecordResult b;
     const std::string inlineNotices = capturedConsole([&](std::FILE* console) {
-      a = parseCallerRecordInline(inline_.data(), available, 7, inlineStore,
-                                  console);
+      a = parseCallerRecordInline<false>(inline_.data(), available, 7,
+                                         inlineStore, console);
     });
     const std::string generalNotices = capturedConsole([&](std::FILE* console) {
       b = caller_log_internal::parseAnyRecord(general.data(), available, 7,

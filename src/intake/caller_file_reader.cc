@@ -40,8 +40,6 @@ ReadOutcome readWith(InputSource& source, const std::string& name,
   const bool lengthKnown = fileLength >= 0;
   Progress progress{fileLength, fileLength / 20};
 
-  // The first dated record of this file sets the first date again.
-  std::memset(store.dates.firstDate, 0, sizeof store.dates.firstDate);
   std::fprintf(console, "\n%s: Percentage of file processed -------------->\n",
                name.c_str());
 
@@ -113,33 +111,38 @@ ReadOutcome readWith(InputSource& source, const std::string& name,
   }
 
   if (handOver(carried, carried) < 0) return outcome;
-  // Every count into its entry, once a file is read.
-  if (!settleDownloads(store)) {
+  // Every count into its entry, once a file is read, and the next file
+  // starts undated.
+  if (!settleDownloads(store) || !endDatedFile(store)) {
     return {ReadStatus::Stopped, RecordStop::OutOfMemory, recordNumber};
   }
   std::fputs("100%\n", console);
   return outcome;
 }
 
-// The caller-log parser, inlined in the hot loop together with its body.
+// The caller-log parser, inlined in the hot loop together with its body;
+// `kDated` as the store's `dating.wanted`, so that a run without dates has
+// no date work in its loop.
+template <bool kDated>
 struct CallerRecords {
   [[gnu::always_inline]] RecordResult operator()(unsigned char* record,
                                                  int64_t available,
                                                  int64_t recordNumber,
                                                  TallyStore& store,
                                                  std::FILE* console) const {
-    return parseCallerRecordInline(record, available, recordNumber, store,
-                                   console);
+    return parseCallerRecordInline<kDated>(record, available, recordNumber,
+                                           store, console);
   }
 };
 
 // The download-list parser, inlined in the hot loop likewise.
+template <bool kDated>
 struct ListRecords {
   [[gnu::always_inline]] RecordResult operator()(unsigned char* record,
                                                  int64_t available, int64_t,
                                                  TallyStore& store,
                                                  std::FILE*) const {
-    return parseDownloadRecordInline(record, available, store);
+    return parseDownloadRecordInline<kDated>(record, available, store);
   }
 };
 
@@ -158,10 +161,17 @@ ReadOutcome readCallerFile(const std::string& name, TallyStore& store,
   if (!source) return {ReadStatus::CannotOpen, RecordStop::None, 0};
   // Function objects, not pointers, so the hot loop calls the parser
   // directly: both parsers' records are parsed in the loop itself.
+  const bool dated = store.dating.wanted;
   if (store.logFormat == LogFormat::DownloadList) {
-    return readWith(*source, name, store, window, console, ListRecords{});
+    return dated ? readWith(*source, name, store, window, console,
+                            ListRecords<true>{})
+                 : readWith(*source, name, store, window, console,
+                            ListRecords<false>{});
   }
-  return readWith(*source, name, store, window, console, CallerRecords{});
+  return dated ? readWith(*source, name, store, window, console,
+                          CallerRecords<true>{})
+               : readWith(*source, name, store, window, console,
+                          CallerRecords<false>{});
 }
 
 }  // namespace zolven

@@ -76,7 +76,33 @@ Measured measureRecord(unsigned char* record, int64_t available,
   return {shortLine(record, at, available)};
 }
 
+// tallyRecord as the store's dates ask.
+bool tallyAnyRecord(unsigned char* record, int64_t textEnd,
+                    int64_t recordNumber, TallyStore& store,
+                    std::FILE* console) {
+  if (store.dating.wanted) {
+    return tallyRecord<true>(record, textEnd, recordNumber, store, console);
+  }
+  return tallyRecord<false>(record, textEnd, recordNumber, store, console);
+}
+
 }  // namespace
+
+bool tallyDatedDate(TallyStore& store, const unsigned char* date) {
+  unsigned char text[9] = {};
+  copyDate(text, date);
+  if (!enterDate(store,
+                 readRecordDate(
+                     text, std::strlen(reinterpret_cast<const char*>(text))))) {
+    return false;
+  }
+  if (store.dating.counting) {
+    DateRange& dates = store.dates;
+    if (dates.firstDate[0] == 0) std::memcpy(dates.firstDate, text, 8);
+    std::memcpy(dates.lastDate, text, 8);
+  }
+  return true;
+}
 
 bool changeLogFormat(TallyStore& store, std::FILE* console,
                      int64_t recordNumber, LogFormat format) {
@@ -97,7 +123,7 @@ RecordResult parseAnyRecord(unsigned char* record, int64_t available,
   const Extent extent = measured.extent;
   const RecordResult done{extent.length, RecordStop::None};
   if (available > kLookahead) {
-    if (!tallyRecord(record, extent.textEnd, recordNumber, store, console)) {
+    if (!tallyAnyRecord(record, extent.textEnd, recordNumber, store, console)) {
       return {0, RecordStop::OutOfMemory};
     }
     return done;
@@ -109,7 +135,7 @@ RecordResult parseAnyRecord(unsigned char* record, int64_t available,
   unsigned char copy[kRecordBytes + kTextReadAhead] = {};
   const auto length = static_cast<size_t>(extent.length);
   std::memcpy(copy, record, length);
-  if (!tallyRecord(copy, extent.textEnd, recordNumber, store, console) ||
+  if (!tallyAnyRecord(copy, extent.textEnd, recordNumber, store, console) ||
       !settleNames(store)) {
     return {0, RecordStop::OutOfMemory};
   }
@@ -122,8 +148,12 @@ RecordResult parseAnyRecord(unsigned char* record, int64_t available,
 RecordResult parseCallerRecord(unsigned char* record, int64_t available,
                                int64_t recordNumber, TallyStore& store,
                                std::FILE* console) {
-  return parseCallerRecordInline(record, available, recordNumber, store,
-                                 console);
+  if (store.dating.wanted) {
+    return parseCallerRecordInline<true>(record, available, recordNumber, store,
+                                         console);
+  }
+  return parseCallerRecordInline<false>(record, available, recordNumber, store,
+                                        console);
 }
 
 }  // namespace zolven

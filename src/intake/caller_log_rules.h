@@ -238,6 +238,13 @@ inline bool readTransferResult(const unsigned char* result, size_t length,
                                           wordOf(kAborted, kAbortedBytes));
 }
 
+/// A time or date line's date text at `date` (8 bytes at most, up to a
+/// zero byte) as the current date, when dates are wanted: an exact
+/// "MM-DD-YY" of a day that exists dates the records after it, any other
+/// text leaves them undated. With a period, only the dates inside it are
+/// the report's first and last; false when memory runs out.
+bool tallyDatedDate(TallyStore& store, const unsigned char* date);
+
 /// Writes the notice of a change to `format` and makes it the log format;
 /// false when memory runs out for an earlier download first.
 bool changeLogFormat(TallyStore& store, std::FILE* console,
@@ -249,6 +256,9 @@ bool changeLogFormat(TallyStore& store, std::FILE* console,
 // the columns at or past the text end read as none. The date, "Menu Sel",
 // the file name and the result text stop at a zero byte, as a C string
 // would. Writes only inside the text; false when memory runs out.
+// `kDated` (the store's dates wanted) reads each date text as a date and
+// counts a transfer only when its date may be counted.
+template <bool kDated>
 [[gnu::always_inline]] inline bool tallyRecord(unsigned char* record,
                                                int64_t textEnd,
                                                int64_t recordNumber,
@@ -270,10 +280,14 @@ bool changeLogFormat(TallyStore& store, std::FILE* console,
     // The time line's date starts at column 7: a shorter text has none.
     const unsigned char* date =
         record + std::min<int64_t>(timeLine ? 7 : 0, textEnd);
-    DateRange& dates = store.dates;
-    if (dates.firstDate[0] == 0) copyDate(dates.firstDate, date);
-    copyDate(dates.lastDate, date);
-    return true;
+    if constexpr (kDated) {
+      return tallyDatedDate(store, date);
+    } else {
+      DateRange& dates = store.dates;
+      if (dates.firstDate[0] == 0) copyDate(dates.firstDate, date);
+      copyDate(dates.lastDate, date);
+      return true;
+    }
   }
 
   // A transfer line: "(D)", "[D]", "(U)" or "[U]" at columns 6 to 8, and
@@ -284,6 +298,9 @@ bool changeLogFormat(TallyStore& store, std::FILE* console,
   unsigned char* text = record + from;
   const auto length = static_cast<size_t>(textEnd - from);
   if (length >= 8 && loadWord(text) == wordOf(kMenuSelection)) return true;
+  if constexpr (kDated) {
+    if (!admitsTransfer(store.dating, store.undatedTransfers)) return true;
+  }
 
   // The file name is the text before the first blank, which becomes its
   // terminator; no blank before the text end leaves no result text. The
@@ -325,6 +342,8 @@ RecordResult parseAnyRecord(unsigned char* record, int64_t available,
 /// read with more than 150 bytes behind them and end within 64 bytes: they
 /// are measured here; the rest take the out-of-line path. Always inlined:
 /// the call and its register saves were a tenth of a record's instructions.
+/// `kDated` must be the store's `dating.wanted`.
+template <bool kDated>
 [[gnu::always_inline]] inline RecordResult parseCallerRecordInline(
     unsigned char* record, int64_t available, int64_t recordNumber,
     TallyStore& store, std::FILE* console) {
@@ -332,8 +351,8 @@ RecordResult parseAnyRecord(unsigned char* record, int64_t available,
   if (available > kLookahead) {
     const in::Extent extent = in::measureCommonRecord(record, available, store);
     if (extent.length != 0) {
-      if (!in::tallyRecord(record, extent.textEnd, recordNumber, store,
-                           console)) {
+      if (!in::tallyRecord<kDated>(record, extent.textEnd, recordNumber, store,
+                                   console)) {
         return {0, RecordStop::OutOfMemory};
       }
       return {extent.length, RecordStop::None};

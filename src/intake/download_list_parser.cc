@@ -6,7 +6,10 @@ namespace zolven {
 
 RecordResult parseDownloadRecord(unsigned char* record, int64_t available,
                                  int64_t, TallyStore& store, std::FILE*) {
-  return parseDownloadRecordInline(record, available, store);
+  if (store.dating.wanted) {
+    return parseDownloadRecordInline<true>(record, available, store);
+  }
+  return parseDownloadRecordInline<false>(record, available, store);
 }
 
 }  // namespace zolven

@@ -106,13 +106,19 @@ inline int64_t lineBytes(int64_t lineFeed, int64_t available,
 // Counts one download of the name at [nameStart, nameEnd), and the protocol
 // letter, the byte after `comma`, unless there is no comma (-1) or it is
 // the last byte of the line. The name goes by its length, so the byte that
-// ends it is left as it is; a zero byte inside it ends it early.
-template <typename Finder>
+// ends it is left as it is; a zero byte inside it ends it early. `kDated`:
+// only when the line's date may be counted.
+template <bool kDated, typename Finder>
 inline RecordResult countLineDownload(TallyStore& store,
                                       const unsigned char* record,
                                       int64_t nameStart, int64_t nameEnd,
                                       int64_t comma, int64_t consumed,
                                       const Finder& finder) {
+  if constexpr (kDated) {
+    if (!admitsTransfer(store.dating, store.undatedTransfers)) {
+      return {consumed, RecordStop::None};
+    }
+  }
   const int64_t zero = finder.find('\0', nameStart, nameEnd);
   const int64_t nameLength = (zero >= 0 ? zero : nameEnd) - nameStart;
   if (!countDownload(store, record + nameStart,
@@ -128,8 +134,8 @@ inline RecordResult countLineDownload(TallyStore& store,
 }
 
 // A list line: the name up to the first comma or line feed, the letter
-// after the comma.
-template <typename Finder>
+// after the comma. `kDated`: dates are wanted, and a list line has none.
+template <bool kDated, typename Finder>
 inline RecordResult parseListLine(const unsigned char* record,
                                   int64_t available, TallyStore& store,
                                   const Finder& finder) {
@@ -154,7 +160,11 @@ inline RecordResult parseListLine(const unsigned char* record,
   }
   const int64_t consumed = lineBytes(end, available, kMaxLineBytes);
   if (consumed == 0) return {0, RecordStop::LineTooLong};
-  return countLineDownload(store, record, 0, nameEnd, comma, consumed, finder);
+  if constexpr (kDated) {
+    if (!enterDate(store, std::nullopt)) return {0, RecordStop::OutOfMemory};
+  }
+  return countLineDownload<kDated>(store, record, 0, nameEnd, comma, consumed,
+                                   finder);
 }
 
 // A transfer summary line: comma-separated fields up to its line end, the
@@ -175,22 +185,39 @@ inline RecordResult parseListLine(const unsigned char* record,
   // and a carriage return right before it.
   int64_t textEnd = lineFeed >= 0 ? lineFeed : consumed;
   if (record[textEnd - 1] == '\r') --textEnd;
-  int64_t fieldEnd = 3;  // the comma that ends the flag, field 1
+  int64_t fieldEnd = 3;    // the comma that ends the flag, field 1
+  int64_t dateStart = -1;  // the date, field 3: none without its start
+  int64_t dateEnd = -1;
   for (int field = 2; field <= 4 && fieldEnd >= 0; ++field) {
+    if (field == 3) dateStart = fieldEnd + 1;
     fieldEnd = findByte(record, ',', fieldEnd + 1, textEnd);
+    if (field == 3) dateEnd = fieldEnd >= 0 ? fieldEnd : textEnd;
   }
   // Fewer than five fields: a download of the empty name.
   const int64_t nameStart = fieldEnd >= 0 ? fieldEnd + 1 : textEnd;
   const int64_t nameComma = findByte(record, ',', nameStart, textEnd);
-  return countLineDownload(store, record, nameStart,
-                           nameComma >= 0 ? nameComma : textEnd, nameComma,
-                           consumed, ScanFinder{record});
+  const int64_t nameEnd = nameComma >= 0 ? nameComma : textEnd;
+  if (store.dating.wanted) {
+    // "MM-DD-YYYY" or "MM-DD-YY"; any other field leaves the line undated.
+    const std::optional<CalendarDate> date =
+        dateStart >= 0
+            ? readRecordDate(record + dateStart,
+                             static_cast<size_t>(dateEnd - dateStart))
+            : std::nullopt;
+    if (!enterDate(store, date)) return {0, RecordStop::OutOfMemory};
+    return countLineDownload<true>(store, record, nameStart, nameEnd, nameComma,
+                                   consumed, ScanFinder{record});
+  }
+  return countLineDownload<false>(store, record, nameStart, nameEnd, nameComma,
+                                  consumed, ScanFinder{record});
 }
 
 }  // namespace download_list_internal
 
 /// parseDownloadRecord itself, inline for the reader's loop: every line of
-/// a list is a record, and the call cost a twentieth of a run.
+/// a list is a record, and the call cost a twentieth of a run. `kDated`
+/// must be the store's `dating.wanted`.
+template <bool kDated>
 [[gnu::always_inline]] inline RecordResult parseDownloadRecordInline(
     unsigned char* record, int64_t available, TallyStore& store) {
   namespace in = download_list_internal;
@@ -203,10 +230,11 @@ inline RecordResult parseListLine(const unsigned char* record,
   const in::LineKind kind = in::lineKind(record, available);
   if (kind == in::LineKind::List) {
     if (available > kLookahead) {
-      return in::parseListLine(record, available, store,
-                               in::MaskFinder(record));
+      return in::parseListLine<kDated>(record, available, store,
+                                       in::MaskFinder(record));
     }
-    return in::parseListLine(record, available, store, in::ScanFinder{record});
+    return in::parseListLine<kDated>(record, available, store,
+                                     in::ScanFinder{record});
   }
   return in::parseSummaryLine(record, available, kind, store);
 }

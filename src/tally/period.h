@@ -2,8 +2,11 @@
 // /T and of dated records, and what the transfers of each month counted.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <map>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace zolven {
@@ -37,5 +40,82 @@ struct MonthTally {
   int32_t month = 0;  // 1 to 12
   TransferCounts transfers;
 };
+
+/// The days of a month of a year; 0 for a month outside 1 to 12. Leap
+/// years by the Gregorian rule.
+int32_t daysInMonth(int32_t year, int32_t month);
+
+/// The year of a two-digit year: 80 to 99 are 1980 to 1999, 00 to 79 are
+/// 2000 to 2079.
+int32_t yearOfTwoDigits(int32_t twoDigits);
+
+/// The date of a record's date text: "MM-DD-YY" (8 bytes) or "MM-DD-YYYY"
+/// (10 bytes), digits and hyphens at their places, a day that exists.
+std::optional<CalendarDate> readRecordDate(const unsigned char* text,
+                                           size_t length);
+
+/// Which end of a period a date of /F or /T gives: a month alone stands
+/// for its first day at the start and for its last at the end.
+enum class PeriodSide { From, To };
+
+/// The date of /F or /T: "M-D-YY", "M-D-YYYY", "YYYY-M-D", or a month
+/// "M-YY", "M-YYYY", "YYYY-M" (month and day one or two digits); nothing
+/// for any other text or a day that does not exist.
+std::optional<CalendarDate> readPeriodDate(const std::string& text,
+                                           PeriodSide side);
+
+/// The date's place in time: a later day has a greater number.
+inline int32_t dayNumber(const CalendarDate& date) {
+  return date.year * 10000 + date.month * 100 + date.day;
+}
+
+/// True if both ends are given and the end lies before the start.
+bool periodEndsBeforeItBegins(const ReportPeriod& period);
+
+/// The date as ISO 8601 text, "1987-10-01".
+std::string isoDate(const CalendarDate& date);
+
+/// What the records' dates decide while the input is read: whether the
+/// transfers of the current date are counted, and the current month, whose
+/// counts are folded into its month only when the current month changes.
+/// Dates are read at all only when `wanted`; without it every transfer is
+/// counted and nothing here changes. Every input file starts undated.
+struct DateTracker {
+  bool wanted = false;          // a period is given, or the month history asked
+  bool periodGiven = false;     // /F or /T
+  int32_t fromDay = INT32_MIN;  // dayNumber of the period's ends, inclusive
+  int32_t toDay = INT32_MAX;
+  bool counting = true;       // the transfers under the current date count
+  bool undated = true;        // the current date is none
+  int32_t currentMonth = -1;  // year * 12 + month - 1 of the date; -1: none
+  TransferCounts monthStart;  // the totals when the current month began
+  std::map<int32_t, TransferCounts> monthCounts;  // by year * 12 + month - 1
+};
+
+struct TallyStore;
+
+/// Sets the period and whether dates are read: with a period, or for a
+/// report that shows the month history. Before the first input file.
+void startDating(TallyStore& store, const ReportPeriod& period,
+                 bool monthHistory);
+
+/// Makes `date` (none: undated) the current date of the records that
+/// follow, folding the counts of the month that ends; false when memory
+/// runs out. Afterwards `store.dating.counting` tells whether they count.
+bool enterDate(TallyStore& store, const std::optional<CalendarDate>& date);
+
+/// Ends an input file: the next one starts undated, and the month history
+/// and the undated count include everything read; false when memory runs
+/// out.
+bool endDatedFile(TallyStore& store);
+
+/// True if a transfer under the current date is counted; otherwise one
+/// without a date is added to `undatedTransfers`.
+inline bool admitsTransfer(const DateTracker& dating,
+                           uint64_t& undatedTransfers) {
+  if (dating.counting) return true;
+  undatedTransfers += static_cast<uint64_t>(dating.undated);
+  return false;
+}
 
 }  // namespace zolven

@@ -38,7 +38,7 @@ struct FileEntry {
 /// Date texts as the log wrote them, never parsed. Each is 8 bytes padded
 /// with zero bytes, and the ninth byte is always the terminator.
 struct DateRange {
-  unsigned char firstDate[9] = {};  // first date of the current input file
+  unsigned char firstDate[9] = {};  // first date met in the whole run
   unsigned char lastDate[9] = {};   // last date met in the whole run
 };
 
@@ -159,6 +159,7 @@ struct TallyStore {
   ReportPeriod period;  // what /F and /T ask for; open sides when absent
   uint64_t undatedTransfers = 0;   // transfers a period could not place
   std::vector<MonthTally> months;  // calendar order, once the input is read
+  DateTracker dating;  // internal: the current date of the records read
   LogFormat logFormat = LogFormat::Version12;
   RecordLayout recordLayout = RecordLayout::LineRecords;
 

@@ -1,0 +1,216 @@
+// Calendar rules of the period and the dated records, and the month history
+// that the transfers of each month fold into.
+#include "tally/period.h"
+
+#include <cassert>
+#include <cstdio>
+#include <new>
+
+#include "tally/tally_store.h"
+
+namespace zolven {
+namespace {
+
+bool isDigit(unsigned char c) { return c >= '0' && c <= '9'; }
+
+// The number of the digits at [at, at + count).
+int32_t digitsAt(const unsigned char* text, size_t at, size_t count) {
+  int32_t value = 0;
+  for (size_t i = at; i < at + count; ++i) value = value * 10 + (text[i] - '0');
+  return value;
+}
+
+std::optional<CalendarDate> existing(int32_t year, int32_t month, int32_t day) {
+  if (year < 0 || year > 9999 || day < 1 || day > daysInMonth(year, month)) {
+    return std::nullopt;
+  }
+  return CalendarDate{year, month, day};
+}
+
+// A group of 1 to 4 digits of a period date.
+struct Group {
+  int32_t value;
+  size_t digits;
+};
+
+// The groups of `text`, separated by single hyphens: up to three, each of
+// one to four digits; false for any other text.
+bool splitGroups(const std::string& text, std::vector<Group>& groups) {
+  size_t at = 0;
+  for (;;) {
+    size_t end = at;
+    int32_t value = 0;
+    while (end < text.size() &&
+           isDigit(static_cast<unsigned char>(text[end]))) {
+      value = value * 10 + (text[end] - '0');
+      if (++end - at > 4) return false;
+    }
+    if (end == at || groups.size() == 3) return false;
+    groups.push_back({value, end - at});
+    if (end == text.size()) return true;
+    if (text[end] != '-') return false;
+    at = end + 1;
+  }
+}
+
+bool isDayOrMonth(const Group& group) { return group.digits <= 2; }
+bool isLongYear(const Group& group) { return group.digits == 4; }
+bool isYear(const Group& group) {
+  return group.digits == 2 || group.digits == 4;
+}
+int32_t yearOf(const Group& group) {
+  return group.digits == 2 ? yearOfTwoDigits(group.value) : group.value;
+}
+
+// The month key of the tracker: year * 12 + month - 1.
+int32_t monthKey(const CalendarDate& date) {
+  return date.year * 12 + date.month - 1;
+}
+
+TransferCounts operator-(const TransferCounts& a, const TransferCounts& b) {
+  return {a.downloadsAttempted - b.downloadsAttempted,
+          a.downloadsSuccessful - b.downloadsSuccessful,
+          a.uploadsAttempted - b.uploadsAttempted,
+          a.uploadsSuccessful - b.uploadsSuccessful};
+}
+
+bool isZero(const TransferCounts& t) {
+  return (t.downloadsAttempted | t.uploadsAttempted) == 0;
+}
+
+// Folds the transfers counted since the current month began into it, and
+// makes `next` the current month.
+bool changeMonth(DateTracker& dating, const TransferCounts& totals,
+                 int32_t next) {
+  const TransferCounts counted = totals - dating.monthStart;
+  if (dating.currentMonth >= 0 && !isZero(counted)) {
+    try {
+      TransferCounts& month = dating.monthCounts[dating.currentMonth];
+      month.downloadsAttempted += counted.downloadsAttempted;
+      month.downloadsSuccessful += counted.downloadsSuccessful;
+      month.uploadsAttempted += counted.uploadsAttempted;
+      month.uploadsSuccessful += counted.uploadsSuccessful;
+    } catch (const std::bad_alloc&) {
+      return false;
+    }
+  }
+  dating.monthStart = totals;
+  dating.currentMonth = next;
+  return true;
+}
+
+}  // namespace
+
+int32_t daysInMonth(int32_t year, int32_t month) {
+  static constexpr int32_t kDays[12] = {31, 28, 31, 30, 31, 30,
+                                        31, 31, 30, 31, 30, 31};
+  if (month < 1 || month > 12) return 0;
+  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+  return kDays[month - 1] + (month == 2 && leap ? 1 : 0);
+}
+
+int32_t yearOfTwoDigits(int32_t twoDigits) {
+  assert(twoDigits >= 0 && twoDigits <= 99);
+  return twoDigits >= 80 ? 1900 + twoDigits : 2000 + twoDigits;
+}
+
+std::optional<CalendarDate> readRecordDate(const unsigned char* text,
+                                           size_t length) {
+  if (length != 8 && length != 10) return std::nullopt;
+  for (size_t i = 0; i < length; ++i) {
+    const bool hyphen = i == 2 || i == 5;
+    if (hyphen ? text[i] != '-' : !isDigit(text[i])) return std::nullopt;
+  }
+  const int32_t year = length == 8 ? yearOfTwoDigits(digitsAt(text, 6, 2))
+                                   : digitsAt(text, 6, 4);
+  return existing(year, digitsAt(text, 0, 2), digitsAt(text, 3, 2));
+}
+
+std::optional<CalendarDate> readPeriodDate(const std::string& text,
+                                           PeriodSide side) {
+  std::vector<Group> groups;
+  if (!splitGroups(text, groups) || groups.size() < 2) return std::nullopt;
+  const Group& first = groups[0];
+  const Group& second = groups[1];
+  if (groups.size() == 3) {
+    const Group& third = groups[2];
+    if (isLongYear(first) && isDayOrMonth(second) && isDayOrMonth(third)) {
+      return existing(first.value, second.value, third.value);
+    }
+    if (isDayOrMonth(first) && isDayOrMonth(second) && isYear(third)) {
+      return existing(yearOf(third), first.value, second.value);
+    }
+    return std::nullopt;
+  }
+  int32_t year;
+  int32_t month;
+  if (isLongYear(first) && isDayOrMonth(second)) {
+    year = first.value;
+    month = second.value;
+  } else if (isDayOrMonth(first) && isYear(second)) {
+    year = yearOf(second);
+    month = first.value;
+  } else {
+    return std::nullopt;
+  }
+  const int32_t day = side == PeriodSide::From ? 1 : daysInMonth(year, month);
+  return existing(year, month, day);
+}
+
+bool periodEndsBeforeItBegins(const ReportPeriod& period) {
+  return period.from && period.to &&
+         dayNumber(*period.to) < dayNumber(*period.from);
+}
+
+std::string isoDate(const CalendarDate& date) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02d",
+                static_cast<int>(date.year), static_cast<int>(date.month),
+                static_cast<int>(date.day));
+  return text;
+}
+
+void startDating(TallyStore& store, const ReportPeriod& period,
+                 bool monthHistory) {
+  store.period = period;
+  DateTracker& dating = store.dating;
+  dating = DateTracker{};
+  dating.periodGiven = period.from || period.to;
+  dating.wanted = dating.periodGiven || monthHistory;
+  if (period.from) dating.fromDay = dayNumber(*period.from);
+  if (period.to) dating.toDay = dayNumber(*period.to);
+  dating.counting = !dating.periodGiven;
+}
+
+bool enterDate(TallyStore& store, const std::optional<CalendarDate>& date) {
+  DateTracker& dating = store.dating;
+  assert(dating.wanted);
+  dating.undated = !date;
+  if (date) {
+    const int32_t day = dayNumber(*date);
+    dating.counting = day >= dating.fromDay && day <= dating.toDay;
+  } else {
+    dating.counting = !dating.periodGiven;
+  }
+  const int32_t month = date ? monthKey(*date) : -1;
+  if (month == dating.currentMonth) return true;
+  return changeMonth(dating, store.transfers, month);
+}
+
+bool endDatedFile(TallyStore& store) {
+  DateTracker& dating = store.dating;
+  if (!dating.wanted) return true;
+  if (!enterDate(store, std::nullopt)) return false;
+  try {
+    store.months.clear();
+    store.months.reserve(dating.monthCounts.size());
+    for (const auto& [key, counts] : dating.monthCounts) {
+      store.months.push_back({key / 12, key % 12 + 1, counts});
+    }
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  return true;
+}
+
+}  // namespace zolven
