@@ -2,6 +2,8 @@
 // case; a path that begins with a slash is told apart by a second slash.
 #include "run/command_line.h"
 
+#include <algorithm>
+
 namespace zolven {
 namespace {
 
@@ -23,7 +25,24 @@ CommandLineStatus requestOf(const std::string& argument) {
   return CommandLineStatus::Ok;
 }
 
+bool isLetter(unsigned char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
 }  // namespace
+
+std::optional<CalendarDate> parsePeriodOption(const std::string& argument,
+                                              PeriodSide side) {
+  size_t at = 2;  // past the slash and the option's letter
+  while (at < argument.size() &&
+         isLetter(static_cast<unsigned char>(argument[at]))) {
+    ++at;
+  }
+  if (at < argument.size() && (argument[at] == ':' || argument[at] == '=')) {
+    ++at;
+  }
+  return readPeriodDate(argument.substr(std::min(at, argument.size())), side);
+}
 
 int16_t parseMinimumCount(const std::string& digits) {
   uint32_t value = 0;
@@ -40,11 +59,16 @@ int16_t parseMinimumCount(const std::string& digits) {
 CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
   CommandLine line;
   RunOptions& options = line.options;
+  // The first date that does not read; the rest is read only for a request.
+  std::optional<std::string> invalidDate;
   for (const std::string& argument : arguments) {
     if (!isOption(argument)) {
       if (!options.callerFile) {
-        line.status = requestOf(argument);
-        if (line.status != CommandLineStatus::Ok) return line;
+        const CommandLineStatus request = requestOf(argument);
+        if (request != CommandLineStatus::Ok) {
+          line.status = request;
+          return line;
+        }
         options.callerFile = argument;
       } else if (!options.reportFile) {
         options.reportFile = argument;
@@ -63,16 +87,30 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
       options.numberedSeries = true;
     } else if (foldCase(key) == 'j') {
       options.jsonReport = true;
+    } else if (foldCase(key) == 'f' || foldCase(key) == 't') {
+      const bool from = foldCase(key) == 'f';
+      const std::optional<CalendarDate> date =
+          parsePeriodOption(argument, from ? PeriodSide::From : PeriodSide::To);
+      if (!date) {
+        if (!invalidDate) invalidDate = argument;
+      } else {
+        (from ? options.period.from : options.period.to) = date;
+      }
     } else if (key == '?') {
       line.status = CommandLineStatus::Help;
       return line;
-    } else {
+    } else if (!invalidDate) {
       line.status = CommandLineStatus::UnknownOption;
       line.badArgument = argument;
       return line;
     }
   }
-  if (!options.callerFile) line.status = CommandLineStatus::NoCallerFile;
+  if (invalidDate) {
+    line.status = CommandLineStatus::InvalidDate;
+    line.badArgument = *invalidDate;
+  } else if (!options.callerFile) {
+    line.status = CommandLineStatus::NoCallerFile;
+  }
   return line;
 }
 

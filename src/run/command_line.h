@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "tally/period.h"
+
 namespace zolven {
 
 /// What the command line asks for.
@@ -18,15 +20,26 @@ struct RunOptions {
   bool numberedSeries = false;
   bool downloadList = false;  // read the inputs as download lists
   bool jsonReport = false;    // the report as JSON instead of plain text
+  ReportPeriod period;        // /F and /T; the last of each counts
 };
 
-/// Help and Version: the usage text or the version was asked for, by
-/// "/?" anywhere, or by "--help", "-h" or "--version" in the place of the
-/// caller file.
-enum class CommandLineStatus { Ok, UnknownOption, NoCallerFile, Help, Version };
+/// Help and Version: the help or the version was asked for, by "/?"
+/// anywhere, or by "--help", "-h" or "--version" in the place of the caller
+/// file. InvalidDate: a /F or /T whose date does not read; unlike an
+/// unknown option it does not end the reading, so that a later request is
+/// still answered, but it is reported before a missing caller file.
+enum class CommandLineStatus {
+  Ok,
+  UnknownOption,
+  InvalidDate,
+  NoCallerFile,
+  Help,
+  Version
+};
 
 /// The options, or what is wrong with the command line; `badArgument` is
-/// the whole unrecognised option.
+/// the whole unrecognised option, or the first whole option whose date does
+/// not read.
 struct CommandLine {
   CommandLineStatus status = CommandLineStatus::Ok;
   RunOptions options;
@@ -39,5 +52,11 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments);
 /// The number of a "/digits" option: its leading digits, reduced modulo
 /// 65,536 and read as a signed 16-bit number ("12x" gives 12).
 int16_t parseMinimumCount(const std::string& digits);
+
+/// The date of a /F or /T option (`argument` whole): after the slash and
+/// the letter any further letters, then an optional ':' or '=', then the
+/// date of readPeriodDate; nothing when it does not read.
+std::optional<CalendarDate> parsePeriodOption(const std::string& argument,
+                                              PeriodSide side);
 
 }  // namespace zolven

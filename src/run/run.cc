@@ -47,6 +47,54 @@ const char* const kUsage[] = {
     "",
 };
 
+// The answer to --help, -h and /?, on standard output.
+const char kHelp[] =
+    "Usage: ZOLVEN callerfile [outputfile] [/minimum#] [/G] [/D] [/N] [/J] "
+    "[/H]\n"
+    "                         [/Fdate] [/Tdate]\n"
+    "       ZOLVEN --help | -h | /?\n"
+    "       ZOLVEN --version\n"
+    "\n"
+    "Reads a board's caller log, or a \"download.txt\" type download list, "
+    "and\n"
+    "writes the popular-file and statistics report.\n"
+    "\n"
+    "  callerfile    the caller log to read; - reads standard input\n"
+    "  outputfile    the file the report replaces once it is complete; "
+    "without\n"
+    "                it the report goes to standard output\n"
+    "  /minimum#     list only the files downloaded at least # times (default "
+    "1;\n"
+    "                /0 lists every file)\n"
+    "  /G            also the ANSI graphic report, in outputfile with 'G'\n"
+    "                appended to its name (only with an outputfile)\n"
+    "  /D            read a \"download.txt\" type download list\n"
+    "  /N            read the series callerfile1, callerfile2, ... "
+    "callerfile9,\n"
+    "                up to the first missing one; the tallies add up\n"
+    "  /J            the report as JSON instead of plain text\n"
+    "  /H            the report as a web page (HTML) instead of plain text\n"
+    "  /Fdate        count only the transfers of date and later\n"
+    "  /Tdate        count only the transfers of date and earlier\n"
+    "  --help, -h, /?  this help\n"
+    "  --version     the version\n"
+    "\n"
+    "A date is M-D-YY, M-D-YYYY or YYYY-M-D, or a month M-YY, M-YYYY or "
+    "YYYY-M\n"
+    "(its first day for /F, its last for /T); years 80 to 99 are 1980 to "
+    "1999,\n"
+    "00 to 79 are 2000 to 2079. /from:10-01-87 and /to=1987-10-31 read too.\n"
+    "Options may stand anywhere; only the letter after the slash counts.\n"
+    "\n"
+    "Examples:\n"
+    "  ZOLVEN CALLER                     the report on the screen\n"
+    "  ZOLVEN CALLER REPORT.TXT /G /3    REPORT.TXT and REPORT.TXTG, the "
+    "files\n"
+    "                                    downloaded 3 times or more\n"
+    "  ZOLVEN CALLER /N /F10-87 /T12-87 /J  October to December 1987 of "
+    "CALLER1\n"
+    "                                    to CALLER9, as JSON\n";
+
 int cannotWrite(const std::string& name) {
   std::fprintf(stderr, "%s: can't write to %s\n", kProgramName, name.c_str());
   return 1;
@@ -67,7 +115,7 @@ void writeUsage(std::FILE* console) {
 int answerRequest(CommandLineStatus request) {
   OutputFile out = standardOutputFile();
   if (request == CommandLineStatus::Help) {
-    writeUsage(out.file);
+    std::fputs(kHelp, out.file);
   } else {
     std::fprintf(out.file, "%s %s\n", kProgramName, kVersion);
   }
@@ -219,14 +267,26 @@ int runZolven(const std::vector<std::string>& arguments) {
                  line.badArgument.c_str());
     return 1;
   }
+  if (line.status == CommandLineStatus::InvalidDate) {
+    std::fprintf(stderr, "%s: invalid date %s\n", kProgramName,
+                 line.badArgument.c_str());
+    return 1;
+  }
   if (line.status == CommandLineStatus::NoCallerFile) {
     writeUsage(stderr);
     return 1;
   }
   const RunOptions& options = line.options;
+  if (periodEndsBeforeItBegins(options.period)) {
+    std::fprintf(stderr, "%s: the period ends before it begins\n",
+                 kProgramName);
+    return 1;
+  }
 
   TallyStore store;
   if (options.downloadList) store.logFormat = LogFormat::DownloadList;
+  // The month history is read only for a report that shows it.
+  startDating(store, options.period, options.jsonReport);
 
   ReportFiles reports;
   if (const std::optional<int> refused = openReport(options, reports)) {
@@ -242,6 +302,11 @@ int runZolven(const std::vector<std::string>& arguments) {
   unsigned char* const window = windowBytes.data();
   if (const std::optional<int> failed = readInputs(options, store, window)) {
     return *failed;
+  }
+  if (store.dating.periodGiven && store.undatedTransfers != 0) {
+    std::fprintf(stderr,
+                 "\n%s: transfers without a date, not counted: %" PRIu64 "\n",
+                 kProgramName, store.undatedTransfers);
   }
   sortEntries(store);
 
