@@ -49,12 +49,14 @@ TEST_F(JsonReportTest, ReferenceReportOfACallerLog) {
                         "  \"input\": \"caller log\",\n"
                         "  \"dates\": {\"first\": \"10-01-87\", \"last\": "
                         "\"10-15-87\"},\n"
+                        "  \"period\": null,\n"
                         "  \"downloads\": {\"attempted\": 10, \"successful\": "
                         "8, \"protocols\": {\"X\": 5, \"Z\": 3}},\n"
                         "  \"uploads\": {\"attempted\": 2, \"successful\": 2, "
                         "\"protocols\": {\"Z\": 2}},\n"
                         "  \"distinctFiles\": 4,\n"
-                        "  \"minimumCount\": 1,\n") +
+                        "  \"minimumCount\": 1,\n"
+                        "  \"months\": [],\n") +
                 kExampleFiles);
 }
 
@@ -65,11 +67,13 @@ TEST_F(JsonReportTest, ReferenceReportOfADownloadList) {
   EXPECT_EQ(report(), std::string("{\n"
                                   "  \"input\": \"download list\",\n"
                                   "  \"dates\": null,\n"
+                                  "  \"period\": null,\n"
                                   "  \"downloads\": {\"total\": 8, "
                                   "\"protocols\": {\"X\": 5, \"Z\": 3}},\n"
                                   "  \"uploads\": null,\n"
                                   "  \"distinctFiles\": 4,\n"
-                                  "  \"minimumCount\": 1,\n") +
+                                  "  \"minimumCount\": 1,\n"
+                                  "  \"months\": [],\n") +
                           kExampleFiles);
 }
 
@@ -78,12 +82,14 @@ TEST_F(JsonReportTest, NothingTalliedStillGivesEveryField) {
             "{\n"
             "  \"input\": \"caller log\",\n"
             "  \"dates\": {\"first\": null, \"last\": null},\n"
+            "  \"period\": null,\n"
             "  \"downloads\": {\"attempted\": 0, \"successful\": 0, "
             "\"protocols\": {}},\n"
             "  \"uploads\": {\"attempted\": 0, \"successful\": 0, "
             "\"protocols\": {}},\n"
             "  \"distinctFiles\": 0,\n"
             "  \"minimumCount\": 1,\n"
+            "  \"months\": [],\n"
             "  \"files\": []\n"
             "}\n");
 }
@@ -108,6 +114,66 @@ TEST_F(JsonReportTest, DatesAreTheirTextsOrNull) {
     setDateTexts(store_, c.first, c.last);
     EXPECT_EQ(field("dates"), c.expected);
   }
+}
+
+// The period as ISO dates, null for a side not given, with the transfers
+// it could not place; null without a period.
+TEST_F(JsonReportTest, PeriodGivesItsEndsAndTheUndatedTransfers) {
+  struct Case {
+    ReportPeriod period;
+    uint64_t undated;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {{}, 0, R"(  "period": null,)"},
+      {{CalendarDate{1987, 10, 1}, std::nullopt},
+       3,
+       R"(  "period": {"from": "1987-10-01", "to": null, "undated": 3},)"},
+      {{std::nullopt, CalendarDate{2000, 2, 29}},
+       0,
+       R"(  "period": {"from": null, "to": "2000-02-29", "undated": 0},)"},
+      {{CalendarDate{1, 1, 1}, CalendarDate{9999, 12, 31}},
+       UINT64_MAX,
+       R"(  "period": {"from": "0001-01-01", "to": "9999-12-31", )"
+       R"("undated": 18446744073709551615},)"},
+  };
+  for (const LogFormat format :
+       {LogFormat::Version12, LogFormat::DownloadList}) {
+    store_.logFormat = format;
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.expected);
+      store_.period = c.period;
+      store_.undatedTransfers = c.undated;
+      EXPECT_EQ(field("period"), c.expected);
+    }
+  }
+}
+
+// One month a line in calendar order, right before the files; a download
+// list's month is its total.
+TEST_F(JsonReportTest, MonthsOneALineBeforeTheFiles) {
+  store_.months = {{1987, 12, {5, 4, 2, 1}}, {1988, 1, {1, 0, 0, 0}}};
+  const std::string caller = report();
+  EXPECT_NE(
+      caller.find("  \"months\": [\n"
+                  R"(    {"month": "1987-12", "downloads": {"attempted": 5, )"
+                  R"("successful": 4}, "uploads": {"attempted": 2, )"
+                  R"("successful": 1}},)"
+                  "\n"
+                  R"(    {"month": "1988-01", "downloads": {"attempted": 1, )"
+                  R"("successful": 0}, "uploads": {"attempted": 0, )"
+                  R"("successful": 0}})"
+                  "\n  ],\n  \"files\": []\n}\n"),
+      std::string::npos)
+      << caller;
+  store_.logFormat = LogFormat::DownloadList;
+  store_.months = {{2079, 1, {7, 7, 0, 0}}};
+  EXPECT_NE(
+      report().find("  \"months\": [\n"
+                    R"(    {"month": "2079-01", "downloads": {"total": 7}, )"
+                    R"("uploads": null})"
+                    "\n  ],\n"),
+      std::string::npos);
 }
 
 // All 26 letters, and counts beyond 32 bits, as JSON integers.
@@ -142,13 +208,13 @@ TEST_F(JsonReportTest, MinimumCountCutsTheFileList) {
     const char* files;
   };
   const Case cases[] = {
-      {5, "  \"minimumCount\": 5,\n  \"files\": []\n}\n"},
+      {5, "  \"minimumCount\": 5,\n  \"months\": [],\n  \"files\": []\n}\n"},
       {2,
-       "  \"minimumCount\": 2,\n  \"files\": [\n"
+       "  \"minimumCount\": 2,\n  \"months\": [],\n  \"files\": [\n"
        "    {\"name\": \"GAMES.ZIP\", \"count\": 4},\n"
        "    {\"name\": \"UTIL.ARC\", \"count\": 2}\n  ]\n}\n"},
       {-32768,
-       "  \"minimumCount\": -32768,\n  \"files\": [\n"
+       "  \"minimumCount\": -32768,\n  \"months\": [],\n  \"files\": [\n"
        "    {\"name\": \"GAMES.ZIP\", \"count\": 4},\n"
        "    {\"name\": \"UTIL.ARC\", \"count\": 2},\n"
        "    {\"name\": \"NEWS.TXT\", \"count\": 1},\n"

@@ -10,6 +10,8 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <optional>
+#include <string>
 
 #include "report/file_list.h"
 #include "report/report_format.h"
@@ -141,6 +143,21 @@ const char kProtocolFormat[] = "%s\"%c\": %" PRIu64;
 const char kProtocolsEnd[] = "}},\n";
 const char kCountsFormat[] =
     "  \"distinctFiles\": %" PRId64 ",\n  \"minimumCount\": %d,\n";
+const char kNoPeriod[] = "  \"period\": null,\n";
+const char kPeriodFromLead[] = "  \"period\": {\"from\": ";
+const char kPeriodToLead[] = ", \"to\": ";
+const char kPeriodUndatedFormat[] = ", \"undated\": %" PRIu64 "},\n";
+const char kMonthsOpen[] = "  \"months\": [";
+const char kMonthFormat[] = "\n    {\"month\": \"%04d-%02d\", ";
+const char kMonthTransfersFormat[] =
+    "\"downloads\": {\"attempted\": %" PRIu64 ", \"successful\": %" PRIu64
+    "}, \"uploads\": {\"attempted\": %" PRIu64 ", \"successful\": %" PRIu64
+    "}}";
+const char kMonthTotalFormat[] =
+    "\"downloads\": {\"total\": %" PRIu64 "}, \"uploads\": null}";
+const char kMonthSeparator[] = ",";
+const char kMonthsEndAfterMonths[] = "\n  ],\n";
+const char kMonthsEndEmpty[] = "],\n";
 const char kFilesOpen[] = "  \"files\": [";
 const char kFileLead[] = "\n    {\"name\": ";
 const char kFileCountLead[] = ", \"count\": ";
@@ -237,6 +254,50 @@ void writeProtocols(JsonText& json, const TallyStore& store,
   json.puts(kProtocolsEnd);
 }
 
+// An end of the period as an ISO date; null when not given.
+void writePeriodEnd(JsonText& json, const std::optional<CalendarDate>& date) {
+  if (!date) {
+    json.puts(kNull);
+    return;
+  }
+  const std::string text = isoDate(*date);
+  json.string(reinterpret_cast<const unsigned char*>(text.data()), text.size());
+}
+
+void writePeriod(JsonText& json, const TallyStore& store) {
+  const ReportPeriod& period = store.period;
+  if (!period.from && !period.to) {
+    json.puts(kNoPeriod);
+    return;
+  }
+  json.puts(kPeriodFromLead);
+  writePeriodEnd(json, period.from);
+  json.puts(kPeriodToLead);
+  writePeriodEnd(json, period.to);
+  json.format(kPeriodUndatedFormat, store.undatedTransfers);
+}
+
+// The months in which a dated transfer was counted, in calendar order.
+void writeMonths(JsonText& json, const TallyStore& store, bool downloadList) {
+  json.puts(kMonthsOpen);
+  const char* separator = "";
+  for (const MonthTally& month : store.months) {
+    const TransferCounts& t = month.transfers;
+    json.puts(separator);
+    json.format(kMonthFormat, static_cast<int>(month.year),
+                static_cast<int>(month.month));
+    if (downloadList) {
+      json.format(kMonthTotalFormat, t.downloadsSuccessful);
+    } else {
+      json.format(kMonthTransfersFormat, t.downloadsAttempted,
+                  t.downloadsSuccessful, t.uploadsAttempted,
+                  t.uploadsSuccessful);
+    }
+    separator = kMonthSeparator;
+  }
+  json.puts(store.months.empty() ? kMonthsEndEmpty : kMonthsEndAfterMonths);
+}
+
 void writeCallerLogFields(JsonText& json, const TallyStore& store) {
   const TransferCounts& t = store.transfers;
   json.puts(kDatesLead);
@@ -245,6 +306,7 @@ void writeCallerLogFields(JsonText& json, const TallyStore& store) {
   json.puts(kLastDateLead);
   writeDate(json, store.dates.lastDate);
   json.puts(kDatesEnd);
+  writePeriod(json, store);
   json.format(kDownloadsFormat, t.downloadsAttempted, t.downloadsSuccessful);
   writeProtocols(json, store, Direction::Download);
   json.format(kUploadsFormat, t.uploadsAttempted, t.uploadsSuccessful);
@@ -255,6 +317,7 @@ void writeCallerLogFields(JsonText& json, const TallyStore& store) {
 // successful download.
 void writeDownloadListFields(JsonText& json, const TallyStore& store) {
   json.puts(kNoDates);
+  writePeriod(json, store);
   json.format(kTotalFormat, store.transfers.downloadsSuccessful);
   writeProtocols(json, store, Direction::Download);
   json.puts(kNoUploads);
@@ -309,6 +372,7 @@ void writeJsonReport(ReportStream& stream, const TallyStore& store,
     writeCallerLogFields(json, store);
   }
   json.format(kCountsFormat, entryCount(store), static_cast<int>(minimumCount));
+  writeMonths(json, store, downloadList);
   writeFiles(json, store, minimumCount);
 }
 
