@@ -61,6 +61,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   bool list = false;
   bool json = false;
   std::optional<std::string> unknown;
+  std::optional<std::string> invalidDate;  // the first date that does not read
+  zolven::ReportPeriod period;
   // Help or version, asked for before any unknown option.
   std::optional<zolven::CommandLineStatus> request;
   for (const std::string& argument : arguments) {
@@ -92,10 +94,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       series = true;
     } else if (key == 'j' || key == 'J') {
       json = true;
+    } else if (key == 'f' || key == 'F' || key == 't' || key == 'T') {
+      const bool from = key == 'f' || key == 'F';
+      const std::optional<zolven::CalendarDate> date =
+          zolven::parsePeriodOption(argument, from ? zolven::PeriodSide::From
+                                                   : zolven::PeriodSide::To);
+      if (!date) {
+        if (!invalidDate) invalidDate = argument;
+      } else {
+        require(zolven::daysInMonth(date->year, date->month) >= date->day &&
+                    date->day >= 1 && date->year >= 0 && date->year <= 9999,
+                "a period date exists");
+        (from ? period.from : period.to) = date;
+      }
     } else if (key == '?') {
       request = zolven::CommandLineStatus::Help;
       break;
-    } else {
+    } else if (!invalidDate) {
+      // After a date that does not read only a request still counts.
       unknown = argument;
       break;
     }
@@ -109,6 +125,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     require(line.status == zolven::CommandLineStatus::UnknownOption,
             "an unknown option is refused");
     require(line.badArgument == *unknown, "the first unknown option is named");
+    return 0;
+  }
+  if (invalidDate) {
+    require(line.status == zolven::CommandLineStatus::InvalidDate,
+            "a date that does not read is refused");
+    require(line.badArgument == *invalidDate,
+            "the first date that does not read is named");
     return 0;
   }
   if (!caller) {
@@ -125,5 +148,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
               options.numberedSeries == series &&
               options.downloadList == list && options.jsonReport == json,
           "the switches are as given");
+  const auto same = [](const std::optional<zolven::CalendarDate>& a,
+                       const std::optional<zolven::CalendarDate>& b) {
+    return a.has_value() == b.has_value() &&
+           (!a || zolven::dayNumber(*a) == zolven::dayNumber(*b));
+  };
+  require(same(options.period.from, period.from) &&
+              same(options.period.to, period.to),
+          "the last date of each end holds");
   return 0;
 }

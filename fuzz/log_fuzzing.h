@@ -302,11 +302,65 @@ inline void checkJsonReport(const TallyStore& store, const ReadPlan& plan,
     ++names;
   }
   require(names == listed, "the JSON report names every listed file once");
-  require(lines == (listed == 0 ? 9 : 10 + listed),
-          "the JSON report has a line for each listed file");
+  const size_t months = store.months.size();
+  require(lines == (listed == 0 ? 9 : 10 + listed) + 1 +
+                       (months == 0 ? 1 : 2 + months),
+          "the JSON report has a line for each listed file and month");
   require(
       report.size() >= 2 && report.compare(report.size() - 2, 2, "}\n") == 0,
       "the JSON report ends with its closing brace");
+}
+
+/// What must hold of the month history: months in calendar order, each
+/// with a transfer; with a period every counted transfer lies in one of
+/// them, without one the undated transfers lie in none. A run that stopped
+/// has no report, and its last file's month is not folded.
+inline void checkMonths(const TallyStore& store, bool stopped) {
+  TransferCounts sum;
+  for (size_t i = 0; i < store.months.size(); ++i) {
+    const MonthTally& m = store.months[i];
+    require(m.month >= 1 && m.month <= 12, "a month is 1 to 12");
+    require(i == 0 || m.year * 12 + m.month > store.months[i - 1].year * 12 +
+                                                  store.months[i - 1].month,
+            "months in calendar order, each once");
+    const TransferCounts& t = m.transfers;
+    require(t.downloadsAttempted + t.uploadsAttempted > 0,
+            "a month has a transfer");
+    require(t.downloadsSuccessful <= t.downloadsAttempted &&
+                t.uploadsSuccessful <= t.uploadsAttempted,
+            "a month's successes never exceed its attempts");
+    sum.downloadsAttempted += t.downloadsAttempted;
+    sum.downloadsSuccessful += t.downloadsSuccessful;
+    sum.uploadsAttempted += t.uploadsAttempted;
+    sum.uploadsSuccessful += t.uploadsSuccessful;
+  }
+  if (!store.dating.wanted) {
+    require(store.months.empty() && store.undatedTransfers == 0,
+            "without dates no month and nothing undated");
+  }
+  if (stopped) return;
+  const TransferCounts& total = store.transfers;
+  const bool period = store.dating.periodGiven;
+  const auto fits = [period](uint64_t part, uint64_t whole) {
+    return period ? part == whole : part <= whole;
+  };
+  require(fits(sum.downloadsAttempted, total.downloadsAttempted) &&
+              fits(sum.downloadsSuccessful, total.downloadsSuccessful) &&
+              fits(sum.uploadsAttempted, total.uploadsAttempted) &&
+              fits(sum.uploadsSuccessful, total.uploadsSuccessful),
+          "the months add up to the totals with a period, to at most them "
+          "without");
+}
+
+/// Whether dates are read, chosen by the content's length: not at all, for
+/// the month history, or for a period that ends in a leap day.
+inline void startFuzzDating(TallyStore& store, size_t contentLength) {
+  ReportPeriod period;
+  if (contentLength % 3 == 2) {
+    period.from = CalendarDate{1987, 10, 2};
+    period.to = CalendarDate{2000, 2, 29};
+  }
+  startDating(store, period, contentLength % 3 == 1);
 }
 
 /// The whole run over the content of the input files, read as `plan` says,
@@ -321,9 +375,11 @@ inline void fuzzContent(const ReadPlan& plan, const std::string& content,
   TallyStore store;
   store.logFormat = format;
   clearTallyStore(store);
+  startFuzzDating(store, content.size());
   const size_t half = plan.twoFiles ? content.size() / 2 : content.size();
   std::string parts[2] = {content.substr(0, half), content.substr(half)};
   bool outOfMemory = false;
+  bool stopped = false;
   for (int k = 0; k < (plan.twoFiles ? 2 : 1); ++k) {
     MemoryInput input(std::move(parts[k]));
     input.maxRead = plan.maxRead;
@@ -339,6 +395,7 @@ inline void fuzzContent(const ReadPlan& plan, const std::string& content,
                   outcome.stop == RecordStop::OutOfMemory,
               "only a download list stops at a long line");
       outOfMemory = outcome.stop == RecordStop::OutOfMemory;
+      stopped = true;
       break;
     }
     require(input.position == static_cast<int64_t>(input.bytes.size()),
@@ -346,6 +403,7 @@ inline void fuzzContent(const ReadPlan& plan, const std::string& content,
   }
 
   checkTallies(store, format == LogFormat::DownloadList, outOfMemory);
+  checkMonths(store, stopped);
   sortEntries(store);
   checkOrder(store);
   checkReport(writePlainReport, store, plan, "\r\n\r\n", window);
