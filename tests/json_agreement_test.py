@@ -7,13 +7,17 @@ figures and names, must be the plain run's report byte for byte; every other
 output (console messages, the graphic report) must be the same in both runs.
 This is done for every golden case that ends well, and for logs whose names
 and dates hold every byte value, quotes, backslashes and escape sequences;
-for those the names must also come back as the bytes they were.
+for those the names must also come back as the bytes they were. The period
+and the months must be those the arguments and the log give, and a report
+for a period must be that of the log cut to the calls inside it.
 
 usage: json_agreement_test.py ZOLVEN_BINARY CASES_DIR
 """
 
+import calendar
 import json
 import os
+import random
 import re
 import shutil
 import struct
@@ -138,6 +142,55 @@ def minimum_count(arguments):
     return value
 
 
+def period_date(text, side):
+    """The date of a /F or /T option's text as an ISO date, or None."""
+    groups = text.split("-")
+    if not all(re.fullmatch("[0-9]{1,4}", g) for g in groups) or len(groups) not in (2, 3):
+        return None
+
+    def year(g):
+        value = int(g)
+        if len(g) == 2:
+            return 1900 + value if value >= 80 else 2000 + value
+        return value if len(g) == 4 else None
+
+    short = [len(g) <= 2 for g in groups]
+    if len(groups) == 3:
+        if len(groups[0]) == 4 and short[1] and short[2]:
+            y, m, d = int(groups[0]), int(groups[1]), int(groups[2])
+        elif short[0] and short[1] and year(groups[2]) is not None:
+            y, m, d = year(groups[2]), int(groups[0]), int(groups[1])
+        else:
+            return None
+    else:
+        if len(groups[0]) == 4 and short[1]:
+            y, m = int(groups[0]), int(groups[1])
+        elif short[0] and year(groups[1]) is not None:
+            y, m = year(groups[1]), int(groups[0])
+        else:
+            return None
+        if not 1 <= m <= 12:
+            return None
+        d = 1 if side == "f" else calendar.monthrange(y, m)[1]
+    if not (1 <= m <= 12 and 1 <= d <= calendar.monthrange(y, m)[1]):
+        return None
+    return f"{y:04d}-{m:02d}-{d:02d}"
+
+
+def period_of(arguments):
+    """The period the arguments ask for: {"from", "to"}, or None."""
+    ends = {}
+    for argument in arguments:
+        if is_option(argument) and argument[1:2].lower() in ("f", "t"):
+            side = argument[1:2].lower()
+            text = re.sub("^[A-Za-z]*[:=]?", "", argument[2:])
+            ends[side] = period_date(text, side)
+            assert ends[side] is not None, argument
+    if not ends:
+        return None
+    return {"from": ends.get("f"), "to": ends.get("t")}
+
+
 def run(binary, arguments, files, stdin):
     """Runs zolven in a fresh directory; returns status, stdout, stderr and
     every file the directory holds afterwards."""
@@ -198,15 +251,66 @@ def check_agreement(binary, arguments, files, stdin):
 
     doc = json.loads(text.decode("utf-8"), object_pairs_hook=no_duplicates)
     assert list(doc) == [
-        "input", "dates", "downloads", "uploads",
-        "distinctFiles", "minimumCount", "files",
+        "input", "dates", "period", "downloads", "uploads",
+        "distinctFiles", "minimumCount", "months", "files",
     ], list(doc)
     assert doc["minimumCount"] == minimum_count(arguments), doc["minimumCount"]
+    check_period_and_months(doc, arguments, err)
     banner_end = plain.index(b"\r\n\r\n") + 4
     expected = plain[banner_end:]
     rendered = plain_from_json(doc)
     assert rendered == expected, f"\n{rendered!r}\n!=\n{expected!r}"
     return doc
+
+
+NOTICE = re.compile(rb"\nZOLVEN: transfers without a date, not counted: ([0-9]+)\n")
+
+
+def check_period_and_months(doc, arguments, err):
+    """The period as the arguments give it, its undated transfers as the
+    notice counts them, and months in calendar order that add up to the
+    totals with a period (to at most them without one)."""
+    period = period_of(arguments)
+    notice = NOTICE.search(err)
+    if period is None:
+        assert doc["period"] is None and notice is None, (doc["period"], err)
+    else:
+        undated = int(notice.group(1)) if notice else 0
+        assert notice is None or undated > 0
+        assert doc["period"] == dict(period, undated=undated), (doc["period"], period)
+    list_input = doc["input"] == "download list"
+    keys = ["attempted", "successful"]
+    sums = {"downloads": [0, 0], "uploads": [0, 0]}
+    previous = ""
+    for month in doc["months"]:
+        assert re.fullmatch("[0-9]{4}-(0[1-9]|1[0-2])", month["month"]), month
+        assert month["month"] > previous, (previous, month)
+        previous = month["month"]
+        if period is not None:
+            start = (period["from"] or "0000-01-01")[:7]
+            end = (period["to"] or "9999-12-31")[:7]
+            assert start <= month["month"] <= end, (month, period)
+        if list_input:
+            assert list(month) == ["month", "downloads", "uploads"] and month["uploads"] is None
+            assert list(month["downloads"]) == ["total"] and month["downloads"]["total"] > 0
+            sums["downloads"][0] += month["downloads"]["total"]
+            sums["downloads"][1] += month["downloads"]["total"]
+            continue
+        assert list(month) == ["month", "downloads", "uploads"], month
+        for kind in ("downloads", "uploads"):
+            assert list(month[kind]) == keys, month
+            attempted, successful = month[kind]["attempted"], month[kind]["successful"]
+            assert 0 <= successful <= attempted, month
+            sums[kind][0] += attempted
+            sums[kind][1] += successful
+        assert month["downloads"]["attempted"] + month["uploads"]["attempted"] > 0, month
+    if list_input:
+        totals = {"downloads": [doc["downloads"]["total"]] * 2, "uploads": [0, 0]}
+    else:
+        totals = {k: [doc[k]["attempted"], doc[k]["successful"]] for k in sums}
+    for kind in sums:
+        for part, whole in zip(sums[kind], totals[kind]):
+            assert part == whole if period is not None else part <= whole, (kind, sums, totals)
 
 
 # -- the cases ------------------------------------------------------------------
@@ -313,11 +417,96 @@ def hostile_caller_log(binary):
     print(f"caller log: {len(got)} hostile names and hostile dates round-trip")
 
 
+def log_date(text):
+    """The ISO date of a date line's text when it is exactly MM-DD-YY of a
+    day that exists, else None."""
+    if not re.fullmatch(rb"[0-9]{2}-[0-9]{2}-[0-9]{2}", text):
+        return None
+    m, d, y = int(text[0:2]), int(text[3:5]), int(text[6:8])
+    y += 1900 if y >= 80 else 2000
+    if not (1 <= m <= 12 and 1 <= d <= calendar.monthrange(y, m)[1]):
+        return None
+    return f"{y:04d}-{m:02d}-{d:02d}"
+
+
+def period_against_a_cut_log(binary):
+    """A period counts what a log cut to the calls inside it counts: the
+    plain report of the period is the cut log's report byte for byte, and
+    the month history adds up the calls of each month."""
+    rng = random.Random(21)
+    days = [b"12-%02d-87" % d for d in range(28, 32)] + [b"01-01-88", b"01-31-88"]
+    days += [b"02-%02d-88" % d for d in (1, 28, 29)] + [b"03-01-88", b"03-02-88"]
+    broken = [b"02-30-88", b"1-05-88 ", b"12-31-8O", b"13-01-88", b"00-10-88"]
+    names = [b"GAMES.ZIP", b"UTIL.ARC", b"NEWS.TXT", b"CHESS.EXE", b"MODEM.DOC"]
+    calls = [(None, [])]  # the transfers before the first date line
+    for i in range(160):
+        text = rng.choice(broken) if i % 9 == 4 else days[min(i * len(days) // 150, len(days) - 1)]
+        calls.append((text, []))
+    for date, transfers in calls:
+        for _ in range(rng.randrange(0, 4)):
+            marker = rng.choice([b"(D)", b"[D]", b"(U)", b"[U]"])
+            result = rng.choice([b"Completed using " + bytes([rng.choice(b"XYZKG")]), b"Aborted"])
+            transfers.append(b"      " + marker + b" " + rng.choice(names) + b" " + result)
+        if date is not None and rng.randrange(3) == 0:
+            transfers.append(b"      (D) Menu Sel: F")
+
+    def log_of(kept):
+        lines = []
+        for date, transfers in kept:
+            if date is not None:
+                lines.append(date + b" (12:00) A CALLER (ANYTOWN, ST)")
+            lines += transfers
+        return b"".join(line.ljust(62) + b"\r\n" for line in lines)
+
+    # A line that is no date line ("1-05-88 ", its third byte a digit) leaves
+    # the date as it was.
+    dated = []
+    current = None
+    for date, transfers in calls:
+        if date is not None and date[2:3] == b"-":
+            current = log_date(date)
+        dated.append((current, (date, transfers)))
+    full = log_of(calls)
+    seen_undated = seen_months = 0
+    for arguments in (["/F12-31-87", "/T2-29-88"], ["/from:1-88"], ["/to=1987-12"],
+                      ["/F2-29-88", "/T02-29-1988"], ["/F3-1-88"]):
+        period = period_of(arguments)
+        start, end = period["from"] or "0000-01-01", period["to"] or "9999-12-31"
+        kept = [(day, c) for day, c in dated if day is not None and start <= day <= end]
+        months = {}
+        for day, (_, transfers) in kept:
+            month = months.setdefault(day[:7], [0, 0, 0, 0])
+            for line in transfers:
+                if b"Menu Sel" in line:
+                    continue
+                row = 0 if line[7:8] == b"D" else 2
+                month[row] += 1
+                month[row + 1] += b"Aborted" not in line
+        undated = sum(len([t for t in c[1] if b"Menu Sel" not in t]) for day, c in dated
+                      if day is None)
+        status, out, err, _ = run(binary, ["CALLER"] + arguments, {"CALLER": full}, b"")
+        cut = log_of([c for _, c in kept])
+        cut_status, cut_out, _, _ = run(binary, ["CALLER"], {"CALLER": cut}, b"")
+        assert status == cut_status == 0
+        assert out == cut_out, f"{arguments}: the period's report is not the cut log's"
+        doc = check_agreement(binary, ["CALLER"] + arguments, {"CALLER": full}, b"")
+        assert doc["period"]["undated"] == undated, (doc["period"], undated)
+        got = {m["month"]: [m["downloads"]["attempted"], m["downloads"]["successful"],
+                            m["uploads"]["attempted"], m["uploads"]["successful"]]
+               for m in doc["months"]}
+        assert got == {k: v for k, v in months.items() if v[0] + v[2] > 0}, (got, months)
+        seen_undated += undated
+        seen_months += len(got)
+    assert seen_undated > 0 and seen_months > 5, (seen_undated, seen_months)
+    print("periods: the reports of a period are those of the log cut to it")
+
+
 def main():
     binary, cases_dir = sys.argv[1], sys.argv[2]
     golden_cases(binary, cases_dir)
     hostile_download_list(binary)
     hostile_caller_log(binary)
+    period_against_a_cut_log(binary)
 
 
 if __name__ == "__main__":
