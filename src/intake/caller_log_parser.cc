@@ -88,14 +88,12 @@ bool tallyAnyRecord(unsigned char* record, int64_t textEnd,
 
 }  // namespace
 
-bool tallyDatedDate(TallyStore& store, const unsigned char* date) {
+bool tallyDatedDate(TallyStore& store, uint64_t word) {
   unsigned char text[9] = {};
-  copyDate(text, date);
-  if (!enterDate(store,
-                 readRecordDate(
-                     text, std::strlen(reinterpret_cast<const char*>(text))))) {
-    return false;
-  }
+  std::memcpy(text, &word, 8);
+  const size_t length = std::strlen(reinterpret_cast<const char*>(text));
+  if (!enterDate(store, readRecordDate(text, length))) return false;
+  store.dating.dateText = word;
   if (store.dating.counting) {
     DateRange& dates = store.dates;
     if (dates.firstDate[0] == 0) std::memcpy(dates.firstDate, text, 8);

@@ -242,8 +242,9 @@ inline bool readTransferResult(const unsigned char* result, size_t length,
 /// zero byte) as the current date, when dates are wanted: an exact
 /// "MM-DD-YY" of a day that exists dates the records after it, any other
 /// text leaves them undated. With a period, only the dates inside it are
-/// the report's first and last; false when memory runs out.
-bool tallyDatedDate(TallyStore& store, const unsigned char* date);
+/// the report's first and last; false when memory runs out. `text` is the
+/// date text as copyDate gives it, in one word.
+bool tallyDatedDate(TallyStore& store, uint64_t text);
 
 /// Writes the notice of a change to `format` and makes it the log format;
 /// false when memory runs out for an earlier download first.
@@ -281,7 +282,12 @@ template <bool kDated>
     const unsigned char* date =
         record + std::min<int64_t>(timeLine ? 7 : 0, textEnd);
     if constexpr (kDated) {
-      return tallyDatedDate(store, date);
+      // Most calls of a day follow one another: the text of the current
+      // date again changes nothing.
+      unsigned char text[8];
+      copyDate(text, date);
+      const uint64_t word = loadWord(text);
+      return word == store.dating.dateText || tallyDatedDate(store, word);
     } else {
       DateRange& dates = store.dates;
       if (dates.firstDate[0] == 0) copyDate(dates.firstDate, date);

@@ -161,7 +161,9 @@ inline RecordResult parseListLine(const unsigned char* record,
   const int64_t consumed = lineBytes(end, available, kMaxLineBytes);
   if (consumed == 0) return {0, RecordStop::LineTooLong};
   if constexpr (kDated) {
-    if (!enterDate(store, std::nullopt)) return {0, RecordStop::OutOfMemory};
+    if (!enterUndated(store, store.dating)) {
+      return {0, RecordStop::OutOfMemory};
+    }
   }
   return countLineDownload<kDated>(store, record, 0, nameEnd, comma, consumed,
                                    finder);

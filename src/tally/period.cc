@@ -186,6 +186,7 @@ bool enterDate(TallyStore& store, const std::optional<CalendarDate>& date) {
   DateTracker& dating = store.dating;
   assert(dating.wanted);
   dating.undated = !date;
+  dating.dateText = kNoDateText;
   if (date) {
     const int32_t day = dayNumber(*date);
     dating.counting = day >= dating.fromDay && day <= dating.toDay;

@@ -75,6 +75,10 @@ bool periodEndsBeforeItBegins(const ReportPeriod& period);
 /// The date as ISO 8601 text, "1987-10-01".
 std::string isoDate(const CalendarDate& date);
 
+/// No date text: a zero byte before one that is not, which a text padded
+/// with zero bytes never holds.
+inline constexpr uint64_t kNoDateText = uint64_t{1} << 8;
+
 /// What the records' dates decide while the input is read: whether the
 /// transfers of the current date are counted, and the current month, whose
 /// counts are folded into its month only when the current month changes.
@@ -85,8 +89,11 @@ struct DateTracker {
   bool periodGiven = false;     // /F or /T
   int32_t fromDay = INT32_MIN;  // dayNumber of the period's ends, inclusive
   int32_t toDay = INT32_MAX;
-  bool counting = true;       // the transfers under the current date count
-  bool undated = true;        // the current date is none
+  bool counting = true;  // the transfers under the current date count
+  bool undated = true;   // the current date is none
+  // The 8-byte date text (zero bytes after its end) of the date line that
+  // set the current date, or kNoDateText.
+  uint64_t dateText = kNoDateText;
   int32_t currentMonth = -1;  // year * 12 + month - 1 of the date; -1: none
   TransferCounts monthStart;  // the totals when the current month began
   std::map<int32_t, TransferCounts> monthCounts;  // by year * 12 + month - 1
@@ -102,7 +109,13 @@ void startDating(TallyStore& store, const ReportPeriod& period,
 /// Makes `date` (none: undated) the current date of the records that
 /// follow, folding the counts of the month that ends; false when memory
 /// runs out. Afterwards `store.dating.counting` tells whether they count.
+/// The current date's text becomes kNoDateText.
 bool enterDate(TallyStore& store, const std::optional<CalendarDate>& date);
+
+/// enterDate with no date, at once when the current date is none already.
+inline bool enterUndated(TallyStore& store, const DateTracker& dating) {
+  return dating.undated || enterDate(store, std::nullopt);
+}
 
 /// Ends an input file: the next one starts undated, and the month history
 /// and the undated count include everything read; false when memory runs
