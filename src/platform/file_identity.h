@@ -1,5 +1,6 @@
-// Whether two names lead to the same file, so that a report is never
-// written over one of the run's inputs.
+// Whether two names, or a name and a standard stream, lead to the same file:
+// the one test by which a report is kept from an input's place and a report
+// named as the process's own standard output is written through it.
 #pragma once
 
 #include <cstdint>
@@ -25,6 +26,12 @@ std::optional<FileIdentity> standardOutputIdentity();
 
 /// The identity of the regular file that standard input reads, likewise.
 std::optional<FileIdentity> standardInputIdentity();
+
+/// True if the name leads to the very file that standard output writes to:
+/// a regular file, or on POSIX any file (/dev/stdout on a terminal, or
+/// /proc/self/fd/1). A report of that name is written through standard
+/// output rather than replaced.
+bool namesStandardOutput(const std::string& name);
 
 /// False only when nothing is found under the name (a link that leads
 /// nowhere finds nothing); a file that cannot be examined exists.

@@ -5,9 +5,9 @@
 
 #include <climits>
 
+#include "platform/file_identity.h"
 #include "platform/link_target.h"
 #include "platform/wide_name_windows.h"
-#include "run/file_identity.h"
 
 namespace zolven {
 namespace {
@@ -59,6 +59,11 @@ std::optional<FileIdentity> standardInputIdentity() {
   const HANDLE handle = ::GetStdHandle(STD_INPUT_HANDLE);
   if (handle == nullptr || handle == INVALID_HANDLE_VALUE) return std::nullopt;
   return identityOf(handle, false);
+}
+
+bool namesStandardOutput(const std::string& name) {
+  const std::optional<FileIdentity> out = standardOutputIdentity();
+  return out && fileIdentity(name) == out;
 }
 
 bool fileExists(const std::string& name) {
