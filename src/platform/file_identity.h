@@ -9,11 +9,18 @@
 
 namespace zolven {
 
-/// What makes a file the same file under any of its names.
+/// What makes a file the same file under any of its names. A volume that
+/// cannot be read (a standard stream under Wine) matches every volume, so
+/// such a file is told apart by its file number alone: a doubtful pair is
+/// taken for one file, never the other way round.
 struct FileIdentity {
-  uint64_t volume = 0;  // device, or volume serial number
-  uint64_t file = 0;    // inode, or file index
-  bool operator==(const FileIdentity&) const = default;
+  uint64_t volume = 0;      // device, or volume serial number
+  uint64_t file = 0;        // inode, or file index
+  bool volumeKnown = true;  // false: `volume` could not be read
+  bool operator==(const FileIdentity& other) const {
+    return file == other.file &&
+           (volume == other.volume || !volumeKnown || !other.volumeKnown);
+  }
 };
 
 /// The identity of the named regular file; nothing if it does not exist,
@@ -30,7 +37,8 @@ std::optional<FileIdentity> standardInputIdentity();
 /// True if the name leads to the very file that standard output writes to:
 /// a regular file, or on POSIX any file (/dev/stdout on a terminal, or
 /// /proc/self/fd/1). A report of that name is written through standard
-/// output rather than replaced.
+/// output rather than replaced, so a stream whose volume cannot be read is
+/// never taken for it.
 bool namesStandardOutput(const std::string& name);
 
 /// False only when nothing is found under the name (a link that leads
@@ -38,7 +46,9 @@ bool namesStandardOutput(const std::string& name);
 bool fileExists(const std::string& name);
 
 /// True if both names, their links followed, are the same name in the same
-/// directory, whether a file of that name exists yet or not.
+/// directory, whether a file of that name exists yet or not. On Windows the
+/// names are compared as the system resolves them: in either case, and
+/// without the trailing dots and blanks that it drops.
 bool sameDirectoryEntry(const std::string& first, const std::string& second);
 
 }  // namespace zolven

@@ -4,6 +4,8 @@
 #include <windows.h>
 
 #include <climits>
+#include <cstring>
+#include <vector>
 
 #include "platform/file_identity.h"
 #include "platform/link_target.h"
@@ -43,6 +45,54 @@ std::optional<FileIdentity> identityOfName(const std::string& name,
   return identity;
 }
 
+// The identity of a standard stream's file. Under Wine a stream that the
+// Linux shell sent to a file is a file on a volume whose full information
+// and name cannot be read (GetFileInformationByHandle and
+// GetFinalPathNameByHandleW fail); its file number can be, its volume
+// serial number is 0.
+std::optional<FileIdentity> streamIdentity(DWORD which) {
+  const HANDLE handle = ::GetStdHandle(which);
+  if (handle == nullptr || handle == INVALID_HANDLE_VALUE ||
+      ::GetFileType(handle) != FILE_TYPE_DISK) {
+    return std::nullopt;
+  }
+  if (const std::optional<FileIdentity> identity = identityOf(handle, false)) {
+    return identity;
+  }
+  FILE_STANDARD_INFO standard;
+  FILE_ID_INFO id;
+  if (!::GetFileInformationByHandleEx(handle, FileStandardInfo, &standard,
+                                      sizeof standard) ||
+      standard.Directory ||
+      !::GetFileInformationByHandleEx(handle, FileIdInfo, &id, sizeof id)) {
+    return std::nullopt;
+  }
+  // The low half of the 128-bit number is the file index of the volumes
+  // that have one.
+  uint64_t file = 0;
+  std::memcpy(&file, id.FileId.Identifier, sizeof file);
+  return FileIdentity{id.VolumeSerialNumber, file, id.VolumeSerialNumber != 0};
+}
+
+// The full path name of `name` as the system resolves it: relative to the
+// current directory, "." and ".." taken out, and the trailing dots and
+// blanks of its parts dropped; empty if it has none.
+std::wstring fullPathOf(const std::string& name) {
+  std::wstring wide;
+  if (!toWideName(name, wide) || wide.empty()) return {};
+  std::vector<wchar_t> full(32768);
+  const DWORD length = ::GetFullPathNameW(
+      wide.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+  if (length == 0 || length >= full.size()) return {};
+  return std::wstring(full.data(), length);
+}
+
+// The directory part of a full path, with its separator.
+size_t directoryLength(const std::wstring& path) {
+  const size_t separator = path.find_last_of(L"\\/");
+  return separator == std::wstring::npos ? 0 : separator + 1;
+}
+
 }  // namespace
 
 std::optional<FileIdentity> fileIdentity(const std::string& name) {
@@ -50,20 +100,16 @@ std::optional<FileIdentity> fileIdentity(const std::string& name) {
 }
 
 std::optional<FileIdentity> standardOutputIdentity() {
-  const HANDLE handle = ::GetStdHandle(STD_OUTPUT_HANDLE);
-  if (handle == nullptr || handle == INVALID_HANDLE_VALUE) return std::nullopt;
-  return identityOf(handle, false);
+  return streamIdentity(STD_OUTPUT_HANDLE);
 }
 
 std::optional<FileIdentity> standardInputIdentity() {
-  const HANDLE handle = ::GetStdHandle(STD_INPUT_HANDLE);
-  if (handle == nullptr || handle == INVALID_HANDLE_VALUE) return std::nullopt;
-  return identityOf(handle, false);
+  return streamIdentity(STD_INPUT_HANDLE);
 }
 
 bool namesStandardOutput(const std::string& name) {
   const std::optional<FileIdentity> out = standardOutputIdentity();
-  return out && fileIdentity(name) == out;
+  return out && out->volumeKnown && fileIdentity(name) == out;
 }
 
 bool fileExists(const std::string& name) {
@@ -78,27 +124,26 @@ bool fileExists(const std::string& name) {
 }
 
 bool sameDirectoryEntry(const std::string& first, const std::string& second) {
-  const std::string a = followLinks(first);
-  const std::string b = followLinks(second);
-  const std::string aDirectory = directoryPart(a);
-  const std::string bDirectory = directoryPart(b);
-  std::wstring aName;
-  std::wstring bName;
-  if (!toWideName(a.substr(aDirectory.size()), aName) ||
-      !toWideName(b.substr(bDirectory.size()), bName) ||
-      aName.size() > INT_MAX || bName.size() > INT_MAX) {
+  const std::wstring a = fullPathOf(followLinks(first));
+  const std::wstring b = fullPathOf(followLinks(second));
+  const size_t aDirectory = directoryLength(a);
+  const size_t bDirectory = directoryLength(b);
+  const size_t aLength = a.size() - aDirectory;
+  const size_t bLength = b.size() - bDirectory;
+  if (aDirectory == 0 || bDirectory == 0 || aLength > INT_MAX ||
+      bLength > INT_MAX) {
     return false;
   }
   // Names on a Windows volume match in either case.
-  if (::CompareStringOrdinal(aName.data(), static_cast<int>(aName.size()),
-                             bName.data(), static_cast<int>(bName.size()),
+  if (::CompareStringOrdinal(a.data() + aDirectory, static_cast<int>(aLength),
+                             b.data() + bDirectory, static_cast<int>(bLength),
                              TRUE) != CSTR_EQUAL) {
     return false;
   }
   const std::optional<FileIdentity> aFolder =
-      identityOfName(aDirectory.empty() ? "." : aDirectory, true);
+      identityOfName(toUtf8Name(a.substr(0, aDirectory)), true);
   return aFolder &&
-         aFolder == identityOfName(bDirectory.empty() ? "." : bDirectory, true);
+         aFolder == identityOfName(toUtf8Name(b.substr(0, bDirectory)), true);
 }
 
 }  // namespace zolven

@@ -1,6 +1,6 @@
 // Sharing test for Windows: plays a board that keeps its caller log open
 // for writing (sharing read and write) and runs zolven.exe beside it; then
-// a report named by a link that leads to no file yet.
+// the names that Windows resolves in its own way.
 //
 //   zolven_share_test PATH\zolven.exe
 //
@@ -390,6 +390,33 @@ bool writeNewFile(const wchar_t* name, const std::string& bytes) {
   return written;
 }
 
+// With /N a report must not take the name of a series member that does not
+// exist yet, in any spelling that Windows resolves to it: other case, and
+// trailing dots and blanks, which the system drops.
+void seriesNameSpelledOtherwise(const std::wstring& program, Checks& checks) {
+  const char* const test = "series member in another spelling";
+  if (!checks.expect(writeNewFile(L"S1", callRecords("ETA.ZIP")) &&
+                         writeNewFile(L"S2", callRecords("ETA.ZIP")),
+                     test, "series S1 and S2 created", lastError())) {
+    return;
+  }
+  for (const wchar_t* report : {L"S3", L"S3.", L"S3 ", L"s3. .", L"S9..."}) {
+    const int status = runToEnd(program, {L"S", report, L"/N"});
+    const std::string console = readWhole(L"zolven.err");
+    checks.expect(
+        status == 1 &&
+            contains(console, "can't write to " + utf8(report) + "\n") &&
+            !anyFile(L"S3") && !anyFile(L"S9"),
+        test, "report \"" + utf8(report) + "\" refused, none made",
+        "status " + std::to_string(status) + "\n" + console);
+  }
+  const int status = runToEnd(program, {L"S", L"S3.TXT", L"/N"});
+  checks.expect(
+      status == 0 && contains(readWhole(L"S3.TXT"), "ETA.ZIP"), test,
+      "report S3.TXT, another name, written",
+      "status " + std::to_string(status) + "\n" + readWhole(L"zolven.err"));
+}
+
 // A report that is a symbolic link to a file not made yet is written to
 // where the link leads, and the link stays.
 void danglingLinkIsFollowed(const std::wstring& program, Checks& checks) {
@@ -462,6 +489,7 @@ int wmain(int argc, wchar_t** argv) {
   pipeReadToItsEnd(program, checks);
   namesBeyondAscii(program, checks);
   reportHeldOpenIsKept(program, checks);
+  seriesNameSpelledOtherwise(program, checks);
   danglingLinkIsFollowed(program, checks);
 
   ::SetCurrentDirectoryW(L"..");
