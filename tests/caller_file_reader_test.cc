@@ -233,6 +233,36 @@ TEST_F(ReaderTest, EmptyWhenOpenedThenGrownNeverDividesByZero) {
   EXPECT_EQ(calls.size(), 2000u);
 }
 
+// A file whose length always reads as 0, whatever it holds (/proc, /sys).
+class ZeroLengthInput : public MemoryInput {
+ public:
+  using MemoryInput::MemoryInput;
+  int64_t length() override { return 0; }
+};
+
+TEST_F(ReaderTest, LengthOfZeroIsReadToAReadOfZeroBytes) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    size_t records;
+  };
+  const Case cases[] = {
+      {"content beyond the window", lines(40000, 20), 2000},
+      {"one short line", "abc\n", 1},
+      {"empty", "", 0},
+  };
+  forEachRow(cases, [&](const Case& c) {
+    calls.clear();
+    ZeroLengthInput input(c.bytes);
+    input.maxRead = 999;  // as such files hand over a page or less a read
+    ReadOutcome outcome;
+    EXPECT_EQ(read(input, &outcome), std::string(kHeader) + "100%\n");
+    EXPECT_EQ(outcome.status, ReadStatus::Read);
+    EXPECT_EQ(calls.size(), c.records);
+    EXPECT_EQ(input.position, static_cast<int64_t>(c.bytes.size()));
+  });
+}
+
 // A file that shrinks while it is read ends at the first read of 0 bytes.
 class ShrinkingInput : public MemoryInput {
  public:

@@ -23,8 +23,9 @@
 
 #include "intake/caller_file_reader.h"
 #include "intake/caller_log_parser.h"
-#include "intake/input_file.h"
 #include "intake/memory_input.h"
+#include "platform/file_identity.h"
+#include "platform/input_file.h"
 #include "report/graphic_report.h"
 #include "report/json_report.h"
 #include "report/plain_report.h"
@@ -501,6 +502,83 @@ TEST(Binary, PipeAsInputGivesTheFileReport) {
 // as fixed 64-byte records that count nothing), then a 64-byte download line
 // that switches back to line records, two more downloads and a date line.
 // Positions and the progress arithmetic need more than 32 bits here.
+// The one same-file test: names of one file (another spelling, a hard link,
+// a symbolic link) are one file; the file of standard output is found under
+// the names that lead to it, whatever its kind.
+TEST(FileIdentity, NamesOfOneFileAreOneFile) {
+  TempDir dir;
+  writeFile(dir.file("LOG"), "log");
+  writeFile(dir.file("OTHER"), "log");
+  ASSERT_EQ(::link(dir.file("LOG").c_str(), dir.file("HARD").c_str()), 0);
+  ASSERT_EQ(::symlink("LOG", dir.file("SOFT").c_str()), 0);
+  ASSERT_EQ(::symlink("NEW", dir.file("DANGLING").c_str()), 0);
+  struct Case {
+    const char* name;
+    std::string first;
+    std::string second;
+    bool sameFile;   // fileIdentity of both, and equal
+    bool sameEntry;  // sameDirectoryEntry
+  };
+  const Case cases[] = {
+      {"itself", dir.file("LOG"), dir.file("LOG"), true, true},
+      {"another spelling", dir.file("LOG"), dir.file("./LOG"), true, true},
+      {"hard link", dir.file("LOG"), dir.file("HARD"), true, false},
+      {"symbolic link", dir.file("SOFT"), dir.file("LOG"), true, true},
+      {"another file", dir.file("LOG"), dir.file("OTHER"), false, false},
+      {"dangling link and its target", dir.file("DANGLING"), dir.file("NEW"),
+       false, true},
+      {"two free names", dir.file("NEW"), dir.file("NEWER"), false, false},
+  };
+  forEachRow(cases, [](const Case& c) {
+    const std::optional<FileIdentity> first = fileIdentity(c.first);
+    EXPECT_EQ(first && first == fileIdentity(c.second), c.sameFile);
+    EXPECT_EQ(sameDirectoryEntry(c.first, c.second), c.sameEntry);
+  });
+  EXPECT_FALSE(fileIdentity(dir.file("")));  // a directory has none
+  EXPECT_FALSE(fileExists(dir.file("DANGLING")));
+  EXPECT_TRUE(fileExists(dir.file("LOG")));
+}
+
+TEST(FileIdentity, StandardOutputIsFoundUnderItsNames) {
+  TempDir dir;
+  writeFile(dir.file("OUT"), "");
+  writeFile(dir.file("OTHER"), "");
+  ASSERT_EQ(::symlink("OUT", dir.file("LINK").c_str()), 0);
+  std::fflush(stdout);
+  const int saved = ::dup(STDOUT_FILENO);
+  const int out = ::open(dir.file("OUT").c_str(), O_WRONLY);
+  ASSERT_GE(out, 0);
+  ::dup2(out, STDOUT_FILENO);
+  ::close(out);
+  const bool named = namesStandardOutput(dir.file("OUT"));
+  const bool linked = namesStandardOutput(dir.file("LINK"));
+  const bool other = namesStandardOutput(dir.file("OTHER"));
+  const bool free = namesStandardOutput(dir.file("FREE"));
+  const std::optional<FileIdentity> identity = standardOutputIdentity();
+  const std::optional<FileIdentity> expected = fileIdentity(dir.file("OUT"));
+  ::dup2(saved, STDOUT_FILENO);
+  ::close(saved);
+  EXPECT_TRUE(named);
+  EXPECT_TRUE(linked);
+  EXPECT_FALSE(other);
+  EXPECT_FALSE(free);
+  EXPECT_TRUE(identity && identity == expected);
+
+  // A pipe has no identity, yet its names lead to it.
+  int pipeEnds[2];
+  ASSERT_EQ(::pipe(pipeEnds), 0);
+  const int kept = ::dup(STDOUT_FILENO);
+  ::dup2(pipeEnds[1], STDOUT_FILENO);
+  const bool devStdout = namesStandardOutput("/dev/stdout");
+  const bool pipeIdentity = standardOutputIdentity().has_value();
+  ::dup2(kept, STDOUT_FILENO);
+  ::close(kept);
+  ::close(pipeEnds[0]);
+  ::close(pipeEnds[1]);
+  EXPECT_TRUE(devStdout);
+  EXPECT_FALSE(pipeIdentity);
+}
+
 TEST(LargeFile, MoreThanTwoGiBIsTalliedWithTheWholeProgressRow) {
   TempDir dir;
   const std::string path = dir.file("CALLER");

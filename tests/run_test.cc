@@ -168,6 +168,30 @@ TEST(RunControl, StandardInputFromAPipe) {
       << result.out;
 }
 
+// A file whose length reads as 0 though it has content is read to its end,
+// as the same bytes through a pipe are.
+TEST(RunControl, FileOfLengthZeroWithContentIsReadLikeAPipe) {
+  const char* const file = "/proc/filesystems";
+  const std::string bytes = readFile(file);
+  if (bytes.empty()) GTEST_SKIP() << file << " cannot be read";
+  RunSetup fromFile;
+  fromFile.arguments = {file, "/D", "/J"};
+  RunSetup fromPipe;
+  fromPipe.arguments = {"-", "/D", "/J"};
+  fromPipe.standardInput = bytes;
+  fromPipe.stdinPipe = true;
+  const RunResult read = runBinary(fromFile);
+  const RunResult piped = runBinary(fromPipe);
+  EXPECT_EQ(read.status, 0);
+  EXPECT_EQ(read.out, piped.out);
+  EXPECT_EQ(read.out.find("\"total\": 0,"), std::string::npos) << read.out;
+  EXPECT_NE(read.err.find(std::string(file) +
+                          ": Percentage of file processed -------------->\n"
+                          "100%\n"),
+            std::string::npos)
+      << read.err;
+}
+
 // The usage text and the version are output like a report: a full
 // standard output fails the run.
 TEST(RunControl, HelpAndVersionToAFullStandardOutputFail) {

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The Windows build: cross-compiles zolven.exe and the sharing test with
 # mingw-w64, then runs every golden case against zolven.exe under Wine
-# (through the native test runner) and the sharing test.
+# (through the native test runner) and the Windows tests (sharing, names,
+# standard streams).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 jobs=$(nproc)
@@ -42,5 +43,5 @@ echo "-- golden cases against zolven.exe under Wine"
 ZOLVEN_BINARY="$(cd "$windows" && pwd)/zolven.exe" ZOLVEN_LAUNCHER="$wine" \
   "$native/zolven_tests" --gtest_filter='Cases/*' --gtest_brief=1
 
-echo "-- sharing test under Wine"
+echo "-- Windows tests under Wine"
 ctest --test-dir "$windows" --output-on-failure

@@ -37,7 +37,9 @@ ReadOutcome readWith(InputSource& source, const std::string& name,
                      TallyStore& store, unsigned char* window,
                      std::FILE* console, Parse parse) {
   const int64_t fileLength = source.length();
-  const bool lengthKnown = fileLength >= 0;
+  // A file whose length reads as 0 may still have content (/proc, /sys): it
+  // is read like a pipe, to a read of 0 bytes. An empty file ends there.
+  const bool lengthKnown = fileLength > 0;
   Progress progress{fileLength, fileLength / 20};
 
   std::fprintf(console, "\n%s: Percentage of file processed -------------->\n",

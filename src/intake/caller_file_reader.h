@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <string>
 
-#include "intake/input_file.h"
 #include "intake/record.h"
+#include "platform/input_file.h"
 #include "tally/tally_store.h"
 
 namespace zolven {

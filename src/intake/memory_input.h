@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "intake/input_file.h"
+#include "platform/input_file.h"
 
 namespace zolven {
 

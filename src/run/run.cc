@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "intake/caller_file_reader.h"
+#include "platform/file_identity.h"
 #include "platform/program_name.h"
 #include "report/graphic_report.h"
 #include "report/json_report.h"
@@ -16,7 +17,6 @@
 #include "report/plain_report.h"
 #include "report/report_stream.h"
 #include "run/command_line.h"
-#include "run/file_identity.h"
 #include "tally/popularity_sort.h"
 #include "tally/tally_store.h"
 

@@ -1,5 +1,6 @@
 // Sharing test for Windows: plays a board that keeps its caller log open
-// for writing (sharing read and write) and runs zolven.exe beside it.
+// for writing (sharing read and write) and runs zolven.exe beside it; then
+// the names that Windows resolves in its own way.
 //
 //   zolven_share_test PATH\zolven.exe
 //
@@ -379,6 +380,73 @@ void reportHeldOpenIsKept(const std::wstring& program, Checks& checks) {
       "status " + std::to_string(free) + "\n" + readWhole(L"zolven.err"));
 }
 
+bool writeNewFile(const wchar_t* name, const std::string& bytes) {
+  const HANDLE file =
+      ::CreateFileW(name, GENERIC_WRITE, kBoardSharing, nullptr, CREATE_ALWAYS,
+                    FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  const bool written = writeAll(file, bytes);
+  ::CloseHandle(file);
+  return written;
+}
+
+// With /N a report must not take the name of a series member that does not
+// exist yet, in any spelling that Windows resolves to it: other case, and
+// trailing dots and blanks, which the system drops.
+void seriesNameSpelledOtherwise(const std::wstring& program, Checks& checks) {
+  const char* const test = "series member in another spelling";
+  if (!checks.expect(writeNewFile(L"S1", callRecords("ETA.ZIP")) &&
+                         writeNewFile(L"S2", callRecords("ETA.ZIP")),
+                     test, "series S1 and S2 created", lastError())) {
+    return;
+  }
+  for (const wchar_t* report : {L"S3", L"S3.", L"S3 ", L"s3. .", L"S9..."}) {
+    const int status = runToEnd(program, {L"S", report, L"/N"});
+    const std::string console = readWhole(L"zolven.err");
+    checks.expect(
+        status == 1 &&
+            contains(console, "can't write to " + utf8(report) + "\n") &&
+            !anyFile(L"S3") && !anyFile(L"S9"),
+        test, "report \"" + utf8(report) + "\" refused, none made",
+        "status " + std::to_string(status) + "\n" + console);
+  }
+  const int status = runToEnd(program, {L"S", L"S3.TXT", L"/N"});
+  checks.expect(
+      status == 0 && contains(readWhole(L"S3.TXT"), "ETA.ZIP"), test,
+      "report S3.TXT, another name, written",
+      "status " + std::to_string(status) + "\n" + readWhole(L"zolven.err"));
+}
+
+// A report that is a symbolic link to a file not made yet is written to
+// where the link leads, and the link stays.
+void danglingLinkIsFollowed(const std::wstring& program, Checks& checks) {
+  const char* const test = "dangling link";
+  ::CreateSymbolicLinkW(L"REPORT6", L"NEW6",
+                        SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE);
+  WIN32_FIND_DATAW found;
+  const HANDLE search = ::FindFirstFileW(L"REPORT6", &found);
+  if (search == INVALID_HANDLE_VALUE) {
+    // Wine, and Windows without the right to make links, make none.
+    std::printf("[SKIP] %s: this system made no symbolic link\n", test);
+    return;
+  }
+  ::FindClose(search);
+  if (!checks.expect(writeNewFile(L"CALLER6", callRecords("THETA.ZIP")), test,
+                     "log created", lastError())) {
+    return;
+  }
+  const int status = runToEnd(program, {L"CALLER6", L"REPORT6"});
+  checks.expect(
+      status == 0 && contains(readWhole(L"NEW6"), "THETA.ZIP"), test,
+      "report written to the link's target NEW6",
+      "status " + std::to_string(status) + "\n" + readWhole(L"zolven.err"));
+  const DWORD attributes = ::GetFileAttributesW(L"REPORT6");
+  checks.expect(attributes != INVALID_FILE_ATTRIBUTES &&
+                    (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0,
+                test, "REPORT6 is still a link");
+  ::DeleteFileW(L"REPORT6");
+}
+
 void removeFiles(const std::wstring& directory) {
   WIN32_FIND_DATAW found;
   const HANDLE search = ::FindFirstFileW((directory + L"\\*").c_str(), &found);
@@ -421,6 +489,8 @@ int wmain(int argc, wchar_t** argv) {
   pipeReadToItsEnd(program, checks);
   namesBeyondAscii(program, checks);
   reportHeldOpenIsKept(program, checks);
+  seriesNameSpelledOtherwise(program, checks);
+  danglingLinkIsFollowed(program, checks);
 
   ::SetCurrentDirectoryW(L"..");
   removeFiles(directory);

@@ -6,7 +6,7 @@
 
 #include <cerrno>
 
-#include "intake/input_file.h"
+#include "platform/input_file.h"
 
 namespace zolven {
 namespace {

@@ -5,7 +5,7 @@
 
 #include <climits>
 
-#include "intake/input_file.h"
+#include "platform/input_file.h"
 #include "platform/wide_name_windows.h"
 
 namespace zolven {

@@ -1,19 +1,27 @@
-// File identity on POSIX systems: device and inode, links followed;
-// only regular files have one, as only they can be overwritten.
+// File identity on POSIX systems: device and inode, links followed. Only
+// regular files have one, as only they can be overwritten; standard output
+// is matched against a name of any kind.
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 
+#include "platform/file_identity.h"
 #include "platform/link_target.h"
-#include "run/file_identity.h"
 
 namespace zolven {
 namespace {
 
-std::optional<FileIdentity> identityOf(const struct stat& info) {
+FileIdentity identityOf(const struct stat& info) {
   return FileIdentity{static_cast<uint64_t>(info.st_dev),
                       static_cast<uint64_t>(info.st_ino)};
+}
+
+// The identity of an open descriptor's regular file.
+std::optional<FileIdentity> regularIdentityOf(int fd) {
+  struct stat info;
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+  return identityOf(info);
 }
 
 }  // namespace
@@ -27,19 +35,19 @@ std::optional<FileIdentity> fileIdentity(const std::string& name) {
 }
 
 std::optional<FileIdentity> standardOutputIdentity() {
-  struct stat info;
-  if (::fstat(STDOUT_FILENO, &info) != 0 || !S_ISREG(info.st_mode)) {
-    return std::nullopt;
-  }
-  return identityOf(info);
+  return regularIdentityOf(STDOUT_FILENO);
 }
 
 std::optional<FileIdentity> standardInputIdentity() {
-  struct stat info;
-  if (::fstat(STDIN_FILENO, &info) != 0 || !S_ISREG(info.st_mode)) {
-    return std::nullopt;
-  }
-  return identityOf(info);
+  return regularIdentityOf(STDIN_FILENO);
+}
+
+bool namesStandardOutput(const std::string& name) {
+  struct stat named;
+  struct stat out;
+  return ::stat(name.c_str(), &named) == 0 &&
+         ::fstat(STDOUT_FILENO, &out) == 0 &&
+         identityOf(named) == identityOf(out);
 }
 
 bool fileExists(const std::string& name) {
@@ -61,7 +69,7 @@ bool sameDirectoryEntry(const std::string& first, const std::string& second) {
   struct stat bInfo;
   return ::stat(aDirectory.empty() ? "." : aDirectory.c_str(), &aInfo) == 0 &&
          ::stat(bDirectory.empty() ? "." : bDirectory.c_str(), &bInfo) == 0 &&
-         aInfo.st_dev == bInfo.st_dev && aInfo.st_ino == bInfo.st_ino;
+         identityOf(aInfo) == identityOf(bInfo);
 }
 
 }  // namespace zolven

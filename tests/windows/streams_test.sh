@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# Standard streams that the Linux shell sends to a file, for zolven.exe under
+# Wine: a report or standard output that is the log is refused, the log left
+# as it was; another file is written.
+#
+#   streams_test.sh WINE PATH/zolven.exe
+set -u
+wine=$1
+program=$(realpath "$2")
+work=$(mktemp -d "${TMPDIR:-/tmp}/zolven-streams-XXXXXX")
+trap 'rm -rf "$work"' EXIT
+printf '%s\r\n' '10-01-87 (18:02) DAVE MILLER (OAK PARK, IL)' \
+  '      (D) IOTA.ZIP Completed using X' '      Logoff (18:31)' >"$work/log"
+mkdir "$work/run" && cd "$work/run" || exit 2
+failed=0
+
+# Each case starts from the log alone.
+fresh() {
+  rm -f ./*
+  cp ../log LOG
+}
+
+# check NAME EXPECTED-STATUS EXPECTED-MESSAGE-OR-REPORT-FILE STATUS
+check() {
+  local why=""
+  [ "$4" = "$2" ] || why="status $4, expected $2; "
+  cmp -s LOG ../log || why+="the log changed; "
+  if [ "$2" = 0 ]; then
+    grep -q IOTA.ZIP "$3" 2>/dev/null || why+="$3 holds no report; "
+  else
+    grep -qF -- "$3" err || why+="no \"$3\" in: $(cat err)"
+  fi
+  if [ -z "$why" ]; then
+    echo "[PASS] $1"
+  else
+    echo "[FAIL] $1: $why"
+    failed=1
+  fi
+}
+
+fresh
+"$wine" "$program" - LOG <LOG 2>err >/dev/null
+check "report named as the log read from standard input" 1 \
+  "can't write to LOG" $?
+fresh
+"$wine" "$program" LOG >>LOG 2>err
+check "standard output appended to the log" 1 \
+  "can't write to standard output" $?
+fresh
+"$wine" "$program" LOG >OUT 2>err
+check "standard output sent to another file" 0 OUT $?
+fresh
+"$wine" "$program" - REPORT <LOG 2>err >/dev/null
+check "report beside a log read from standard input" 0 REPORT $?
+exit $failed
