@@ -95,8 +95,7 @@ TEST_F(JsonReportTest, NothingTalliedStillGivesEveryField) {
 }
 
 // Each date as the plain report shows it: its bytes up to the first zero,
-// null when it shows none (after a series whose last file has no date, the
-// first date is empty while the last is not).
+// null when it shows none (a time line cut short has an empty date text).
 TEST_F(JsonReportTest, DatesAreTheirTextsOrNull) {
   struct Case {
     const char* first;

@@ -49,51 +49,43 @@ const char* const kUsage[] = {
 
 // The answer to --help, -h and /?, on standard output.
 const char kHelp[] =
-    "Usage: ZOLVEN callerfile [outputfile] [/minimum#] [/G] [/D] [/N] [/J] "
-    "[/H]\n"
-    "                         [/Fdate] [/Tdate]\n"
-    "       ZOLVEN --help | -h | /?\n"
-    "       ZOLVEN --version\n"
-    "\n"
-    "Reads a board's caller log, or a \"download.txt\" type download list, "
-    "and\n"
-    "writes the popular-file and statistics report.\n"
-    "\n"
-    "  callerfile    the caller log to read; - reads standard input\n"
-    "  outputfile    the file the report replaces once it is complete; "
-    "without\n"
-    "                it the report goes to standard output\n"
-    "  /minimum#     list only the files downloaded at least # times (default "
-    "1;\n"
-    "                /0 lists every file)\n"
-    "  /G            also the ANSI graphic report, in outputfile with 'G'\n"
-    "                appended to its name (only with an outputfile)\n"
-    "  /D            read a \"download.txt\" type download list\n"
-    "  /N            read the series callerfile1, callerfile2, ... "
-    "callerfile9,\n"
-    "                up to the first missing one; the tallies add up\n"
-    "  /J            the report as JSON instead of plain text\n"
-    "  /H            the report as a web page (HTML) instead of plain text\n"
-    "  /Fdate        count only the transfers of date and later\n"
-    "  /Tdate        count only the transfers of date and earlier\n"
-    "  --help, -h, /?  this help\n"
-    "  --version     the version\n"
-    "\n"
-    "A date is M-D-YY, M-D-YYYY or YYYY-M-D, or a month M-YY, M-YYYY or "
-    "YYYY-M\n"
-    "(its first day for /F, its last for /T); years 80 to 99 are 1980 to "
-    "1999,\n"
-    "00 to 79 are 2000 to 2079. /from:10-01-87 and /to=1987-10-31 read too.\n"
-    "Options may stand anywhere; only the letter after the slash counts.\n"
-    "\n"
-    "Examples:\n"
-    "  ZOLVEN CALLER                     the report on the screen\n"
-    "  ZOLVEN CALLER REPORT.TXT /G /3    REPORT.TXT and REPORT.TXTG, the "
-    "files\n"
-    "                                    downloaded 3 times or more\n"
-    "  ZOLVEN CALLER /N /F10-87 /T12-87 /J  October to December 1987 of "
-    "CALLER1\n"
-    "                                    to CALLER9, as JSON\n";
+    R"(Usage: ZOLVEN callerfile [outputfile] [/minimum#] [/G] [/D] [/N] [/J] [/H]
+                         [/Fdate] [/Tdate]
+       ZOLVEN --help | -h | /?
+       ZOLVEN --version
+
+Reads a board's caller log, or a "download.txt" type download list, and
+writes the popular-file and statistics report.
+
+  callerfile    the caller log to read; - reads standard input
+  outputfile    the file the report replaces once it is complete; without
+                it the report goes to standard output
+  /minimum#     list only the files downloaded at least # times (default 1;
+                /0 lists every file)
+  /G            also the ANSI graphic report, in outputfile with 'G'
+                appended to its name (only with an outputfile)
+  /D            read a "download.txt" type download list
+  /N            read the series callerfile1, callerfile2, ... callerfile9,
+                up to the first missing one; the tallies add up
+  /J            the report as JSON instead of plain text
+  /H            the report as a web page (HTML) instead of plain text
+  /Fdate        count only the transfers of date and later
+  /Tdate        count only the transfers of date and earlier
+  --help, -h, /?  this help
+  --version     the version
+
+A date is M-D-YY, M-D-YYYY or YYYY-M-D, or a month M-YY, M-YYYY or YYYY-M
+(its first day for /F, its last for /T); years 80 to 99 are 1980 to 1999,
+00 to 79 are 2000 to 2079. /from:10-01-87 and /to=1987-10-31 read too.
+Options may stand anywhere, in either case.
+
+Examples:
+  ZOLVEN CALLER                     the report on the screen
+  ZOLVEN CALLER REPORT.TXT /G /3    REPORT.TXT and REPORT.TXTG, the files
+                                    downloaded 3 times or more
+  ZOLVEN CALLER /N /F10-87 /T12-87 /J  October to December 1987 of CALLER1
+                                    to CALLER9, as JSON
+)";
 
 int cannotWrite(const std::string& name) {
   std::fprintf(stderr, "%s: can't write to %s\n", kProgramName, name.c_str());
