@@ -63,6 +63,8 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
       options.numberedSeries = true;
     } else if (foldCase(key) == 'j') {
       options.jsonReport = true;
+    } else if (foldCase(key) == 'h') {
+      options.htmlReport = true;
     } else if (key == '?') {
       line.status = CommandLineStatus::Help;
       return line;

@@ -18,6 +18,7 @@ struct RunOptions {
   bool numberedSeries = false;
   bool downloadList = false;  // read the inputs as download lists
   bool jsonReport = false;    // the report as JSON instead of plain text
+  bool htmlReport = false;    // the report as a web page instead
 };
 
 /// Help and Version: the usage text or the version was asked for, by

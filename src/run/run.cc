@@ -11,6 +11,7 @@
 #include "intake/caller_file_reader.h"
 #include "platform/program_name.h"
 #include "report/graphic_report.h"
+#include "report/html_report.h"
 #include "report/json_report.h"
 #include "report/output_file.h"
 #include "report/plain_report.h"
@@ -224,6 +225,10 @@ int runZolven(const std::vector<std::string>& arguments) {
     return 1;
   }
   const RunOptions& options = line.options;
+  if (options.htmlReport && options.jsonReport) {
+    std::fprintf(stderr, "%s: /H and /J exclude each other\n", kProgramName);
+    return 1;
+  }
 
   TallyStore store;
   if (options.downloadList) store.logFormat = LogFormat::DownloadList;
@@ -256,6 +261,8 @@ int runZolven(const std::vector<std::string>& arguments) {
   std::fputs("\nPrinting statistics...\n\n", stderr);
   if (options.jsonReport) {
     writeJsonReport(report, store, options.minimumCount);
+  } else if (options.htmlReport) {
+    writeHtmlReport(report, store, options.minimumCount);
   } else {
     writePlainReport(report, store, options.minimumCount);
   }
