@@ -125,6 +125,7 @@ const char kHead[] =
     ".figures th,.figures td{border-color:#5555ff}\n"
     ".figures td{color:var(--yellow);font-weight:bold}\n"
     "td,thead th+th{text-align:right}\n"
+    "td[colspan]{text-align:left}\n"
     ".transfers{width:auto;min-width:60%}\n"
     ".files :is(td,th):nth-child(2){text-align:left;font-family:var(--mono);"
     "overflow-wrap:anywhere}\n"
