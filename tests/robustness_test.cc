@@ -26,6 +26,7 @@
 #include "intake/input_file.h"
 #include "intake/memory_input.h"
 #include "report/graphic_report.h"
+#include "report/html_report.h"
 #include "report/json_report.h"
 #include "report/plain_report.h"
 #include "report/report_stream.h"
@@ -247,7 +248,8 @@ TEST(ReportStreamFailure, EveryWriterReportsAFailedWriteAnywhere) {
   };
   const Writer writers[] = {{"plain", writePlainReport},
                             {"graphic", writeGraphicReport},
-                            {"json", writeJsonReport}};
+                            {"json", writeJsonReport},
+                            {"html", writeHtmlReport}};
   forEachRow(writers, [&](const Writer& writer) {
     std::string whole;
     {
