@@ -131,6 +131,7 @@ const char kHead[] =
     "overflow-wrap:anywhere}\n"
     ".files td:nth-child(2){min-width:calc(12ch + .6rem)}\n"
     ".protocols{max-width:40rem}\n"
+    ".files th:first-child{text-align:right;width:4em}\n"
     "th:last-child{width:40%}\n"
     "td:last-child div{height:.9em;background:var(--bar)}\n"
     ".wide{overflow-x:auto}\n"
