@@ -70,11 +70,18 @@ constexpr std::array<HtmlPiece, 256> makePieces() {
 
 constexpr std::array<HtmlPiece, 256> kPieces = makePieces();
 
-// True for a byte that stands for itself in the page's text.
-constexpr bool isPlain(unsigned char byte) {
-  const HtmlPiece& piece = kPieces[byte];
-  return piece.length == 1 && piece.bytes[0] == static_cast<char>(byte);
+// Which bytes stand for themselves in the page's text: the test of every
+// byte of every name.
+constexpr std::array<bool, 256> makePlainBytes() {
+  std::array<bool, 256> plain{};
+  for (size_t byte = 0; byte < 256; ++byte) {
+    plain[byte] = kPieces[byte].length == 1 &&
+                  kPieces[byte].bytes[0] == static_cast<char>(byte);
+  }
+  return plain;
 }
+
+constexpr std::array<bool, 256> kPlainBytes = makePlainBytes();
 
 // The page's head: the policy lets in nothing but the inline style, so a
 // published page fetches nothing and runs nothing. The palette is the
@@ -262,6 +269,14 @@ const char kNoFiles[] = "<p>No files to list.</p>\n";
 
 const char kClosing[] = "</section>\n</main>\n</body>\n</html>\n";
 
+template <typename Integer>
+void appendNumber(std::string& out, Integer value) {
+  char digits[24];
+  const std::to_chars_result end =
+      std::to_chars(digits, digits + sizeof digits, value);
+  out.append(digits, end.ptr);
+}
+
 // The page gathers here and goes to the stream, as it stands, when full.
 class PageText {
  public:
@@ -286,7 +301,7 @@ class PageText {
   void text(const unsigned char* bytes, size_t length) {
     size_t plain = 0;
     for (size_t i = 0; i < length; ++i) {
-      if (isPlain(bytes[i])) continue;
+      if (kPlainBytes[bytes[i]]) continue;
       puts(std::string_view(reinterpret_cast<const char*>(bytes) + plain,
                             i - plain));
       const HtmlPiece& piece = kPieces[bytes[i]];
@@ -527,7 +542,10 @@ void writeFiles(PageText& page, const TallyStore& store, int16_t minimumCount) {
   }
   page.puts(kFileTableOpen);
   const double longest = static_cast<double>(store.entries[0]->count);
-  size_t rank = 0;
+  // The files of one count share their rank, count and bar: the text
+  // around the name is made once a group.
+  std::string rowHead;
+  std::string rowTail;
   int64_t previousCount = -1;
   for (size_t i = 0; i < listed; ++i) {
     // As in the plain list: the sorted entries lie in no order of memory.
@@ -538,20 +556,22 @@ void writeFiles(PageText& page, const TallyStore& store, int16_t minimumCount) {
       __builtin_prefetch(&ahead->count);
     }
     const FileEntry* const entry = store.entries[i];
-    if (entry->count != previousCount) {
-      rank = i + 1;
+    if (i == 0 || entry->count != previousCount) {
       previousCount = entry->count;
+      rowHead = kFileRowLead;
+      appendNumber(rowHead, i + 1);
+      rowHead += kCellBetween;
+      rowTail = kCellBetween;
+      appendNumber(rowTail, entry->count);
+      rowTail += kBarLead;
+      appendNumber(rowTail,
+                   barPercent(static_cast<double>(entry->count), longest));
+      rowTail += kBarCellEnd;
     }
-    page.puts(kFileRowLead);
-    page.number(rank);
-    page.puts(kCellBetween);
+    page.puts(rowHead);
     page.text(reinterpret_cast<const unsigned char*>(entry->name.data()),
               entry->name.size());
-    page.puts(kCellBetween);
-    page.number(entry->count);
-    page.puts(kBarLead);
-    page.number(barPercent(static_cast<double>(entry->count), longest));
-    page.puts(kBarCellEnd);
+    page.puts(rowTail);
   }
   page.puts(kTableEnd);
 }
