@@ -82,7 +82,7 @@ def check_markup(text, root):
             assert not name.lower().startswith("on"), f"event attribute {name}"
             assert name not in ("src", "href", "srcset", "action", "formaction"), name
             if name == "style":
-                assert re.fullmatch(r"width:[0-9]+(\.[0-9])?%", value), value
+                assert re.fullmatch(r"--w:[0-9]+(\.[0-9])?%", value), value
     policies = [m for m in root.iter("meta") if m.get("http-equiv") == "Content-Security-Policy"]
     assert [m.get("content") for m in policies] == [POLICY]
     assert root.find("head/meta").get("charset") == "utf-8"
@@ -123,7 +123,7 @@ def protocols_of(root, table_id, base):
         expected = plain.fixed(plain.percent(count, base), 1)
         assert share == expected + "%", (letter, share, expected)
         width = expected if float(expected) <= 100 else "100"
-        assert bar.find("div").get("style") == f"width:{width}%", (letter, bar.find("div").get("style"))
+        assert bar.get("style") == f"--w:{width}%" and not text_of(bar).strip(), (letter, bar.get("style"))
         found[letter] = count
     assert notes == (0 if found else 1), (found, notes)
     return found
@@ -181,18 +181,23 @@ def document_of(root, minimum_count):
     assert notes == ([f"Files downloaded at least {minimum_count} times."] if minimum_count > 1 else []), notes
     doc["files"] = []
     table = root.find(".//table[@id='file-table']")
-    rows = body_rows(table) if table is not None else []
-    rank = 0
-    for i, row in enumerate(rows):
-        shown_rank, name, count, bar = cells(row)
-        count = int(text_of(count))
-        top = int(text_of(cells(rows[0])[2]))
-        if i == 0 or doc["files"][-1]["count"] != count:
-            rank = i + 1  # equal counts share the rank of the first
-        assert int(text_of(shown_rank)) == rank, (text_of(shown_rank), rank)
+    # One group (a tbody) a count, which gives its files' bars their width.
+    groups = table.findall("tbody") if table is not None else []
+    top = int(text_of(cells(groups[0].find("tr"))[2])) if groups else 0
+    for group in groups:
+        rows = group.findall("tr")
+        counts = {int(text_of(cells(row)[2])) for row in rows}
+        assert len(counts) == 1 and rows, counts
+        count = counts.pop()
+        assert not doc["files"] or doc["files"][-1]["count"] != count, "a count in two groups"
         width = half_up(Decimal(count) * 100 / top) if count > 0 and top > 0 else 0
-        assert bar.find("div").get("style") == f"width:{width}%"
-        doc["files"].append({"name": bytes_of(text_of(name)).decode("cp437"), "count": count})
+        assert group.get("style") == f"--w:{width}%", (group.get("style"), width)
+        rank = len(doc["files"]) + 1  # equal counts share the rank of the first
+        for row in rows:
+            shown_rank, name, _, bar = cells(row)
+            assert int(text_of(shown_rank)) == rank, (text_of(shown_rank), rank)
+            assert not text_of(bar).strip() and not bar.attrib
+            doc["files"].append({"name": bytes_of(text_of(name)).decode("cp437"), "count": count})
     assert (table is None) == any(text_of(p) == "No files to list." for p in root.iter("p"))
     return doc
 

@@ -38,7 +38,7 @@ class HtmlReportTest : public ::testing::Test {
   }
 
   std::string fileRows(int16_t minimumCount = 1) const {
-    return part("<tr><td>", "</tbody>", minimumCount);
+    return part("<tbody style=", "</table>", minimumCount);
   }
 
   TallyStore store_;
@@ -49,16 +49,20 @@ const char kProtocolHead[] =
     "<th scope=\"col\">Share</th><th scope=\"col\"><span class=\"hidden\">"
     "Bar</span></th></tr></thead>\n";
 
+// A group a count, which gives its bars' width; the rows leave out the
+// optional end tags.
 const char kExampleFileRows[] =
-    "<tr><td>1</td><td>GAMES.ZIP</td><td>4</td>"
-    "<td><div style=\"width:100%\"></div></td></tr>\n"
-    "<tr><td>2</td><td>UTIL.ARC</td><td>2</td>"
-    "<td><div style=\"width:50%\"></div></td></tr>\n"
-    "<tr><td>3</td><td>NEWS.TXT</td><td>1</td>"
-    "<td><div style=\"width:25%\"></div></td></tr>\n"
-    "<tr><td>3</td><td>TEXT.TXT</td><td>1</td>"
-    "<td><div style=\"width:25%\"></div></td></tr>\n"
-    "</tbody>";
+    "<tbody style=\"--w:100%\">\n"
+    "<tr><td>1<td>GAMES.ZIP<td>4<td>\n"
+    "</tbody>\n"
+    "<tbody style=\"--w:50%\">\n"
+    "<tr><td>2<td>UTIL.ARC<td>2<td>\n"
+    "</tbody>\n"
+    "<tbody style=\"--w:25%\">\n"
+    "<tr><td>3<td>NEWS.TXT<td>1<td>\n"
+    "<tr><td>3<td>TEXT.TXT<td>1<td>\n"
+    "</tbody>\n"
+    "</table>";
 
 TEST_F(HtmlReportTest, ReferencePageOfACallerLog) {
   setUpWorkedExample(store_, LogFormat::Version12);
@@ -84,22 +88,22 @@ TEST_F(HtmlReportTest, ReferencePageOfACallerLog) {
       "to 1</span></p>\n"
       "</section>\n");
   EXPECT_EQ(
-      part("<table class=\"protocols\"", "</section>\n"),
-      std::string("<table class=\"protocols\" id=\"download-protocols\">\n"
+      part("<table class=\"protocols bars\"", "</section>\n"),
+      std::string("<table class=\"protocols bars\" id=\"download-protocols\">\n"
                   "<caption>Download protocol</caption>\n") +
           kProtocolHead +
           "<tbody>\n"
           "<tr><th scope=\"row\">X</th><td>5</td><td>62.5%</td>"
-          "<td><div style=\"width:62.5%\"></div></td></tr>\n"
+          "<td style=\"--w:62.5%\"></td></tr>\n"
           "<tr><th scope=\"row\">Z</th><td>3</td><td>37.5%</td>"
-          "<td><div style=\"width:37.5%\"></div></td></tr>\n"
+          "<td style=\"--w:37.5%\"></td></tr>\n"
           "</tbody>\n</table>\n"
-          "<table class=\"protocols\" id=\"upload-protocols\">\n"
+          "<table class=\"protocols bars\" id=\"upload-protocols\">\n"
           "<caption>Upload protocol</caption>\n" +
           kProtocolHead +
           "<tbody>\n"
           "<tr><th scope=\"row\">Z</th><td>2</td><td>100.0%</td>"
-          "<td><div style=\"width:100.0%\"></div></td></tr>\n"
+          "<td style=\"--w:100.0%\"></td></tr>\n"
           "</tbody>\n</table>\n"
           "</section>\n");
   EXPECT_EQ(fileRows(), kExampleFileRows);
@@ -179,39 +183,41 @@ TEST_F(HtmlReportTest, RanksAndBarsOfTheFileTable) {
       {"ties share a rank",
        {{"A", 8}, {"B", 8}, {"C", 3}, {"D", 1}},
        1,
-       "<tr><td>1</td><td>A</td><td>8</td>"
-       "<td><div style=\"width:100%\"></div></td></tr>\n"
-       "<tr><td>1</td><td>B</td><td>8</td>"
-       "<td><div style=\"width:100%\"></div></td></tr>\n"
-       "<tr><td>3</td><td>C</td><td>3</td>"
-       "<td><div style=\"width:38%\"></div></td></tr>\n"  // 37.5 up
-       "<tr><td>4</td><td>D</td><td>1</td>"
-       "<td><div style=\"width:13%\"></div></td></tr>\n"  // 12.5 up
-       "</tbody>"},
+       "<tbody style=\"--w:100%\">\n"
+       "<tr><td>1<td>A<td>8<td>\n"
+       "<tr><td>1<td>B<td>8<td>\n"
+       "</tbody>\n"
+       "<tbody style=\"--w:38%\">\n"  // 37.5 up
+       "<tr><td>3<td>C<td>3<td>\n"
+       "</tbody>\n"
+       "<tbody style=\"--w:13%\">\n"  // 12.5 up
+       "<tr><td>4<td>D<td>1<td>\n"
+       "</tbody>\n</table>"},
       {"the minimum cuts as in the plain report",
        {{"A", 8}, {"B", 3}, {"C", 2}},
        3,
-       "<tr><td>1</td><td>A</td><td>8</td>"
-       "<td><div style=\"width:100%\"></div></td></tr>\n"
-       "<tr><td>2</td><td>B</td><td>3</td>"
-       "<td><div style=\"width:38%\"></div></td></tr>\n"
-       "</tbody>"},
+       "<tbody style=\"--w:100%\">\n"
+       "<tr><td>1<td>A<td>8<td>\n"
+       "</tbody>\n"
+       "<tbody style=\"--w:38%\">\n"
+       "<tr><td>2<td>B<td>3<td>\n"
+       "</tbody>\n</table>"},
       {"a bar too short to see is still 0",
        {{"A", 1000}, {"B", 4}},
        0,
-       "<tr><td>1</td><td>A</td><td>1000</td>"
-       "<td><div style=\"width:100%\"></div></td></tr>\n"
-       "<tr><td>2</td><td>B</td><td>4</td>"
-       "<td><div style=\"width:0%\"></div></td></tr>\n"
-       "</tbody>"},
+       "<tbody style=\"--w:100%\">\n"
+       "<tr><td>1<td>A<td>1000<td>\n"
+       "</tbody>\n"
+       "<tbody style=\"--w:0%\">\n"
+       "<tr><td>2<td>B<td>4<td>\n"
+       "</tbody>\n</table>"},
       {"counts of 0 listed with /0",
        {{"A", 0}, {"B", 0}},
        0,
-       "<tr><td>1</td><td>A</td><td>0</td>"
-       "<td><div style=\"width:0%\"></div></td></tr>\n"
-       "<tr><td>1</td><td>B</td><td>0</td>"
-       "<td><div style=\"width:0%\"></div></td></tr>\n"
-       "</tbody>"},
+       "<tbody style=\"--w:0%\">\n"
+       "<tr><td>1<td>A<td>0<td>\n"
+       "<tr><td>1<td>B<td>0<td>\n"
+       "</tbody>\n</table>"},
   };
   forEachRow(cases, [&](const Case& c) {
     store_ = TallyStore();
@@ -283,11 +289,11 @@ TEST_F(HtmlReportTest, MonthsWhenKnown) {
   EXPECT_EQ(part("<tbody>\n<tr><th scope=\"row\">1987-10", "</section>\n"),
             "<tbody>\n"
             "<tr><th scope=\"row\">1987-10</th><td>48</td><td>41</td><td>6"
-            "</td><td>4</td><td><div style=\"width:100%\"></div></td></tr>\n"
+            "</td><td>4</td><td style=\"--w:100%\"></td></tr>\n"
             "<tr><th scope=\"row\">1987-11</th><td>10</td><td>8</td><td>0"
-            "</td><td>0</td><td><div style=\"width:20%\"></div></td></tr>\n"
+            "</td><td>0</td><td style=\"--w:20%\"></td></tr>\n"
             "<tr><th scope=\"row\">1988-01</th><td>0</td><td>0</td><td>1"
-            "</td><td>1</td><td><div style=\"width:0%\"></div></td></tr>\n"
+            "</td><td>1</td><td style=\"--w:0%\"></td></tr>\n"
             "</tbody>\n</table>\n</div>\n</section>\n");
   const std::string all = page();
   EXPECT_LT(all.find("id=\"protocols\""), all.find("id=\"months\""));
@@ -301,9 +307,9 @@ TEST_F(HtmlReportTest, MonthsWhenKnown) {
             "class=\"hidden\">Bar</span></th></tr></thead>\n"
             "<tbody>\n"
             "<tr><th scope=\"row\">1993-09</th><td>3</td>"
-            "<td><div style=\"width:75%\"></div></td></tr>\n"
+            "<td style=\"--w:75%\"></td></tr>\n"
             "<tr><th scope=\"row\">1993-12</th><td>4</td>"
-            "<td><div style=\"width:100%\"></div></td></tr>\n"
+            "<td style=\"--w:100%\"></td></tr>\n"
             "</tbody>");
 }
 
@@ -319,7 +325,7 @@ TEST_F(HtmlReportTest, LongListStaysSmall) {
   addCountedFiles(store_, files);
   const std::string all = page();
   EXPECT_LE(all.size(), size_t{150} * kFiles);
-  EXPECT_NE(all.find("<tr><td>1</td><td>FILE04999.ZIP</td><td>5000</td>"),
+  EXPECT_NE(all.find("<tr><td>1<td>FILE04999.ZIP<td>5000<td>\n"),
             std::string::npos);
 }
 

@@ -139,17 +139,21 @@ const char kHead[] =
     ".files td:nth-child(2){min-width:calc(12ch + .6rem)}\n"
     ".protocols{max-width:40rem}\n"
     ".files th:first-child{text-align:right;width:4em}\n"
-    "th:last-child{width:40%}\n"
-    "td:last-child div{height:.9em;background:var(--bar)}\n"
+    ".bars th:last-child{width:40%}\n"
+    ".bars "
+    "td:last-child:not([colspan])::before{content:\"\";display:block;height:."
+    "9em;"
+    "width:var(--w);background:var(--bar)}\n"
     ".wide{overflow-x:auto}\n"
     "@media (max-width:30rem){body{padding:.5rem}header,.figures{border-width:"
     "4px;padding:.5rem .6rem}th,td{padding:.2rem "
-    ".3rem}th:last-child{width:25%}}\n"
+    ".3rem}.bars th:last-child{width:25%}}\n"
     ".hidden{position:absolute;width:1px;height:1px;overflow:hidden;"
     "clip-path:inset(50%);white-space:nowrap}\n"
     "@media print{:root{--page:#fff;--ink:#000;--rule:#999;--bar:#0000aa}"
     "body{max-width:none;padding:0}"
-    "header,.figures,td:last-child div{print-color-adjust:exact;"
+    "header,.figures,.bars "
+    "td:last-child:not([colspan])::before{print-color-adjust:exact;"
     "-webkit-print-color-adjust:exact}"
     "tr{break-inside:avoid}}\n"
     "</style>\n"
@@ -214,9 +218,9 @@ const char kProtocolsOpen[] =
     "<section aria-labelledby=\"protocols\">\n"
     "<h2 id=\"protocols\">Protocols</h2>\n";
 const char* const kProtocolTableOpen[2] = {
-    "<table class=\"protocols\" id=\"download-protocols\">\n"
+    "<table class=\"protocols bars\" id=\"download-protocols\">\n"
     "<caption>Download protocol</caption>\n",
-    "<table class=\"protocols\" id=\"upload-protocols\">\n"
+    "<table class=\"protocols bars\" id=\"upload-protocols\">\n"
     "<caption>Upload protocol</caption>\n",
 };
 const char kProtocolHead[] =
@@ -225,8 +229,9 @@ const char kProtocolHead[] =
     "Bar</span></th></tr></thead>\n"
     "<tbody>\n";
 const char kProtocolRowLead[] = "<tr><th scope=\"row\">";
-const char kBarCellLead[] = "%</td><td><div style=\"width:";
-const char kBarCellEnd[] = "%\"></div></td></tr>\n";
+// A bar is an empty cell that the style fills to the width --w.
+const char kBarCellLead[] = "%</td><td style=\"--w:";
+const char kBarCellEnd[] = "%\"></td></tr>\n";
 const char kNoProtocols[] =
     "<tr><td colspan=\"4\">No transfer named a protocol.</td></tr>\n";
 
@@ -235,7 +240,7 @@ const char kMonthsOpen[] =
     "<section aria-labelledby=\"months\">\n"
     "<h2 id=\"months\">Activity by month</h2>\n"
     "<div class=\"wide\">\n"
-    "<table class=\"months\" id=\"month-table\">\n"
+    "<table class=\"months bars\" id=\"month-table\">\n"
     "<caption>Successful downloads per month</caption>\n";
 const char kCallerMonthsHead[] =
     "<thead><tr><th scope=\"col\">Month</th><th scope=\"col\">Downloads "
@@ -257,14 +262,21 @@ const char kFilesOpen[] =
     "<h2 id=\"files\">Popular files</h2>\n";
 const char kMinimumLead[] = "<p>Files downloaded at least ";
 const char kMinimumEnd[] = " times.</p>\n";
+// A list may hold millions of files, so each count's files form a group
+// (a tbody) that gives their bars' width once, and a file's row leaves out
+// the end tags that HTML makes optional.
 const char kFileTableOpen[] =
-    "<table class=\"files\" id=\"file-table\">\n"
+    "<table class=\"files bars\" id=\"file-table\">\n"
     "<thead><tr><th scope=\"col\">Rank</th><th scope=\"col\">File</th>"
     "<th scope=\"col\">Downloads</th><th scope=\"col\"><span "
-    "class=\"hidden\">Bar</span></th></tr></thead>\n"
-    "<tbody>\n";
+    "class=\"hidden\">Bar</span></th></tr></thead>\n";
+const char kGroupEnd[] = "</tbody>\n";
+const char kGroupLead[] = "<tbody style=\"--w:";
+const char kGroupOpenEnd[] = "%\">\n";
 const char kFileRowLead[] = "<tr><td>";
-const char kBarLead[] = "</td><td><div style=\"width:";
+const char kFileCellLead[] = "<td>";
+const char kFileRowEnd[] = "<td>\n";
+const char kBarLead[] = "</td><td style=\"--w:";
 const char kNoFiles[] = "<p>No files to list.</p>\n";
 
 const char kClosing[] = "</section>\n</main>\n</body>\n</html>\n";
@@ -558,15 +570,16 @@ void writeFiles(PageText& page, const TallyStore& store, int16_t minimumCount) {
     const FileEntry* const entry = store.entries[i];
     if (i == 0 || entry->count != previousCount) {
       previousCount = entry->count;
+      if (i != 0) page.puts(kGroupEnd);
+      page.puts(kGroupLead);
+      page.number(barPercent(static_cast<double>(entry->count), longest));
+      page.puts(kGroupOpenEnd);
       rowHead = kFileRowLead;
       appendNumber(rowHead, i + 1);
-      rowHead += kCellBetween;
-      rowTail = kCellBetween;
+      rowHead += kFileCellLead;
+      rowTail = kFileCellLead;
       appendNumber(rowTail, entry->count);
-      rowTail += kBarLead;
-      appendNumber(rowTail,
-                   barPercent(static_cast<double>(entry->count), longest));
-      rowTail += kBarCellEnd;
+      rowTail += kFileRowEnd;
     }
     page.puts(rowHead);
     page.text(reinterpret_cast<const unsigned char*>(entry->name.data()),
