@@ -2,7 +2,8 @@
 # The benchmark, run on demand: generates caller logs and download lists in a
 # scratch directory, then times zolven against the floor (reading the file
 # through a 16,384-byte window), `cat`, `wc -l` and the awk peer, each with
-# the file in the page cache, and runs the parser microbenchmark. zolven,
+# the file in the page cache, times the web page (/H) against the plain
+# report on the log of a million names, and runs the parser microbenchmark. zolven,
 # the floor, cat and wc -l run in alternation, one run of each a round, so
 # that a slow spell of a busy machine falls on all four alike.
 #
@@ -201,6 +202,26 @@ for entry in "${cases[@]}"; do
     "$awk_time $rss $agree $(t zolven 3) $(t floor 3) $base_time" >>"$results"
 done
 
+# The web page (/H) against the plain report on the log of a million names,
+# in alternation: where the report is largest, a row of the page's file
+# table costs more than a cell of the plain list.
+page_case=c12-dense-1M
+page_line=""
+for entry in "${cases[@]}"; do
+  read -r name kind size names transfers padded _ <<<"$entry"
+  [ "$name" = "$page_case" ] || continue
+  case "$only" in ""|*",$name,"*) ;; *) continue ;; esac
+  input="$scratch/$kind-$size-$names-$transfers-$padded.in"
+  "${pin[@]}" "$alternate" "${measure[@]}" --warmup "$warmup" --runs "$runs" \
+    plain "$zolven $input $scratch/$name.plain" \
+    page "$zolven $input $scratch/$name.html /H" >"$scratch/$name.page-times"
+  plain_time=$(figure "$scratch/$name.page-times" plain 2)
+  page_time=$(figure "$scratch/$name.page-times" page 2)
+  page_line=$(awk -v c="$name" -v p="$plain_time" -v h="$page_time" \
+    -v pb="$(stat -c %s "$scratch/$name.plain")" -v hb="$(stat -c %s "$scratch/$name.html")" \
+    'BEGIN { printf "%s: plain %.4f s (%d bytes), /H %.4f s (%d bytes): /H / plain %.2f (aim: 1.3 at most)", c, p, pb, h, hb, h / p }')
+done
+
 echo
 echo "== machine: $(nproc) cores, $(lscpu 2>/dev/null | sed -n 's/^Model name: *//p' | head -1)"
 echo "   $(uname -sr); $(awk -W version 2>&1 | head -1)"
@@ -250,6 +271,12 @@ awk '
       printf "per byte, the 4 GB log / the 100 MB log (same mix): %.2f\n",
         per_byte["c12-4G"] / per_byte["c12-100M"]
   }' "$results" | tee "$scratch/table.txt"
+
+if [ -n "$page_line" ]; then
+  echo
+  echo "== the web page against the plain report (medians, $clock)"
+  echo "$page_line" | tee "$scratch/page-table.txt"
+fi
 
 if [ "$parser_bench" = 1 ]; then
   echo

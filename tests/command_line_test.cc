@@ -32,6 +32,7 @@ std::string describe(const CommandLine& line) {
   if (o.jsonReport) text += " J";
   if (o.period.from) text += " from=" + isoDate(*o.period.from);
   if (o.period.to) text += " to=" + isoDate(*o.period.to);
+  if (o.htmlReport) text += " H";
   return text;
 }
 
@@ -70,6 +71,9 @@ TEST(CommandLine, Table) {
       {{"", "OUT"}, "in= out=OUT min=1"},
       {{"LOG", "/J"}, "in=LOG min=1 J"},
       {{"/json", "LOG", "OUT", "/G", "/j"}, "in=LOG out=OUT min=1 G J"},
+      {{"LOG", "/H"}, "in=LOG min=1 H"},
+      {{"/html", "LOG", "OUT", "/G", "/h"}, "in=LOG out=OUT min=1 G H"},
+      {{"LOG", "/H", "/J"}, "in=LOG min=1 J H"},  // run refuses the pair
       {{"-", "/N"}, "in=- min=1 N"},
       // Help and version: "/?" anywhere, the long forms in the caller
       // file's place; after the caller file they are file names as before.

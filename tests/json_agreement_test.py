@@ -328,8 +328,8 @@ def golden_cases(binary, cases_dir):
         if os.path.exists(os.path.join(path, "args")):
             with open(os.path.join(path, "args"), "rb") as f:
                 arguments = f.read().decode("utf-8").splitlines()
-        # A JSON case is held against its run without /J.
-        arguments = [a for a in arguments if not (is_option(a) and a[1:2].upper() == "J")]
+        # A JSON or HTML case is held against its run without /J or /H.
+        arguments = [a for a in arguments if not (is_option(a) and a[1:2].upper() in ("J", "H"))]
         files = {}
         stdin = b""
         for root, _, names in os.walk(path):

@@ -27,6 +27,7 @@
 #include "platform/file_identity.h"
 #include "platform/input_file.h"
 #include "report/graphic_report.h"
+#include "report/html_report.h"
 #include "report/json_report.h"
 #include "report/plain_report.h"
 #include "report/report_stream.h"
@@ -248,7 +249,8 @@ TEST(ReportStreamFailure, EveryWriterReportsAFailedWriteAnywhere) {
   };
   const Writer writers[] = {{"plain", writePlainReport},
                             {"graphic", writeGraphicReport},
-                            {"json", writeJsonReport}};
+                            {"json", writeJsonReport},
+                            {"html", writeHtmlReport}};
   forEachRow(writers, [&](const Writer& writer) {
     std::string whole;
     {

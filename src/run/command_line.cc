@@ -96,6 +96,8 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
       } else {
         (from ? options.period.from : options.period.to) = date;
       }
+    } else if (foldCase(key) == 'h') {
+      options.htmlReport = true;
     } else if (key == '?') {
       line.status = CommandLineStatus::Help;
       return line;

@@ -21,6 +21,7 @@ struct RunOptions {
   bool downloadList = false;  // read the inputs as download lists
   bool jsonReport = false;    // the report as JSON instead of plain text
   ReportPeriod period;        // /F and /T; the last of each counts
+  bool htmlReport = false;    // the report as a web page instead
 };
 
 /// Help and Version: the help or the version was asked for, by "/?"

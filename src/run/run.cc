@@ -12,6 +12,7 @@
 #include "platform/file_identity.h"
 #include "platform/program_name.h"
 #include "report/graphic_report.h"
+#include "report/html_report.h"
 #include "report/json_report.h"
 #include "report/output_file.h"
 #include "report/plain_report.h"
@@ -274,11 +275,15 @@ int runZolven(const std::vector<std::string>& arguments) {
                  kProgramName);
     return 1;
   }
+  if (options.htmlReport && options.jsonReport) {
+    std::fprintf(stderr, "%s: /H and /J exclude each other\n", kProgramName);
+    return 1;
+  }
 
   TallyStore store;
   if (options.downloadList) store.logFormat = LogFormat::DownloadList;
   // The month history is read only for a report that shows it.
-  startDating(store, options.period, options.jsonReport);
+  startDating(store, options.period, options.jsonReport || options.htmlReport);
 
   ReportFiles reports;
   if (const std::optional<int> refused = openReport(options, reports)) {
@@ -313,6 +318,8 @@ int runZolven(const std::vector<std::string>& arguments) {
   std::fputs("\nPrinting statistics...\n\n", stderr);
   if (options.jsonReport) {
     writeJsonReport(report, store, options.minimumCount);
+  } else if (options.htmlReport) {
+    writeHtmlReport(report, store, options.minimumCount);
   } else {
     writePlainReport(report, store, options.minimumCount);
   }

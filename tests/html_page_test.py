@@ -1,0 +1,319 @@
+#!/usr/bin/env python3
+"""The web page (/H) against the plain report of the same run.
+
+Each run is made twice, once as given and once with /H added. The page must
+parse with html5lib's strict parser and pass `tidy -q -e` without a word; it
+must hold no script, no event attribute, nothing fetched, and the policy that
+allows nothing but its inline style. The figures read back from the page
+(every count, percentage, bar, rank and name) must give the plain run's
+report byte for byte, and every other output must be the same in both runs.
+This is done for every golden case that ends well and for names and dates
+that hold every byte value and markup.
+
+usage: html_page_test.py ZOLVEN_BINARY CASES_DIR
+Exit status 77 (skipped) when html5lib or tidy is missing outside CI.
+"""
+
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+from decimal import ROUND_HALF_UP, Decimal
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import json_agreement_test as plain  # noqa: E402  the plain report's rules
+
+try:
+    import html5lib
+except ImportError:
+    html5lib = None
+
+POLICY = "default-src 'none'; style-src 'unsafe-inline'; base-uri 'none'; form-action 'none'"
+NO_DATE = "\u2014"
+
+# The glyphs a PC screen shows for the control bytes 0x00-0x1F and 0x7F;
+# every other byte is code page 437 as Python knows it.
+CONTROL_GLYPHS = (
+    " \u263a\u263b\u2665\u2666\u2663\u2660\u2022\u25d8\u25cb\u25d9\u2642\u2640\u266a\u266b\u263c"
+    "\u25ba\u25c4\u2195\u203c\u00b6\u00a7\u25ac\u21a8\u2191\u2193\u2192\u2190\u221f\u2194\u25b2\u25bc"
+)
+SCREEN_BYTE = {ch: bytes([b]) for b, ch in enumerate(CONTROL_GLYPHS) if b}
+SCREEN_BYTE["\u2302"] = b"\x7f"
+
+
+def bytes_of(text):
+    """The code page 437 bytes that a page's text shows."""
+    return b"".join(SCREEN_BYTE.get(ch) or ch.encode("cp437") for ch in text)
+
+
+def half_up(value):
+    return int(Decimal(value).quantize(Decimal(1), rounding=ROUND_HALF_UP))
+
+
+# -- reading the page -----------------------------------------------------------
+
+
+def text_of(element):
+    return "".join(element.itertext())
+
+
+def cells(row):
+    return [child for child in row if child.tag in ("th", "td")]
+
+
+def body_rows(table):
+    return [row for body in table.findall("tbody") for row in body.findall("tr")]
+
+
+def check_markup(text, root):
+    """The rules of a page that is safe to publish."""
+    assert b"\r" not in text, "a CR in the page"
+    assert not re.search(rb"[\x00-\x09\x0b-\x1f\x7f]", text), "a raw control byte"
+    assert text.startswith(b"<!DOCTYPE html>\n<html lang=\"en\">\n") and text.endswith(b"</html>\n")
+    elements = list(root.iter())
+    tags = [e.tag for e in elements]
+    for tag in ("script", "iframe", "object", "embed", "img", "link", "form", "base", "svg", "math"):
+        assert tag not in tags, f"a {tag} element"
+    assert tags.count("style") == 1 and root.find("head/style") is not None
+    for element in elements:
+        for name, value in element.attrib.items():
+            assert not name.lower().startswith("on"), f"event attribute {name}"
+            assert name not in ("src", "href", "srcset", "action", "formaction"), name
+            if name == "style":
+                assert re.fullmatch(r"--w:[0-9]+(\.[0-9])?%", value), value
+    policies = [m for m in root.iter("meta") if m.get("http-equiv") == "Content-Security-Policy"]
+    assert [m.get("content") for m in policies] == [POLICY]
+    assert root.find("head/meta").get("charset") == "utf-8"
+    assert text_of(root.find("head/title")) == "Popular File and Statistics Report"
+    assert "url(" not in text_of(root.find("head/style")) and "@import" not in text_of(root.find("head/style"))
+    headings = [int(e.tag[1]) for e in elements if re.fullmatch("h[1-6]", str(e.tag))]
+    assert headings[0] == 1 and all(b - a <= 1 for a, b in zip(headings, headings[1:])), headings
+    for th in root.iter("th"):
+        assert th.get("scope") in ("col", "row"), "a header without scope"
+
+
+def check_valid(path):
+    parser = html5lib.HTMLParser(strict=False, namespaceHTMLElements=False)
+    with open(path, "rb") as f:
+        root = parser.parse(f.read())
+    assert not parser.errors, f"html5lib: {parser.errors[:3]}"
+    try:
+        with open(path, "rb") as f:
+            html5lib.HTMLParser(strict=True).parse(f.read())
+    except html5lib.html5parser.ParseError as error:
+        raise AssertionError(f"html5lib strict: {error}") from error
+    tidy = subprocess.run(["tidy", "-q", "-e", path], capture_output=True)
+    assert tidy.returncode == 0 and not tidy.stdout and not tidy.stderr, tidy.stderr.decode()
+    return root
+
+
+def protocols_of(root, table_id, base):
+    table = root.find(f".//table[@id='{table_id}']")
+    found, notes = {}, 0
+    for row in body_rows(table):
+        parts = cells(row)
+        if len(parts) == 1:
+            assert text_of(parts[0]) == "No transfer named a protocol."
+            notes += 1
+            continue
+        letter, count, share = (text_of(c) for c in parts[:3])
+        bar, count = parts[3], int(count)
+        expected = plain.fixed(plain.percent(count, base), 1)
+        assert share == expected + "%", (letter, share, expected)
+        width = expected if float(expected) <= 100 else "100"
+        assert bar.get("style") == f"--w:{width}%" and not text_of(bar).strip(), (letter, bar.get("style"))
+        found[letter] = count
+    assert notes == (0 if found else 1), (found, notes)
+    return found
+
+
+def figure(root, element_id):
+    element = root.find(f".//*[@id='{element_id}']")
+    return None if element is None else text_of(element)
+
+
+def document_of(root, minimum_count):
+    """The page's figures in the shape of the JSON report's document, each
+    percentage, ratio, rank and bar checked against its counts on the way."""
+    doc = {}
+    total = figure(root, "total")
+    if total is not None:
+        downloads = int(total)
+        doc["input"] = "download list"
+        doc["dates"] = None
+        doc["downloads"] = {"total": downloads, "protocols": protocols_of(root, "download-protocols", downloads)}
+        doc["uploads"] = None
+        assert root.find(".//table[@id='upload-protocols']") is None
+        assert root.find(".//table[@class='transfers']") is None
+    else:
+        doc["input"] = "caller log"
+        line = next(p for p in root.iter("p") if text_of(p).startswith("Statistics from "))
+        first, last = (text_of(span) for span in line.findall("span"))
+        doc["dates"] = {
+            "first": None if first == NO_DATE else bytes_of(first).decode("cp437"),
+            "last": None if last == NO_DATE else bytes_of(last).decode("cp437"),
+        }
+        rows = {text_of(r[0]): [text_of(c) for c in r[1:]] for r in body_rows(root.find(".//table[@class='transfers']"))}
+        assert list(rows) == ["Attempted", "Successful", "Success"], rows
+        counts = {}
+        for k, key in enumerate(("downloads", "uploads")):
+            attempted, successful = int(rows["Attempted"][k]), int(rows["Successful"][k])
+            assert rows["Success"][k] == plain.fixed(plain.percent(successful, attempted), 0) + "%"
+            counts[key] = (attempted, successful)
+        for key, table_id in (("downloads", "download-protocols"), ("uploads", "upload-protocols")):
+            attempted, successful = counts[key]
+            doc[key] = {
+                "attempted": attempted,
+                "successful": successful,
+                "protocols": protocols_of(root, table_id, successful),
+            }
+        ratio = figure(root, "ratio")
+        uploads = doc["uploads"]["successful"]
+        if uploads == 0:
+            assert ratio == "No files uploaded!", ratio
+        else:
+            assert ratio == plain.fixed(doc["downloads"]["successful"] / uploads, 1) + " to 1", ratio
+    doc["distinctFiles"] = int(figure(root, "distinct"))
+    doc["minimumCount"] = minimum_count
+    notes = [text_of(p) for p in root.iter("p") if text_of(p).startswith("Files downloaded at least")]
+    assert notes == ([f"Files downloaded at least {minimum_count} times."] if minimum_count > 1 else []), notes
+    doc["files"] = []
+    table = root.find(".//table[@id='file-table']")
+    # One group (a tbody) a count, which gives its files' bars their width.
+    groups = table.findall("tbody") if table is not None else []
+    top = int(text_of(cells(groups[0].find("tr"))[2])) if groups else 0
+    for group in groups:
+        rows = group.findall("tr")
+        counts = {int(text_of(cells(row)[2])) for row in rows}
+        assert len(counts) == 1 and rows, counts
+        count = counts.pop()
+        assert not doc["files"] or doc["files"][-1]["count"] != count, "a count in two groups"
+        width = half_up(Decimal(count) * 100 / top) if count > 0 and top > 0 else 0
+        assert group.get("style") == f"--w:{width}%", (group.get("style"), width)
+        rank = len(doc["files"]) + 1  # equal counts share the rank of the first
+        for row in rows:
+            shown_rank, name, _, bar = cells(row)
+            assert int(text_of(shown_rank)) == rank, (text_of(shown_rank), rank)
+            assert not text_of(bar).strip() and not bar.attrib
+            doc["files"].append({"name": bytes_of(text_of(name)).decode("cp437"), "count": count})
+    assert (table is None) == any(text_of(p) == "No files to list." for p in root.iter("p"))
+    return doc
+
+
+# -- runs -------------------------------------------------------------------------
+
+
+def check_page(binary, arguments, files, stdin):
+    """Runs plain and /H; returns the page's document, or None when the
+    plain run writes no report."""
+    status, out, err, left = plain.run(binary, arguments, files, stdin)
+    if status != 0 or b"\nPrinting statistics...\n" not in err:
+        return None
+    h_status, h_out, h_err, h_left = plain.run(binary, arguments + ["/H"], files, stdin)
+    assert h_status == 0, h_err
+    assert h_err == err, (h_err, err)
+    positional = [a for a in arguments if not plain.is_option(a)]
+    if len(positional) >= 2 and positional[1] in left:
+        report, page = left.pop(positional[1]), h_left.pop(positional[1])
+        assert out == h_out == b""
+    else:
+        report, page = out, h_out
+    assert h_left == left, "the other files differ"
+
+    with tempfile.NamedTemporaryFile(suffix=".html") as f:
+        f.write(page)
+        f.flush()
+        root = check_valid(f.name)
+    check_markup(page, root)
+    doc = document_of(root, plain.minimum_count(arguments))
+    banner_end = report.index(b"\r\n\r\n") + 4
+    rendered = plain.plain_from_json(doc)
+    assert rendered == report[banner_end:], f"\n{rendered!r}\n!=\n{report[banner_end:]!r}"
+    return doc
+
+
+def golden_cases(binary, cases_dir):
+    checked = 0
+    for case in sorted(os.listdir(cases_dir)):
+        path = os.path.join(cases_dir, case)
+        if not os.path.isdir(path) or any(os.path.exists(os.path.join(path, f)) for f in ("setup", "streams")):
+            continue
+        arguments = []
+        if os.path.exists(os.path.join(path, "args")):
+            with open(os.path.join(path, "args"), "rb") as f:
+                arguments = f.read().decode("utf-8").splitlines()
+        arguments = [a for a in arguments if not (plain.is_option(a) and a[1:2].upper() in ("J", "H"))]
+        files, stdin = {}, b""
+        for root, _, names in os.walk(path):
+            for name in names:
+                relative = os.path.relpath(os.path.join(root, name), path)
+                with open(os.path.join(root, name), "rb") as f:
+                    data = f.read()
+                if relative == "stdin":
+                    stdin = data
+                elif relative not in plain.CONTROL_FILES and not relative.startswith("expected"):
+                    files[relative] = data
+        try:
+            if check_page(binary, arguments, files, stdin) is not None:
+                checked += 1
+        except AssertionError as failure:
+            raise AssertionError(f"golden case {case}: {failure}") from failure
+    assert checked >= 10, f"only {checked} golden cases were checked"
+    print(f"{checked} golden cases: the page is valid and agrees with the plain report")
+
+
+MARKUP = [
+    b"<script>alert(1)</script>", b'"><img src=x onerror=alert(1)>', b"'><b>", b"&amp;",
+    b"&#60;", b"</td></tr></table>", b"<!--", b"]]>", b"<style>*{}</style>",
+]
+
+
+def hostile_download_list(binary):
+    names = [b"N" + bytes([b]) + b".ZIP" for b in range(1, 256) if b not in (10, 44)]
+    names += MARKUP + plain.HOSTILE
+    lines = []
+    for i, name in enumerate(names):
+        lines += [name + b"," + bytes([65 + i % 26]) + b"\r\n"] * (1 + i % 3)
+    doc = check_page(binary, ["LIST", "/D", "/0"], {"LIST": b"".join(lines)}, b"")
+    got = {f["name"].encode("cp437"): f["count"] for f in doc["files"]}
+    assert got == {name: 1 + i % 3 for i, name in enumerate(names)}, set(got) ^ set(names)
+    print(f"download list: {len(got)} hostile names shown as their bytes")
+
+
+def hostile_caller_log(binary):
+    dates = [b"<b-&'\"x\x01", b"\x1b[-J\x7f\xff", b"</-pan>"]  # a date line has '-' third
+    names = [n for n in MARKUP + [b"N" + bytes([b]) for b in range(1, 256) if b not in (10, 32)] if b" " not in n]
+    lines, used = [], []
+    for i, name in enumerate(names):
+        if i % 3 == 0:
+            used.append(dates[(i // 3) % len(dates)].ljust(8))
+            lines.append(used[-1] + b" (18:02) A CALLER")
+        lines.append(b"      (D) " + name + b" Completed using Z")
+    lines.append(b"      (U) UP.ZIP Completed using X")
+    data = b"".join(line.ljust(62) + b"\r\n" for line in lines)
+    doc = check_page(binary, ["CALLER"], {"CALLER": data}, b"")
+    shown = [doc["dates"][k].encode("cp437") for k in ("first", "last")]
+    assert shown == [used[0], used[-1]], shown
+    assert {f["name"].encode("cp437") for f in doc["files"]} == set(names)
+    print(f"caller log: hostile dates and {len(names)} names shown as their bytes")
+
+
+def main():
+    if html5lib is None or shutil.which("tidy") is None:
+        missing = "python3-html5lib" if html5lib is None else "tidy"
+        if os.environ.get("CI") == "true":
+            print(f"FAIL: {missing} is not installed (it is listed in .ci/packages)")
+            return 1
+        print(f"SKIP: {missing} is not installed; the page was not checked")
+        return 77
+    binary, cases_dir = sys.argv[1], sys.argv[2]
+    golden_cases(binary, cases_dir)
+    hostile_download_list(binary)
+    hostile_caller_log(binary)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

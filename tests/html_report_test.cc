@@ -1,0 +1,386 @@
+// The web page from tallies: the statistics of both input kinds, the file
+// table with its ranks and bars, the period and the months when known, a
+// name's text byte by byte, and the page's size for a long list.
+#include "report/html_report.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "test_support.h"
+
+namespace zolven {
+namespace {
+
+class HtmlReportTest : public ::testing::Test {
+ protected:
+  std::string page(int16_t minimumCount = 1) const {
+    return capturedReport([&](ReportStream& stream) {
+      writeHtmlReport(stream, store_, minimumCount);
+    });
+  }
+
+  // The part of the page from `first` up to and including `last`.
+  std::string part(const std::string& first, const std::string& last,
+                   int16_t minimumCount = 1) const {
+    const std::string all = page(minimumCount);
+    const size_t from = all.find(first);
+    if (from == std::string::npos) return "(no " + first + ")";
+    const size_t to = all.find(last, from);
+    if (to == std::string::npos) return "(no " + last + ")";
+    return all.substr(from, to + last.size() - from);
+  }
+
+  std::string statistics() const {
+    return part("<section class=\"figures\"", "</section>\n");
+  }
+
+  std::string fileRows(int16_t minimumCount = 1) const {
+    return part("<tbody style=", "</table>", minimumCount);
+  }
+
+  TallyStore store_;
+};
+
+const char kProtocolHead[] =
+    "<thead><tr><th scope=\"col\">Letter</th><th scope=\"col\">Transfers</th>"
+    "<th scope=\"col\">Share</th><th scope=\"col\"><span class=\"hidden\">"
+    "Bar</span></th></tr></thead>\n";
+
+// A group a count, which gives its bars' width; the rows leave out the
+// optional end tags.
+const char kExampleFileRows[] =
+    "<tbody style=\"--w:100%\">\n"
+    "<tr><td>1<td>GAMES.ZIP<td>4<td>\n"
+    "</tbody>\n"
+    "<tbody style=\"--w:50%\">\n"
+    "<tr><td>2<td>UTIL.ARC<td>2<td>\n"
+    "</tbody>\n"
+    "<tbody style=\"--w:25%\">\n"
+    "<tr><td>3<td>NEWS.TXT<td>1<td>\n"
+    "<tr><td>3<td>TEXT.TXT<td>1<td>\n"
+    "</tbody>\n"
+    "</table>";
+
+TEST_F(HtmlReportTest, ReferencePageOfACallerLog) {
+  setUpWorkedExample(store_, LogFormat::Version12);
+  EXPECT_EQ(
+      statistics(),
+      "<section class=\"figures\" aria-labelledby=\"statistics\">\n"
+      "<h2 id=\"statistics\">Statistics</h2>\n"
+      "<p>Statistics from <span class=\"date\">10-01-87</span> to <span "
+      "class=\"date\">10-15-87</span></p>\n"
+      "<table class=\"transfers\">\n"
+      "<thead><tr><th scope=\"col\">Transfers</th><th "
+      "scope=\"col\">Downloads</th><th scope=\"col\">Uploads</th></tr>"
+      "</thead>\n"
+      "<tbody>\n"
+      "<tr><th scope=\"row\">Attempted</th><td>10</td><td>2</td></tr>\n"
+      "<tr><th scope=\"row\">Successful</th><td>8</td><td>2</td></tr>\n"
+      "<tr><th scope=\"row\">Success</th><td>80%</td><td>100%</td></tr>\n"
+      "</tbody>\n"
+      "</table>\n"
+      "<p>Total unique files downloaded: <span class=\"figure\" "
+      "id=\"distinct\">4</span></p>\n"
+      "<p>Download to upload ratio: <span class=\"figure\" id=\"ratio\">4.0 "
+      "to 1</span></p>\n"
+      "</section>\n");
+  EXPECT_EQ(
+      part("<table class=\"protocols bars\"", "</section>\n"),
+      std::string("<table class=\"protocols bars\" id=\"download-protocols\">\n"
+                  "<caption>Download protocol</caption>\n") +
+          kProtocolHead +
+          "<tbody>\n"
+          "<tr><th scope=\"row\">X</th><td>5</td><td>62.5%</td>"
+          "<td style=\"--w:62.5%\"></td></tr>\n"
+          "<tr><th scope=\"row\">Z</th><td>3</td><td>37.5%</td>"
+          "<td style=\"--w:37.5%\"></td></tr>\n"
+          "</tbody>\n</table>\n"
+          "<table class=\"protocols bars\" id=\"upload-protocols\">\n"
+          "<caption>Upload protocol</caption>\n" +
+          kProtocolHead +
+          "<tbody>\n"
+          "<tr><th scope=\"row\">Z</th><td>2</td><td>100.0%</td>"
+          "<td style=\"--w:100.0%\"></td></tr>\n"
+          "</tbody>\n</table>\n"
+          "</section>\n");
+  EXPECT_EQ(fileRows(), kExampleFileRows);
+}
+
+// A download list knows no dates, outcomes or uploads: its total, the
+// download protocols and the files.
+TEST_F(HtmlReportTest, ReferencePageOfADownloadList) {
+  setUpWorkedExample(store_, LogFormat::DownloadList);
+  EXPECT_EQ(statistics(),
+            "<section class=\"figures\" aria-labelledby=\"statistics\">\n"
+            "<h2 id=\"statistics\">Statistics</h2>\n"
+            "<p>Total # of Downloads: <span class=\"figure\" "
+            "id=\"total\">8</span></p>\n"
+            "<p>Total unique files downloaded: <span class=\"figure\" "
+            "id=\"distinct\">4</span></p>\n"
+            "</section>\n");
+  const std::string all = page();
+  EXPECT_NE(all.find("id=\"download-protocols\""), std::string::npos);
+  EXPECT_EQ(all.find("id=\"upload-protocols\""), std::string::npos);
+  EXPECT_EQ(fileRows(), kExampleFileRows);
+}
+
+// Dates the log never gave show as a dash; no successful upload gives the
+// plain report's words instead of a ratio; a direction without letters
+// says so in its table.
+TEST_F(HtmlReportTest, NothingTalliedStillGivesEveryFigure) {
+  const std::string all = page();
+  EXPECT_NE(all.find("<p>Statistics from <span class=\"date\">\u2014</span> "
+                     "to <span class=\"date\">\u2014</span></p>\n"),
+            std::string::npos);
+  EXPECT_NE(all.find("<tr><th scope=\"row\">Success</th><td>0%</td><td>0%"
+                     "</td></tr>\n"),
+            std::string::npos);
+  EXPECT_NE(all.find("<p id=\"ratio\">No files uploaded!</p>\n"),
+            std::string::npos);
+  EXPECT_NE(all.find("<tbody>\n<tr><td colspan=\"4\">No transfer named a "
+                     "protocol.</td></tr>\n</tbody>"),
+            std::string::npos);
+  EXPECT_NE(all.find("<h2 id=\"files\">Popular files</h2>\n<p>No files to "
+                     "list.</p>\n</section>\n</main>\n</body>\n</html>\n"),
+            std::string::npos);
+}
+
+// The page stands alone: nothing is fetched or run, its policy says so,
+// and its line ends are bare line feeds.
+TEST_F(HtmlReportTest, PageIsSelfContained) {
+  setUpWorkedExample(store_, LogFormat::Version12);
+  const std::string all = page();
+  EXPECT_EQ(all.rfind("<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n"
+                      "<meta charset=\"utf-8\">\n",
+                      0),
+            0u);
+  EXPECT_NE(all.find("<meta http-equiv=\"Content-Security-Policy\" "
+                     "content=\"default-src 'none'; style-src "
+                     "'unsafe-inline'; base-uri 'none'; form-action "
+                     "'none'\">\n"),
+            std::string::npos);
+  EXPECT_NE(all.find("<title>Popular File and Statistics Report</title>"),
+            std::string::npos);
+  for (const char* absent : {"\r", "<script", "<img", "<link", "url(",
+                             "@import", "http:", "https:", "//", " on"}) {
+    EXPECT_EQ(all.find(absent), std::string::npos) << absent;
+  }
+}
+
+// Equal counts share a rank, the next count's rank counts every file above
+// it, and each bar is its count against the first file's, halves up.
+TEST_F(HtmlReportTest, RanksAndBarsOfTheFileTable) {
+  struct Case {
+    const char* name;
+    std::vector<CountedFile> files;
+    int16_t minimumCount;
+    const char* rows;
+  };
+  const Case cases[] = {
+      {"ties share a rank",
+       {{"A", 8}, {"B", 8}, {"C", 3}, {"D", 1}},
+       1,
+       "<tbody style=\"--w:100%\">\n"
+       "<tr><td>1<td>A<td>8<td>\n"
+       "<tr><td>1<td>B<td>8<td>\n"
+       "</tbody>\n"
+       "<tbody style=\"--w:38%\">\n"  // 37.5 up
+       "<tr><td>3<td>C<td>3<td>\n"
+       "</tbody>\n"
+       "<tbody style=\"--w:13%\">\n"  // 12.5 up
+       "<tr><td>4<td>D<td>1<td>\n"
+       "</tbody>\n</table>"},
+      {"the minimum cuts as in the plain report",
+       {{"A", 8}, {"B", 3}, {"C", 2}},
+       3,
+       "<tbody style=\"--w:100%\">\n"
+       "<tr><td>1<td>A<td>8<td>\n"
+       "</tbody>\n"
+       "<tbody style=\"--w:38%\">\n"
+       "<tr><td>2<td>B<td>3<td>\n"
+       "</tbody>\n</table>"},
+      {"a bar too short to see is still 0",
+       {{"A", 1000}, {"B", 4}},
+       0,
+       "<tbody style=\"--w:100%\">\n"
+       "<tr><td>1<td>A<td>1000<td>\n"
+       "</tbody>\n"
+       "<tbody style=\"--w:0%\">\n"
+       "<tr><td>2<td>B<td>4<td>\n"
+       "</tbody>\n</table>"},
+      {"counts of 0 listed with /0",
+       {{"A", 0}, {"B", 0}},
+       0,
+       "<tbody style=\"--w:0%\">\n"
+       "<tr><td>1<td>A<td>0<td>\n"
+       "<tr><td>1<td>B<td>0<td>\n"
+       "</tbody>\n</table>"},
+  };
+  forEachRow(cases, [&](const Case& c) {
+    store_ = TallyStore();
+    addCountedFiles(store_, c.files);
+    EXPECT_EQ(fileRows(c.minimumCount), c.rows);
+  });
+  store_ = TallyStore();
+  addCountedFiles(store_, {{"A", 2}});
+  EXPECT_NE(page(3).find("<p>Files downloaded at least 3 times.</p>\n<p>No "
+                         "files to list.</p>\n"),
+            std::string::npos);
+  EXPECT_EQ(page(1).find("at least"), std::string::npos);
+}
+
+// The period of /F and /T shows when either side is given, in ISO dates,
+// with the transfers it could not place; without one the page is as ever.
+TEST_F(HtmlReportTest, PeriodWhenGiven) {
+  struct Case {
+    const char* name;
+    ReportPeriod period;
+    uint64_t undated;
+    const char* expected;  // what follows the date line
+  };
+  const CalendarDate start{1987, 10, 1};
+  const CalendarDate end{2000, 2, 29};
+  const Case cases[] = {
+      {"no period", {}, 5, "<table class=\"transfers\">"},
+      {"both sides",
+       {start, end},
+       0,
+       "<p>Period: <span class=\"date\">1987-10-01</span> to <span "
+       "class=\"date\">2000-02-29</span></p>\n<table"},
+      {"from only",
+       {start, std::nullopt},
+       3,
+       "<p>Period: from <span class=\"date\">1987-10-01</span></p>\n"
+       "<p>Transfers without a date, not counted: <span "
+       "class=\"figure\">3</span></p>\n<table"},
+      {"to only, year 0",
+       {std::nullopt, CalendarDate{0, 1, 31}},
+       0,
+       "<p>Period: up to <span class=\"date\">0000-01-31</span></p>\n<table"},
+  };
+  forEachRow(cases, [&](const Case& c) {
+    store_ = TallyStore();
+    store_.period = c.period;
+    store_.undatedTransfers = c.undated;
+    const std::string all = page();
+    const size_t after = all.find("</p>\n", all.find("Statistics from")) + 5;
+    EXPECT_EQ(all.substr(after, std::string(c.expected).size()), c.expected);
+  });
+  store_ = TallyStore();
+  store_.logFormat = LogFormat::DownloadList;
+  store_.period.to = end;
+  EXPECT_NE(statistics().find("<h2 id=\"statistics\">Statistics</h2>\n<p>"
+                              "Period: up to <span class=\"date\">2000-02-29"
+                              "</span></p>\n<p>Total # of Downloads:"),
+            std::string::npos);
+}
+
+// The month history, when the run kept one, after the protocols: each
+// month's counts with a bar of its successful downloads against the
+// busiest month's.
+TEST_F(HtmlReportTest, MonthsWhenKnown) {
+  EXPECT_EQ(page().find("Activity by month"), std::string::npos);
+  store_.months = {{1987, 10, {48, 41, 6, 4}},
+                   {1987, 11, {10, 8, 0, 0}},
+                   {1988, 1, {0, 0, 1, 1}}};
+  EXPECT_EQ(part("<tbody>\n<tr><th scope=\"row\">1987-10", "</section>\n"),
+            "<tbody>\n"
+            "<tr><th scope=\"row\">1987-10</th><td>48</td><td>41</td><td>6"
+            "</td><td>4</td><td style=\"--w:100%\"></td></tr>\n"
+            "<tr><th scope=\"row\">1987-11</th><td>10</td><td>8</td><td>0"
+            "</td><td>0</td><td style=\"--w:20%\"></td></tr>\n"
+            "<tr><th scope=\"row\">1988-01</th><td>0</td><td>0</td><td>1"
+            "</td><td>1</td><td style=\"--w:0%\"></td></tr>\n"
+            "</tbody>\n</table>\n</div>\n</section>\n");
+  const std::string all = page();
+  EXPECT_LT(all.find("id=\"protocols\""), all.find("id=\"months\""));
+  EXPECT_LT(all.find("id=\"months\""), all.find("id=\"files\""));
+
+  store_.logFormat = LogFormat::DownloadList;
+  store_.months = {{1993, 9, {3, 3, 0, 0}}, {1993, 12, {4, 4, 0, 0}}};
+  EXPECT_EQ(part("<thead><tr><th scope=\"col\">Month</th>", "</tbody>"),
+            "<thead><tr><th scope=\"col\">Month</th><th "
+            "scope=\"col\">Downloads</th><th scope=\"col\"><span "
+            "class=\"hidden\">Bar</span></th></tr></thead>\n"
+            "<tbody>\n"
+            "<tr><th scope=\"row\">1993-09</th><td>3</td>"
+            "<td style=\"--w:75%\"></td></tr>\n"
+            "<tr><th scope=\"row\">1993-12</th><td>4</td>"
+            "<td style=\"--w:100%\"></td></tr>\n"
+            "</tbody>");
+}
+
+// A report of 100,000 files costs at most about 150 bytes a file.
+TEST_F(HtmlReportTest, LongListStaysSmall) {
+  std::vector<CountedFile> files;
+  constexpr int kFiles = 100000;
+  for (int i = 0; i < kFiles; ++i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "FILE%05d.ZIP", i);
+    files.push_back({name, 1 + i % 5000});
+  }
+  addCountedFiles(store_, files);
+  const std::string all = page();
+  EXPECT_LE(all.size(), size_t{150} * kFiles);
+  EXPECT_NE(all.find("<tr><td>1<td>FILE04999.ZIP<td>5000<td>\n"),
+            std::string::npos);
+}
+
+TEST(HtmlText, CodePage437BytesBecomeScreenCharactersAndMarkupIsText) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"plain", "GAMES.ZIP", "GAMES.ZIP"},
+      {"empty", "", ""},
+      {"a script element", "<script>alert(1)</script>",
+       "&lt;script&gt;alert(1)&lt;/script&gt;"},
+      {"an attribute broken out of", "\"><img src=x>",
+       "&quot;&gt;&lt;img src=x&gt;"},
+      {"apostrophe and ampersand", "IT'S&", "IT&#39;S&amp;"},
+      {"a reference stays text", "&lt;", "&amp;lt;"},
+      {"zero byte shows blank", std::string("\0", 1), " "},
+      {"smiling faces", "\x01\x02", "\u263A\u263B"},
+      {"tab, line feed, carriage return", "\t\n\r", "\u25CB\u25D9\u266A"},
+      {"escape sequence", "\x1b[2J", "\u2190[2J"},
+      {"last control", "\x1f", "\u25BC"},
+      {"delete", "\x7f", "\u2302"},
+      {"box corner", "\xc9", "\u2554"},
+      {"no-break space", "\xff", "\u00A0"},
+  };
+  forEachRow(cases, [](const Case& c) {
+    std::string out = "x";
+    appendHtmlText(out, reinterpret_cast<const unsigned char*>(c.bytes.data()),
+                   c.bytes.size());
+    EXPECT_EQ(out, std::string("x") + c.expected);
+  });
+}
+
+// No byte reaches the page as a control character or as markup, and no two
+// bytes look alike.
+TEST(HtmlText, EveryByteIsInertAndItsOwn) {
+  std::set<std::string> seen;
+  for (int byte = 1; byte <= 0xFF; ++byte) {
+    const auto in = static_cast<unsigned char>(byte);
+    std::string out;
+    appendHtmlText(out, &in, 1);
+    SCOPED_TRACE(byte);
+    EXPECT_TRUE(seen.insert(out).second);
+    for (const char c : out) {
+      const auto u = static_cast<unsigned char>(c);
+      EXPECT_FALSE(u < 0x20 || u == 0x7F || c == '<' || c == '>' || c == '"' ||
+                   c == '\'');
+    }
+    if (out.find('&') != std::string::npos) {
+      EXPECT_EQ(out.back(), ';');
+    }
+  }
+}
+
+}  // namespace
+}  // namespace zolven
