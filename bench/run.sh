@@ -3,9 +3,9 @@
 # scratch directory, then times zolven against the floor (reading the file
 # through a 16,384-byte window), `cat`, `wc -l` and the awk peer, each with
 # the file in the page cache, times the web page (/H) against the plain
-# report on the log of a million names, and runs the parser microbenchmark. zolven,
-# the floor, cat and wc -l run in alternation, one run of each a round, so
-# that a slow spell of a busy machine falls on all four alike.
+# report on the log of a million names, and runs the parser microbenchmark.
+# zolven, the floor, cat and wc -l run in alternation, one run of each a
+# round, so that a slow spell of a busy machine falls on all four alike.
 #
 #   bench/run.sh [--build DIR] [--scratch DIR] [--runs N] [--awk-runs N]
 #                [--cases NAME,...] [--cpu N] [--baseline BIN] [--quick]

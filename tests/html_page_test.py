@@ -14,6 +14,7 @@ usage: html_page_test.py ZOLVEN_BINARY CASES_DIR
 Exit status 77 (skipped) when html5lib or tidy is missing outside CI.
 """
 
+import json
 import os
 import re
 import shutil
@@ -134,6 +135,64 @@ def figure(root, element_id):
     return None if element is None else text_of(element)
 
 
+def paragraph(root, lead):
+    return next((p for p in root.iter("p") if text_of(p).startswith(lead)), None)
+
+
+def period_of(root):
+    """The period as the JSON report gives it: null, or its ISO dates (null
+    for an open side) and the transfers it could not place."""
+    line = paragraph(root, "Period: ")
+    if line is None:
+        assert paragraph(root, "Transfers without a date") is None
+        return None
+    dates = [text_of(span) for span in line.findall("span")]
+    for date in dates:
+        assert re.fullmatch("[0-9]{4}-[0-9]{2}-[0-9]{2}", date), date
+    text = text_of(line)
+    if text.startswith("Period: from "):
+        sides = (dates[0], None)
+    elif text.startswith("Period: up to "):
+        sides = (None, dates[0])
+    else:
+        assert text == f"Period: {dates[0]} to {dates[1]}", text
+        sides = tuple(dates)
+    undated = paragraph(root, "Transfers without a date, not counted: ")
+    count = int(text_of(undated.find("span"))) if undated is not None else 0
+    assert count != 0 or undated is None
+    return {"from": sides[0], "to": sides[1], "undated": count}
+
+
+def months_of(root, download_list):
+    """The month history as the JSON report gives it, each bar checked
+    against the busiest month's successful downloads."""
+    table = root.find(".//table[@id='month-table']")
+    if table is None:
+        return []
+    months, bars = [], []
+    for row in body_rows(table):
+        parts = cells(row)
+        numbers = [int(text_of(c)) for c in parts[1:-1]]
+        if download_list:
+            (total,) = numbers
+            months.append({"month": text_of(parts[0]), "downloads": {"total": total}, "uploads": None})
+        else:
+            da, ds, ua, us = numbers
+            months.append({
+                "month": text_of(parts[0]),
+                "downloads": {"attempted": da, "successful": ds},
+                "uploads": {"attempted": ua, "successful": us},
+            })
+        bars.append((numbers[0] if download_list else numbers[1], parts[-1].get("style")))
+        assert re.fullmatch("[0-9]{4}-[0-9]{2}", months[-1]["month"])
+    busiest = max(count for count, _ in bars)
+    for count, style in bars:
+        width = half_up(Decimal(count) * 100 / busiest) if count > 0 else 0
+        assert style == f"--w:{width}%", (style, width)
+    assert [m["month"] for m in months] == sorted({m["month"] for m in months})
+    return months
+
+
 def document_of(root, minimum_count):
     """The page's figures in the shape of the JSON report's document, each
     percentage, ratio, rank and bar checked against its counts on the way."""
@@ -175,6 +234,8 @@ def document_of(root, minimum_count):
             assert ratio == "No files uploaded!", ratio
         else:
             assert ratio == plain.fixed(doc["downloads"]["successful"] / uploads, 1) + " to 1", ratio
+    doc["period"] = period_of(root)
+    doc["months"] = months_of(root, doc["input"] == "download list")
     doc["distinctFiles"] = int(figure(root, "distinct"))
     doc["minimumCount"] = minimum_count
     notes = [text_of(p) for p in root.iter("p") if text_of(p).startswith("Files downloaded at least")]
@@ -228,6 +289,13 @@ def check_page(binary, arguments, files, stdin):
         root = check_valid(f.name)
     check_markup(page, root)
     doc = document_of(root, plain.minimum_count(arguments))
+    # The period and the months, which the plain report does not show, as
+    # the JSON report of the same run gives them.
+    j_status, j_out, _, j_left = plain.run(binary, arguments + ["/J"], files, stdin)
+    assert j_status == 0
+    as_json = json.loads((j_left.get(positional[1]) if len(positional) >= 2 and positional[1] in j_left else j_out).decode("utf-8"))
+    assert doc["period"] == as_json.get("period"), (doc["period"], as_json.get("period"))
+    assert doc["months"] == as_json.get("months", []), (doc["months"], as_json.get("months"))
     banner_end = report.index(b"\r\n\r\n") + 4
     rendered = plain.plain_from_json(doc)
     assert rendered == report[banner_end:], f"\n{rendered!r}\n!=\n{report[banner_end:]!r}"

@@ -144,7 +144,8 @@ const char kHead[] =
     ".bars th:last-child{width:40%}\n"
     ".bars td:last-child:not([colspan])::before{content:\"\";"
     "display:block;height:.9em;width:var(--w);background:var(--bar)}\n"
-    ".wide{overflow-x:auto}\n"
+    ".wide{overflow-x:auto;position:relative}\n"
+    ".months tbody th{white-space:nowrap}\n"
     ".hidden{position:absolute;width:1px;height:1px;overflow:hidden;"
     "clip-path:inset(50%);white-space:nowrap}\n"
     "@media (max-width:30rem){body{padding:.5rem}"
@@ -182,6 +183,7 @@ const char kDatesBetween[] = " to ";
 const char kNoDate[] = "\u2014";  // no character of code page 437
 const char kParagraphEnd[] = "</p>\n";
 const char kPeriodLead[] = "<p>Period: ";
+const char kCalendarDateFormat[] = "%04d-%02d-%02d";  // ISO, as /F and /T
 const char kPeriodFrom[] = "from ";
 const char kPeriodUpTo[] = "up to ";
 const char kUndatedLead[] =
@@ -253,6 +255,7 @@ const char kListMonthsHead[] =
     "<th scope=\"col\"><span class=\"hidden\">Bar</span></th></tr></thead>\n"
     "<tbody>\n";
 const char kMonthRowLead[] = "<tr><th scope=\"row\">";
+const char kMonthFormat[] = "%04d-%02d";
 const char kMonthsEnd[] = "</tbody>\n</table>\n</div>\n</section>\n";
 
 // The popular files: rank (equal counts share one), name, count, bar.
@@ -374,7 +377,7 @@ void writeDate(PageText& page, const unsigned char (&date)[9]) {
 // A calendar date as ISO text, YYYY-MM-DD.
 void writeCalendarDate(PageText& page, const CalendarDate& date) {
   char text[16];
-  std::snprintf(text, sizeof text, "%04d-%02d-%02d",
+  std::snprintf(text, sizeof text, kCalendarDateFormat,
                 static_cast<int>(date.year), static_cast<int>(date.month),
                 static_cast<int>(date.day));
   page.puts(kDateOpen);
@@ -513,7 +516,7 @@ void writeMonths(PageText& page, const TallyStore& store) {
   for (const MonthTally& month : store.months) {
     const TransferCounts& t = month.transfers;
     char name[16];
-    std::snprintf(name, sizeof name, "%04d-%02d", static_cast<int>(month.year),
+    std::snprintf(name, sizeof name, kMonthFormat, static_cast<int>(month.year),
                   static_cast<int>(month.month));
     page.puts(kMonthRowLead);
     page.puts(name);
