@@ -44,7 +44,7 @@ int64_t parseAll(std::vector<unsigned char>& bytes, zolven::TallyStore& store,
     at += result.consumed;
     ++records;
   }
-  zolven::settleDownloads(store);
+  zolven::completeCounts(store);
   return records;
 }
 

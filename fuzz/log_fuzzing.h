@@ -109,7 +109,7 @@ inline RecordResult checkedParse(unsigned char* record, int64_t available,
   RecordResult result = parserUnderTest().parse(exact.get(), available,
                                                 recordNumber, store, console);
   // The copy goes with this call: the names in it are counted now.
-  if (!settleDownloads(store)) result = {0, RecordStop::OutOfMemory};
+  if (!completeCounts(store)) result = {0, RecordStop::OutOfMemory};
   if (result.stop != RecordStop::None) return result;
   checkHandOff(result, available, record, exact.get(), attemptedBefore, store);
   std::memcpy(record, exact.get(), static_cast<size_t>(result.consumed));
@@ -320,7 +320,7 @@ inline void fuzzContent(const ReadPlan& plan, const std::string& content,
 
   TallyStore store;
   store.logFormat = format;
-  clearTallyStore(store);
+  clearFilesAndProtocols(store);
   const size_t half = plan.twoFiles ? content.size() / 2 : content.size();
   std::string parts[2] = {content.substr(0, half), content.substr(half)};
   bool outOfMemory = false;

@@ -1,7 +1,7 @@
 // The mask of where a byte occurs among 64 bytes: the portable way and,
 // where the processor has it, the vector way must both mark exactly the
 // bytes of that value.
-#include "intake/byte_mask.h"
+#include "platform/byte_scan.h"
 
 #include <gtest/gtest.h>
 

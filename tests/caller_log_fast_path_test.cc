@@ -121,8 +121,8 @@ TEST(CallerLogFastPath, AgreesWithThePathForEveryRecord) {
     EXPECT_EQ(a.consumed, b.consumed);
     EXPECT_EQ(a.stop, b.stop);
     EXPECT_EQ(inline_, general);
-    EXPECT_TRUE(settleDownloads(inlineStore));
-    EXPECT_TRUE(settleDownloads(generalStore));
+    EXPECT_TRUE(completeCounts(inlineStore));
+    EXPECT_TRUE(completeCounts(generalStore));
     EXPECT_EQ(describeTally(inlineStore), describeTally(generalStore));
     EXPECT_EQ(inlineNotices, generalNotices);
     if (testing::Test::HasFailure()) break;

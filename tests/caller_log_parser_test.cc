@@ -149,7 +149,7 @@ class CallerParserTest : public ::testing::Test {
       result = parseCallerRecord(buffer.get(), available, kRecordNumber, store,
                                  console);
     });
-    EXPECT_TRUE(settleDownloads(store));
+    EXPECT_TRUE(completeCounts(store));
 
     EXPECT_EQ(result.stop, RecordStop::None);
     EXPECT_GE(result.consumed, 1);
@@ -545,7 +545,7 @@ std::string parseAll(TallyStore& store, const std::string& log,
       at += result.consumed;
     }
   });
-  EXPECT_TRUE(settleDownloads(store));
+  EXPECT_TRUE(completeCounts(store));
   if (notices) *notices = shown;
   return lengths;
 }

@@ -158,7 +158,7 @@ RecordResult parseExact(const std::string& bytes, TallyStore& store,
   std::memcpy(buffer.get(), bytes.data(), bytes.size());
   const RecordResult result = parseDownloadRecord(
       buffer.get(), static_cast<int64_t>(bytes.size()), 0, store, stderr);
-  EXPECT_TRUE(settleDownloads(store));
+  EXPECT_TRUE(completeCounts(store));
   if (after) after->assign(reinterpret_cast<char*>(buffer.get()), bytes.size());
   return result;
 }

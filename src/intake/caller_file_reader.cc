@@ -53,7 +53,8 @@ ReadOutcome readWith(InputSource& source, const std::string& name,
   // Hands over the records that start before `limit`, each with the bytes
   // up to `dataEnd` available; answers where the next record starts, or -1
   // when a record stopped the run. The downloads of these records are all
-  // looked up before the window moves on, since their names lie in it.
+  // counted before the progress row moves on, so that memory running out
+  // for one of them ends the run before the row shows more.
   // The loop's state is kept in locals, which the calls it makes cannot
   // change, so that it stays in registers from one record to the next.
   auto handOver = [&](int64_t limit, int64_t dataEnd) -> int64_t {
@@ -68,7 +69,7 @@ ReadOutcome readWith(InputSource& source, const std::string& name,
       if (result.stop != RecordStop::None) {
         // Memory running out for an earlier record's download comes first.
         const RecordStop stop =
-            settleDownloads(store) ? result.stop : RecordStop::OutOfMemory;
+            completeCounts(store) ? result.stop : RecordStop::OutOfMemory;
         outcome = {ReadStatus::Stopped, stop, number};
         return -1;
       }
@@ -78,7 +79,7 @@ ReadOutcome readWith(InputSource& source, const std::string& name,
       ++number;
     }
     recordNumber = number;
-    if (!settleNames(store)) {
+    if (!countWaitingDownloads(store)) {
       outcome = {ReadStatus::Stopped, RecordStop::OutOfMemory, recordNumber};
       return -1;
     }
@@ -114,7 +115,7 @@ ReadOutcome readWith(InputSource& source, const std::string& name,
 
   if (handOver(carried, carried) < 0) return outcome;
   // Every count into its entry, once a file is read.
-  if (!settleDownloads(store)) {
+  if (!completeCounts(store)) {
     return {ReadStatus::Stopped, RecordStop::OutOfMemory, recordNumber};
   }
   std::fputs("100%\n", console);

@@ -33,7 +33,7 @@ constexpr Measured kOutOfMemory{{0, 0}, true};
 // notice, where it ran out. False then.
 bool writeNotice(TallyStore& store, std::FILE* console, int64_t recordNumber,
                  const char* notice) {
-  if (!settleNames(store)) return false;
+  if (!countWaitingDownloads(store)) return false;
   writeRecordNotice(console, recordNumber, notice);
   return true;
 }
@@ -104,13 +104,11 @@ RecordResult parseAnyRecord(unsigned char* record, int64_t available,
   }
 
   // Near the end of the data the rules read a copy with zero bytes behind
-  // its text, and what they wrote goes back. The copy holds the name of a
-  // download, which is therefore counted before it goes.
+  // its text, and what they wrote goes back.
   unsigned char copy[kRecordBytes + kTextReadAhead] = {};
   const auto length = static_cast<size_t>(extent.length);
   std::memcpy(copy, record, length);
-  if (!tallyRecord(copy, extent.textEnd, recordNumber, store, console) ||
-      !settleNames(store)) {
+  if (!tallyRecord(copy, extent.textEnd, recordNumber, store, console)) {
     return {0, RecordStop::OutOfMemory};
   }
   std::memcpy(record, copy, length);

@@ -9,17 +9,16 @@
 #include <cstdio>
 #include <cstring>
 
-#include "intake/byte_mask.h"
 #include "intake/record.h"
+#include "platform/byte_scan.h"
 #include "tally/tally_store.h"
 
 namespace zolven {
 
 /// Parses the download-list line at `record`; stops the run with
 /// LineTooLong for a line longer than its kind allows (63 bytes, or 150
-/// for a transfer summary). A download it counts may still name the
-/// line's bytes: they stay as they are until settleNames, and the counts
-/// are complete after settleDownloads.
+/// for a transfer summary). The counts of its downloads are complete
+/// after completeCounts.
 RecordResult parseDownloadRecord(unsigned char* record, int64_t available,
                                  int64_t recordNumber, TallyStore& store,
                                  std::FILE* console);

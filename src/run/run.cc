@@ -236,7 +236,7 @@ int runZolven(const std::vector<std::string>& arguments) {
       options.reportFile ? *options.reportFile : kStandardOutputName;
   const std::string graphicName = graphicNameOf(reportName);
 
-  clearTallyStore(store);
+  clearFilesAndProtocols(store);
   // The input window, which becomes the reports' buffer once reading is done.
   std::array<unsigned char, kWindowBytes> windowBytes;
   unsigned char* const window = windowBytes.data();

@@ -1,8 +1,12 @@
-// Where a byte occurs among 64 bytes, as one bit mask: a record's line end,
-// or its comma, is then found without a branch on its bytes.
+// Word and byte scanning: bytes loaded as words, the zero bytes of a word,
+// and where a byte occurs among 64 bytes as one bit mask, so that a record's
+// line end or its comma is found without a branch on its bytes. The one home
+// of these for the parsers and the file table alike.
 #pragma once
 
+#include <array>
 #include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -12,20 +16,63 @@
 
 namespace zolven {
 
+/// Searches that read a word at once find their byte faster on little
+/// endian; what they find never depends on the byte order.
+inline constexpr bool kLittleEndian =
+    std::endian::native == std::endian::little;
+
+inline constexpr uint64_t kOnes = 0x0101010101010101u;
+inline constexpr uint64_t kHighBits = 0x8080808080808080u;
+
+/// Eight bytes as one word, in the machine's byte order.
+inline uint64_t load8(const unsigned char* bytes) {
+  uint64_t word;
+  std::memcpy(&word, bytes, sizeof word);
+  return word;
+}
+
+/// Four bytes as one word, in the machine's byte order.
+inline uint64_t load4(const unsigned char* bytes) {
+  uint32_t word;
+  std::memcpy(&word, bytes, sizeof word);
+  return word;
+}
+
+/// The word of the first `count` bytes of `text` (at most 8), the other
+/// bytes zero, as load8 would read them.
+template <size_t N>
+constexpr uint64_t wordOf(const char (&text)[N], size_t count = 8) {
+  std::array<unsigned char, 8> bytes{};
+  for (size_t i = 0; i < count && i + 1 < N; ++i) {
+    bytes[i] = static_cast<unsigned char>(text[i]);
+  }
+  return std::bit_cast<uint64_t>(bytes);
+}
+
+/// The mask of the first `count` bytes of a word.
+constexpr uint64_t leadingBytes(size_t count) {
+  std::array<unsigned char, 8> bytes{};
+  for (size_t i = 0; i < count; ++i) bytes[i] = 0xff;
+  return std::bit_cast<uint64_t>(bytes);
+}
+
+/// The high bit of every zero byte of the word, and possibly of bytes above
+/// a zero byte: the lowest byte so marked is always a zero byte.
+inline uint64_t zeroBytes(uint64_t word) {
+  return (word - kOnes) & ~word & kHighBits;
+}
+
 /// Bit i is set when bytes[i] is `value`, for i below 64. Any processor; on
 /// little endian eight bytes at a time.
 inline uint64_t byteMaskPortable(const unsigned char* bytes,
                                  unsigned char value) {
   uint64_t mask = 0;
-  if constexpr (std::endian::native == std::endian::little) {
-    constexpr uint64_t kOnes = 0x0101010101010101u;
+  if constexpr (kLittleEndian) {
     constexpr uint64_t kLowBits = 0x7f7f7f7f7f7f7f7fu;
-    constexpr uint64_t kHighBits = 0x8080808080808080u;
     // Gathers the high bit of byte k into bit 56 + k.
     constexpr uint64_t kGather = 0x0102040810204080u;
     for (int word = 0; word < 8; ++word) {
-      uint64_t bytesOfWord;
-      std::memcpy(&bytesOfWord, bytes + 8 * word, sizeof bytesOfWord);
+      const uint64_t bytesOfWord = load8(bytes + 8 * word);
       const uint64_t other = bytesOfWord ^ (kOnes * value);  // 0 at a match
       // The high bit of exactly the zero bytes: no carry crosses a byte.
       const uint64_t zero =
