@@ -64,7 +64,7 @@ void runCase(benchmark::State& state, const GeneratorOptions& options,
     std::copy(pristine.begin(), pristine.end(), bytes.begin());
     store = std::make_unique<zolven::TallyStore>();
     if (options.kind == InputKind::DownloadList) {
-      store->logFormat = zolven::LogFormat::DownloadList;
+      store->input = zolven::InputKind::DownloadList;
     }
     state.ResumeTiming();
     records = parseAll(bytes, *store, console, parse);

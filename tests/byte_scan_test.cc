@@ -1,14 +1,14 @@
 // The mask of where a byte occurs among 64 bytes: the portable way and,
 // where the processor has it, the vector way must both mark exactly the
 // bytes of that value.
+#include "platform/byte_scan.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <random>
 #include <string>
 #include <vector>
-
-#include "platform/byte_scan.h"
 
 namespace zolven {
 namespace {

@@ -89,7 +89,7 @@ void applySetup(TallyStore& store, const std::string& setup) {
     return setup.find(word) != std::string::npos;
   };
   if (has("fixed")) store.recordLayout = RecordLayout::FixedRecords;
-  if (has("v11")) store.logFormat = LogFormat::Version11;
+  if (has("v11")) store.generation = LogGeneration::Version11;
   if (has("first")) std::memcpy(store.dates.firstDate, "OLDFIRST", 8);
   if (has("last")) std::memcpy(store.dates.lastDate, "OLD-LAST", 8);
 }

@@ -202,7 +202,7 @@ TEST(DownloadRecord, LeavesTheOtherTalliesAlone) {
   store.protocols[1][0] = 4;
   std::memcpy(store.dates.firstDate, "10-01-87", 8);
   std::memcpy(store.dates.lastDate, "10-15-87", 8);
-  store.logFormat = LogFormat::DownloadList;
+  store.input = InputKind::DownloadList;
   store.recordLayout = RecordLayout::FixedRecords;
   parseExact("A.ZIP,Z\r\n" + kTail, store);
   EXPECT_EQ(describeTally(store),
@@ -210,7 +210,7 @@ TEST(DownloadRecord, LeavesTheOtherTalliesAlone) {
             "fixed list");
   EXPECT_STREQ(reinterpret_cast<char*>(store.dates.firstDate), "10-01-87");
   EXPECT_STREQ(reinterpret_cast<char*>(store.dates.lastDate), "10-15-87");
-  EXPECT_EQ(store.logFormat, LogFormat::DownloadList);
+  EXPECT_EQ(store.input, InputKind::DownloadList);
   EXPECT_EQ(store.recordLayout, RecordLayout::FixedRecords);
 }
 

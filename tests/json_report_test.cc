@@ -43,7 +43,7 @@ const char kExampleFiles[] =
     "}\n";
 
 TEST_F(JsonReportTest, ReferenceReportOfACallerLog) {
-  setUpWorkedExample(store_, LogFormat::Version12);
+  setUpWorkedExample(store_, InputKind::CallerLog);
   EXPECT_EQ(report(),
             std::string("{\n"
                         "  \"input\": \"caller log\",\n"
@@ -61,7 +61,7 @@ TEST_F(JsonReportTest, ReferenceReportOfACallerLog) {
 // A download list knows no dates and no uploads; its total is the count
 // of its lines.
 TEST_F(JsonReportTest, ReferenceReportOfADownloadList) {
-  setUpWorkedExample(store_, LogFormat::DownloadList);
+  setUpWorkedExample(store_, InputKind::DownloadList);
   EXPECT_EQ(report(), std::string("{\n"
                                   "  \"input\": \"download list\",\n"
                                   "  \"dates\": null,\n"
@@ -135,7 +135,7 @@ TEST_F(JsonReportTest, ProtocolsInLetterOrderWithFullCounts) {
 // The list stops where the plain report's does: at the first file below
 // the minimum count; a minimum of 0 or less lists files counted 0 too.
 TEST_F(JsonReportTest, MinimumCountCutsTheFileList) {
-  setUpWorkedExample(store_, LogFormat::Version12);
+  setUpWorkedExample(store_, InputKind::CallerLog);
   addCountedFiles(store_, {{"ZERO.ZIP", 0}});
   struct Case {
     int16_t minimumCount;

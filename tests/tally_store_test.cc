@@ -285,12 +285,12 @@ TEST(TallyStore, ClearEmptiesFilesAndProtocolsOnly) {
   add(store, "X");
   countProtocol(store, Direction::Download, 'X');
   store.transfers.downloadsAttempted = 4;
-  store.logFormat = LogFormat::DownloadList;
+  store.input = InputKind::DownloadList;
   clearFilesAndProtocols(store);
   EXPECT_EQ(entryCount(store), 0);
   EXPECT_EQ(store.protocols[0]['X' - 'A'], 0u);
   EXPECT_EQ(store.transfers.downloadsAttempted, 4u);
-  EXPECT_EQ(store.logFormat, LogFormat::DownloadList);
+  EXPECT_EQ(store.input, InputKind::DownloadList);
   add(store, "X");
   EXPECT_EQ(entryCount(store), 1);
 }

@@ -80,8 +80,8 @@ std::string describeTally(const TallyStore& store) {
   if (!first.empty()) text += " first[" + first + "]";
   if (!last.empty()) text += " last[" + last + "]";
   if (store.recordLayout == RecordLayout::FixedRecords) text += " fixed";
-  if (store.logFormat == LogFormat::Version11) text += " v11";
-  if (store.logFormat == LogFormat::DownloadList) text += " list";
+  if (store.generation == LogGeneration::Version11) text += " v11";
+  if (store.input == InputKind::DownloadList) text += " list";
   return text;
 }
 
@@ -123,8 +123,10 @@ void setDateTexts(TallyStore& store, const char* first, const char* last) {
               std::min<size_t>(8, std::strlen(last)));
 }
 
-void setUpWorkedExample(TallyStore& store, LogFormat format) {
-  store.logFormat = format;
+void setUpWorkedExample(TallyStore& store, InputKind input,
+                        LogGeneration generation) {
+  store.input = input;
+  store.generation = generation;
   setDateTexts(store, "10-01-87", "10-15-87");
   store.transfers = {10, 8, 2, 2};
   store.protocols[0]['X' - 'A'] = 5;

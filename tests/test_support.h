@@ -54,7 +54,8 @@ void setDateTexts(TallyStore& store, const char* first, const char* last);
 /// The tallies of the reports' worked example: dates 10-01-87 to 10-15-87,
 /// downloads 10/8 (X 5, Z 3), uploads 2/2 (Z 2), GAMES.ZIP 4, UTIL.ARC 2,
 /// NEWS.TXT 1 and TEXT.TXT 1.
-void setUpWorkedExample(TallyStore& store, LogFormat format);
+void setUpWorkedExample(TallyStore& store, InputKind input,
+                        LogGeneration generation = LogGeneration::Version12);
 
 /// Runs `check` on every row of a table, each under a SCOPED_TRACE of the
 /// row's `name`.

@@ -159,7 +159,7 @@ ReadOutcome readCallerFile(const std::string& name, TallyStore& store,
   if (!source) return {ReadStatus::CannotOpen, RecordStop::None, 0};
   // Function objects, not pointers, so the hot loop calls the parser
   // directly: both parsers' records are parsed in the loop itself.
-  if (store.logFormat == LogFormat::DownloadList) {
+  if (store.input == InputKind::DownloadList) {
     return readWith(*source, name, store, window, console, ListRecords{});
   }
   return readWith(*source, name, store, window, console, CallerRecords{});

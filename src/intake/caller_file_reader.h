@@ -29,7 +29,7 @@ struct ReadOutcome {
 inline constexpr char kStandardInputName[] = "-";
 
 /// Opens and reads the named file, or standard input for "-", with the
-/// parser of `store.logFormat`. Prints nothing when it cannot be opened.
+/// parser of `store.input`. Prints nothing when it cannot be opened.
 ReadOutcome readCallerFile(const std::string& name, TallyStore& store,
                            unsigned char* window, std::FILE* console);
 

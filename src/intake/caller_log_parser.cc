@@ -78,12 +78,13 @@ Measured measureRecord(unsigned char* record, int64_t available,
 
 }  // namespace
 
-bool changeLogFormat(TallyStore& store, std::FILE* console,
-                     int64_t recordNumber, LogFormat format) {
-  const char* const notice =
-      format == LogFormat::Version12 ? kVersion12Notice : kVersion11Notice;
+bool changeGeneration(TallyStore& store, std::FILE* console,
+                      int64_t recordNumber, LogGeneration generation) {
+  const char* const notice = generation == LogGeneration::Version12
+                                 ? kVersion12Notice
+                                 : kVersion11Notice;
   if (!writeNotice(store, console, recordNumber, notice)) return false;
-  store.logFormat = format;
+  store.generation = generation;
   return true;
 }
 

@@ -202,10 +202,10 @@ inline bool readTransferResult(const unsigned char* result, size_t length,
                                           wordOf(kAborted, kAbortedBytes));
 }
 
-/// Writes the notice of a change to `format` and makes it the log format;
+/// Writes the notice of a change to `generation` and makes it the log's;
 /// false when memory runs out for an earlier download first.
-bool changeLogFormat(TallyStore& store, std::FILE* console,
-                     int64_t recordNumber, LogFormat format);
+bool changeGeneration(TallyStore& store, std::FILE* console,
+                      int64_t recordNumber, LogGeneration generation);
 
 // What a record means, from its text of `textEnd` bytes: a date or time
 // line, a transfer line, or a record of no kind. The record kind comes from
@@ -224,11 +224,11 @@ bool changeLogFormat(TallyStore& store, std::FILE* console,
   const unsigned char kind = record[2];
   if ((kind == ':' || kind == '-') && textEnd > 2) {
     const bool timeLine = kind == ':';
-    const bool version12 = store.logFormat == LogFormat::Version12;
+    const bool version12 = store.generation == LogGeneration::Version12;
     if (timeLine == version12 &&
-        !changeLogFormat(
+        !changeGeneration(
             store, console, recordNumber,
-            timeLine ? LogFormat::Version11 : LogFormat::Version12)) {
+            timeLine ? LogGeneration::Version11 : LogGeneration::Version12)) {
       return false;
     }
     // The time line's date starts at column 7: a shorter text has none.

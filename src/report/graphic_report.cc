@@ -138,7 +138,7 @@ void writeCallerLogBlock(ReportStream& stream, const TallyStore& store) {
 void writeGraphicReport(ReportStream& stream, const TallyStore& store,
                         int16_t minimumCount) {
   writeBanner(stream);
-  if (store.logFormat == LogFormat::DownloadList) {
+  if (reportsTotalsOnly(store)) {
     writeTotalsBlock(stream, store);
   } else {
     writeCallerLogBlock(stream, store);

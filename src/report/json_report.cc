@@ -300,7 +300,7 @@ void appendJsonString(std::string& out, const unsigned char* bytes,
 void writeJsonReport(ReportStream& stream, const TallyStore& store,
                      int16_t minimumCount) {
   JsonText json(stream);
-  const bool downloadList = store.logFormat == LogFormat::DownloadList;
+  const bool downloadList = store.input == InputKind::DownloadList;
   json.puts(kOpen);
   json.format(kInputFormat, kInputKind[downloadList ? 1 : 0]);
   if (downloadList) {

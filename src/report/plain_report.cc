@@ -83,7 +83,7 @@ void writeTotalsBlock(ReportStream& stream, const TallyStore& store) {
 void writePlainReport(ReportStream& stream, const TallyStore& store,
                       int16_t minimumCount) {
   writeBanner(stream);
-  if (store.logFormat == LogFormat::DownloadList) {
+  if (reportsTotalsOnly(store)) {
     writeTotalsBlock(stream, store);
   } else {
     writeCallerLogBlock(stream, store);

@@ -226,7 +226,7 @@ int runZolven(const std::vector<std::string>& arguments) {
   const RunOptions& options = line.options;
 
   TallyStore store;
-  if (options.downloadList) store.logFormat = LogFormat::DownloadList;
+  if (options.downloadList) store.input = InputKind::DownloadList;
 
   ReportFiles reports;
   if (const std::optional<int> refused = openReport(options, reports)) {

@@ -1,6 +1,6 @@
-// The file table's indexes and the key it takes of a name: the slots of an
-// open-addressing index, the near slot that holds a short name whole, and
-// the name's hash.
+// The file table's indexes and what it does with a name's bytes: the slots
+// of an open-addressing index, the near slot that holds a short name whole,
+// the name's hash, and the comparison and copy of short names in words.
 #pragma once
 
 #include <array>
@@ -135,6 +135,43 @@ struct NameKey {
     tail = load4(bytes + 8);
   }
   return {head, static_cast<uint32_t>(tail), hashWords(head, tail)};
+}
+
+/// True if the `length` bytes at `a` and `b` are the same; a short name is
+/// compared in two words that may overlap.
+[[gnu::always_inline]] inline bool sameName(const unsigned char* a,
+                                            const unsigned char* b,
+                                            size_t length) {
+  if (length > 16) return std::memcmp(a, b, length) == 0;
+  if (length >= 8) {
+    return load8(a) == load8(b) &&
+           load8(a + length - 8) == load8(b + length - 8);
+  }
+  if (length >= 4) {
+    return load4(a) == load4(b) &&
+           load4(a + length - 4) == load4(b + length - 4);
+  }
+  for (size_t i = 0; i < length; ++i) {
+    if (a[i] != b[i]) return false;
+  }
+  return true;
+}
+
+/// Copies the `length` bytes of a name (at most 64) to `to`; a name of up
+/// to 16 bytes in two moves that may overlap, never past its end.
+inline void holdName(unsigned char* to, const unsigned char* from,
+                     size_t length) {
+  if (length > 16) {
+    std::memcpy(to, from, length);
+  } else if (length >= 8) {
+    std::memcpy(to, from, 8);
+    std::memcpy(to + length - 8, from + length - 8, 8);
+  } else if (length >= 4) {
+    std::memcpy(to, from, 4);
+    std::memcpy(to + length - 4, from + length - 4, 4);
+  } else {
+    for (size_t i = 0; i < length; ++i) to[i] = from[i];
+  }
 }
 
 }  // namespace zolven

@@ -26,26 +26,6 @@ uint64_t hashOfSlot(const NearSlot& slot) {
 // True for a near slot that stands for no entry.
 bool isEmpty(const NearSlot& slot) { return (slot.head | slot.tail) == 0; }
 
-// True if the `length` bytes at `a` and `b` are the same; a short name is
-// compared in two words that may overlap.
-[[gnu::always_inline]] inline bool sameName(const unsigned char* a,
-                                            const unsigned char* b,
-                                            size_t length) {
-  if (length > 16) return std::memcmp(a, b, length) == 0;
-  if (length >= 8) {
-    return load8(a) == load8(b) &&
-           load8(a + length - 8) == load8(b + length - 8);
-  }
-  if (length >= 4) {
-    return load4(a) == load4(b) &&
-           load4(a + length - 4) == load4(b + length - 4);
-  }
-  for (size_t i = 0; i < length; ++i) {
-    if (a[i] != b[i]) return false;
-  }
-  return true;
-}
-
 // True if the entry's name is the `length` bytes at `name`.
 bool isNamed(const FileEntry& entry, const unsigned char* name, size_t length) {
   return entry.name.size() == length &&
@@ -55,22 +35,6 @@ bool isNamed(const FileEntry& entry, const unsigned char* name, size_t length) {
 
 // The high half of a hash, which a far slot keeps beside the entry's slot.
 uint64_t tagOf(uint64_t hash) { return hash & ~kSlotMask; }
-
-// Copies the `length` bytes of a name (at most 64) to `to`; a name of up
-// to 16 bytes in two moves that may overlap, never past its end.
-void holdName(unsigned char* to, const unsigned char* from, size_t length) {
-  if (length > 16) {
-    std::memcpy(to, from, length);
-  } else if (length >= 8) {
-    std::memcpy(to, from, 8);
-    std::memcpy(to + length - 8, from + length - 8, 8);
-  } else if (length >= 4) {
-    std::memcpy(to, from, 4);
-    std::memcpy(to + length - 4, from + length - 4, 4);
-  } else {
-    for (size_t i = 0; i < length; ++i) to[i] = from[i];
-  }
-}
 
 }  // namespace
 

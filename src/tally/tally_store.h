@@ -1,5 +1,6 @@
 // The statistics of one run: every downloaded file name with its count, the
-// transfer counters, protocol letters, date span and the two format states.
+// transfer counters, protocol letters, date span, what the input is and the
+// two states of a caller log's format.
 //
 // The file table (file_table.h) keeps each distinct name once, in an entry
 // made at its first download; the entries stay in a segmented array
@@ -31,8 +32,13 @@
 
 namespace zolven {
 
-/// Record format of the input; the numbers are the ones the log versions use.
-enum class LogFormat : int { DownloadList = 1, Version11 = 11, Version12 = 12 };
+/// What the input is, as the command line says (/D): a caller log or a
+/// download list. It also decides the report's form (reportsTotalsOnly).
+enum class InputKind { CallerLog, DownloadList };
+
+/// The board generation a caller log's lines show, as its records tell;
+/// the numbers are the ones the log versions use.
+enum class LogGeneration : int { Version11 = 11, Version12 = 12 };
 
 /// Layout of caller-log records: line-ended, or fixed 64-byte blocks.
 enum class RecordLayout { LineRecords, FixedRecords };
@@ -60,7 +66,8 @@ struct TallyStore {
   ReportPeriod period;  // what /F and /T ask for; open sides when absent
   uint64_t undatedTransfers = 0;   // transfers a period could not place
   std::vector<MonthTally> months;  // calendar order, once the input is read
-  LogFormat logFormat = LogFormat::Version12;
+  InputKind input = InputKind::CallerLog;
+  LogGeneration generation = LogGeneration::Version12;  // of a caller log
   RecordLayout recordLayout = RecordLayout::LineRecords;
 
   FileTable files;  // finds an entry by its name, and counts downloads
@@ -109,6 +116,12 @@ inline void countProtocol(TallyStore& store, Direction direction,
   if (letter >= 'A' && letter <= 'Z') {
     ++store.protocols[static_cast<int>(direction)][letter - 'A'];
   }
+}
+
+/// True when the reports give the totals of a download list, without dates,
+/// uploads or ratio; false for a caller log's full statistics.
+inline bool reportsTotalsOnly(const TallyStore& store) {
+  return store.input == InputKind::DownloadList;
 }
 
 /// Number of distinct file names.
