@@ -311,16 +311,16 @@ inline void checkJsonReport(const TallyStore& store, const ReadPlan& plan,
 }
 
 /// The whole run over the content of the input files, read as `plan` says,
-/// as the given kind of input: `parser` through `checked`.
+/// as input of the given kind: `parser` through `checked`.
 inline void fuzzContent(const ReadPlan& plan, const std::string& content,
-                        InputKind input, RecordParser parser,
+                        InputKind kind, RecordParser parser,
                         int64_t longestRecord, RecordParser checked) {
   static unsigned char window[kWindowBytes];
   ParserUnderTest& current = parserUnderTest();
   current = {parser, longestRecord, window, window + kWindowBytes};
 
   TallyStore store;
-  store.input = input;
+  store.input = kind;
   clearFilesAndProtocols(store);
   const size_t half = plan.twoFiles ? content.size() / 2 : content.size();
   std::string parts[2] = {content.substr(0, half), content.substr(half)};
@@ -336,7 +336,7 @@ inline void fuzzContent(const ReadPlan& plan, const std::string& content,
             "memory input never fails to read");
     if (outcome.status == ReadStatus::Stopped) {
       require(outcome.stop != RecordStop::None, "a stop has its reason");
-      require(input == InputKind::DownloadList ||
+      require(kind == InputKind::DownloadList ||
                   outcome.stop == RecordStop::OutOfMemory,
               "only a download list stops at a long line");
       outOfMemory = outcome.stop == RecordStop::OutOfMemory;
@@ -346,7 +346,7 @@ inline void fuzzContent(const ReadPlan& plan, const std::string& content,
             "every byte of the input is read");
   }
 
-  checkTallies(store, input == InputKind::DownloadList, outOfMemory);
+  checkTallies(store, kind == InputKind::DownloadList, outOfMemory);
   sortEntries(store);
   checkOrder(store);
   checkReport(writePlainReport, store, plan, "\r\n\r\n", window);
@@ -356,11 +356,11 @@ inline void fuzzContent(const ReadPlan& plan, const std::string& content,
 
 /// The whole run over one fuzz input of the small log fuzzers: its first
 /// byte chooses the reading, the rest is the content of the input files.
-inline void fuzzLog(const uint8_t* data, size_t size, InputKind input,
+inline void fuzzLog(const uint8_t* data, size_t size, InputKind kind,
                     RecordParser parser, int64_t longestRecord) {
   if (size == 0) return;
   const std::string content(reinterpret_cast<const char*>(data + 1), size - 1);
-  fuzzContent(planFrom(data[0]), content, input, parser, longestRecord,
+  fuzzContent(planFrom(data[0]), content, kind, parser, longestRecord,
               checkedParse);
 }
 
