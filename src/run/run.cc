@@ -177,7 +177,7 @@ std::optional<int> readInputs(const RunOptions& options, TallyStore& store,
     const std::string name = options.numberedSeries
                                  ? seriesName(*options.callerFile, k)
                                  : *options.callerFile;
-    const ReadOutcome outcome = readCallerFile(name, store, window, stderr);
+    const ReadOutcome outcome = readInputFile(name, store, window, stderr);
     switch (outcome.status) {
       case ReadStatus::Read:
         break;
