@@ -53,25 +53,6 @@ std::string referenceLog() {
                   "/plain-reference-report/CALLER");
 }
 
-// A directory of its own for files the test makes itself.
-class TempDir {
- public:
-  TempDir() {
-    const char* base = std::getenv("TMPDIR");
-    std::string pattern =
-        std::string(base && *base ? base : "/tmp") + "/zolven-robust-XXXXXX";
-    if (::mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "mkdtemp";
-    path_ = pattern;
-  }
-  ~TempDir() { fs::remove_all(path_); }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  std::string file(const std::string& name) const { return path_ + "/" + name; }
-
- private:
-  std::string path_;
-};
-
 std::string repeatLine(const std::string& line, size_t times) {
   std::string bytes;
   for (size_t i = 0; i < times; ++i) bytes += line;

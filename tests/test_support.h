@@ -57,6 +57,23 @@ void setDateTexts(TallyStore& store, const char* first, const char* last);
 void setUpWorkedExample(TallyStore& store, InputKind input,
                         LogGeneration generation = LogGeneration::Version12);
 
+/// A directory of its own, under $TMPDIR (or /tmp), for the files a test
+/// makes; removed with all it holds when the object goes. Throws
+/// std::runtime_error when it cannot be made.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::string& path() const { return path_; }
+  /// The path of `name` in the directory.
+  std::string file(const std::string& name) const { return path_ + "/" + name; }
+
+ private:
+  std::string path_;
+};
+
 /// Runs `check` on every row of a table, each under a SCOPED_TRACE of the
 /// row's `name`.
 template <typename Rows, typename Check>
