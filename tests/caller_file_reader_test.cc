@@ -206,9 +206,8 @@ TEST_F(ReaderTest, BytesAppendedWhileReadingAreRead) {
   GrowingInput input(lines(20000, 20));
   const std::string shown = read(input);
   EXPECT_EQ(calls.size(), 50000u / 20);
-  // Past the length taken at open the row waits for its 100%. Regression:
-  // it went on past 100 ("80% 150% 200% 250% 100%"), one entry per read of
-  // a log that kept growing.
+  // Past the length taken at open the row waits for its 100%: a log that
+  // keeps growing never shows an entry past 100 ("150%", "200%").
   EXPECT_EQ(shown, std::string(kHeader) + "80% 100%\n");
 }
 

@@ -317,7 +317,7 @@ TEST_F(CallerParserTest, LogFormatAndDates) {
        kMidFileAndAtEnd,
        "len 10 dl 0/0 ul 0/0 first[06-0____] last[06-0____] nul@9"},
       // The record kind comes from column 2 alone: zero bytes in columns 0
-      // and 1 once hid a date or time line.
+      // and 1 hide no date or time line.
       {"a zero byte before column 2 is data", "", std::string("0\000:42\n", 6),
        kMidFileAndAtEnd, "len 6 dl 0/0 ul 0/0 v11 nul@5 notices[v11]"},
       {"zero bytes in columns 0 and 1 of a date line", "",
@@ -450,7 +450,8 @@ TEST_F(CallerParserTest, TransferLines) {
        line("(D)", std::string("FOO.ZIP Ab\0orted", 16)), kMidFileAndAtEnd,
        "len 28 dl 1/1 ul 0/0 FOO.ZIP=1 nul@17 nul@27"},
       // The marker counts whatever stands in columns 0 to 5, and column 9
-      // may be any byte: zero bytes there once hid the transfer or its name.
+      // may be any byte: zero bytes there hide neither the transfer nor its
+      // name.
       {"a zero byte before the marker is data", "",
        line("(D)", "FOO.ZIP").replace(3, 1, std::string(1, '\0')),
        kMidFileAndAtEnd, "len 19 dl 1/1 ul 0/0 FOO.ZIP\\r=1 nul@18"},

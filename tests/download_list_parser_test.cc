@@ -81,9 +81,9 @@ std::string summaryLine(const char* flag, size_t bytes) {
 }
 
 // Transfer summary lines ("(D)," or "(U)," first) and lines that only look
-// like them. Until these were read as such, each counted a download of a
-// file named "(D)" or "(U)" with the caller's initial as its protocol, and
-// the first one over 63 bytes ended the run.
+// like them. A summary line counts the download of its fifth field, never
+// one of a file named "(D)" or "(U)" with the caller's initial as its
+// protocol, and may be longer than 63 bytes.
 std::vector<Row> summaryRows() {
   const std::string tooLong = kNothing;
   const std::string download =

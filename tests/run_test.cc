@@ -24,8 +24,8 @@ std::string refusal(const std::string& name) {
 }
 
 TEST(RunControl, GraphicFileThatIsTheReportIsRefused) {
-  // Regression: with REPORTG a link to REPORT the graphic report went into
-  // REPORT, the plain report was written over it, and the run exited 0.
+  // REPORTG a link to REPORT: the graphic report may not go into REPORT,
+  // only for the plain report to be written over it in a run that exits 0.
   for (const bool symbolic : {true, false}) {
     SCOPED_TRACE(symbolic ? "symbolic link" : "hard link");
     const TempDir scratch;
@@ -40,8 +40,8 @@ TEST(RunControl, GraphicFileThatIsTheReportIsRefused) {
     RunSetup setup;
     setup.arguments = {(dir / "LOG").string(), (dir / "REPORT").string(), "/G"};
     const RunResult result = runBinary(setup);
-    // Refused before the log is read, and the report is left as it was.
-    // Regression: refused only after reading, with REPORT already emptied.
+    // Refused before the log is read, and the report is left as it was,
+    // not emptied.
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.err, refusal((dir / "REPORTG").string()));
     EXPECT_EQ(readFile((dir / "LOG").string()), "10-01-87 a day\r\n");

@@ -84,10 +84,10 @@ inline Extent shortLine(unsigned char* record, int64_t at, int64_t available) {
 // the start of version 10 blocks, with their notices, out of line.
 //
 // The test for a 64-byte line stays a branch: predicted, it lets the next
-// record's loads start at once, where a choice without a branch makes
-// every record wait for the end of the one before (tried: 5 to 20 %
-// slower). A short line's line feed is found in the mask of all 64 bytes,
-// without a loop whose exit the branch predictor cannot learn.
+// record's loads start at once, where a choice without a branch would make
+// every record wait for the end of the one before, 5 to 20 % slower. A short
+// line's line feed is found in the mask of all 64 bytes, without a loop whose
+// exit the branch predictor cannot learn.
 [[gnu::always_inline]] inline Extent measureCommonRecord(unsigned char* record,
                                                          int64_t available,
                                                          TallyStore& store) {
