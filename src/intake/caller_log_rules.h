@@ -52,6 +52,7 @@ inline bool endsAtColumn62Or63(const unsigned char* record, int64_t available) {
          (available > 63 && record[63] == '\n');
 }
 
+// The extent of such a line: 64 bytes, or what is left of the data.
 inline Extent lineOf64Bytes(int64_t available) {
   const int64_t length = std::min(kRecordBytes, available);
   return {length, length};

@@ -47,6 +47,7 @@ enum class LineKind {
   SummaryUpload,    // "(U)," likewise; it counts nothing
 };
 
+// The kind of the line at `record`, of which `available` bytes are there.
 inline LineKind lineKind(const unsigned char* record, int64_t available) {
   if (available < 4 || record[0] != '(' || record[2] != ')' ||
       record[3] != ',') {

@@ -89,6 +89,7 @@ std::array<std::string, 10> bannerPieces() {
   };
 }
 
+// Writes the framed banner, piece by piece.
 void writeBanner(ReportStream& stream) {
   for (const std::string& piece : bannerPieces()) {
     streamWrite(stream, piece.data(), piece.size());

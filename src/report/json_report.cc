@@ -45,6 +45,8 @@ struct JsonPiece {
   unsigned char length = 0;
 };
 
+// The escape of a byte that a JSON string may not hold as it is: the short
+// form of the quote, the backslash and the common controls, else \u00XX.
 constexpr JsonPiece escapeOf(unsigned char byte) {
   constexpr char kHex[] = "0123456789abcdef";
   JsonPiece piece;
@@ -82,6 +84,7 @@ constexpr JsonPiece escapeOf(unsigned char byte) {
   return piece;
 }
 
+// What the code page 437 byte becomes in a JSON string.
 constexpr JsonPiece pieceOf(unsigned char byte) {
   if (byte < 0x20 || byte == 0x7F || byte == '"' || byte == '\\') {
     return escapeOf(byte);
@@ -108,6 +111,7 @@ constexpr JsonPiece pieceOf(unsigned char byte) {
   return piece;
 }
 
+// The pieces of all 256 bytes, made once at compile time.
 constexpr std::array<JsonPiece, 256> makePieces() {
   std::array<JsonPiece, 256> pieces{};
   for (int byte = 0; byte < 256; ++byte) {
@@ -237,6 +241,8 @@ void writeProtocols(JsonText& json, const TallyStore& store,
   json.puts(kProtocolsEnd);
 }
 
+// The fields of a caller log: the dates, and downloads and uploads with
+// their protocols.
 void writeCallerLogFields(JsonText& json, const TallyStore& store) {
   const TransferCounts& t = store.transfers;
   json.puts(kDatesLead);

@@ -39,6 +39,7 @@ const FileListStyle kFileListStyle = {"", ":", ""};
 
 const char kClosing[] = "\n\n";
 
+// Writes the banner: each logo row with a line of the title beside it.
 void writeBanner(ReportStream& stream) {
   std::string lines[3];
   for (int k = 0; k < 3; ++k) {

@@ -47,16 +47,19 @@ const char* const kUsage[] = {
     "",
 };
 
+// Reports that the named report cannot be written; the exit status.
 int cannotWrite(const std::string& name) {
   std::fprintf(stderr, "%s: can't write to %s\n", kProgramName, name.c_str());
   return 1;
 }
 
+// Reports that the named input cannot be read; the exit status.
 int errorReading(const std::string& name) {
   std::fprintf(stderr, "%s: Error reading %s\n", kProgramName, name.c_str());
   return 1;
 }
 
+// Writes the usage text, each line indented by two blanks.
 void writeUsage(std::FILE* console) {
   for (const char* const* text = kUsage; **text != '\0'; ++text) {
     std::fprintf(console, "  %s\n", *text);

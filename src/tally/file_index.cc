@@ -7,6 +7,7 @@
 namespace zolven {
 namespace {
 
+// Spreads every bit of the word over the whole of it.
 uint64_t mix(uint64_t h) {
   h ^= h >> 32;
   h *= 0xd6e8feb86659fd93ull;
