@@ -48,7 +48,7 @@ TEST(TallyStore, OneEntryPerExactName) {
 // big for the cache: after completeCounts every count is there, in the
 // order of first appearance, and the names were copied before the bytes
 // they came from changed.
-TEST(TallyStore, CountedDownloadsAreSettledInTheirOrder) {
+TEST(TallyStore, CountedDownloadsAreCompleteInTheirOrder) {
   TallyStore store;
   constexpr int kNames = 60000;
   // Name i is counted 1 + i % 3 times, in three rounds over the names.
@@ -172,7 +172,7 @@ TEST(TallyStore, ShortAndLongNamesCountApartInASmallTable) {
         << "name " << i;
     EXPECT_EQ(add(store, names[i], 0), store.entries[i]) << "name " << i;
   }
-  // Settled twice, nothing is counted twice.
+  // Completed twice, nothing is counted twice.
   ASSERT_TRUE(completeCounts(store));
   EXPECT_EQ(store.entries[1]->count, static_cast<int64_t>(names.size() - 1));
 }

@@ -26,7 +26,7 @@ std::string escapedBytes(std::string_view bytes);
 /// "u"); the entries in list order with their counts (names escaped); the
 /// dates that are set, zero bytes shown as "_"; and the format states that
 /// differ from a new store's ("fixed", "v11", "list"). Downloads still
-/// waiting are not settled here.
+/// waiting are not counted here.
 std::string describeTally(const TallyStore& store);
 
 /// What `write` printed to the console it is handed.
