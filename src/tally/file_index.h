@@ -82,13 +82,12 @@ struct NearIndex {
 
 inline constexpr size_t kNearNameBytes = 12;  // the longest a near slot holds
 
-/// The hash of two words that hold a name.
+/// The hash of two words that hold a name: two multiplies that do not wait
+/// for each other, where a chain of three made every lookup wait longer.
+/// Only its high bits place a name (a slot's home, the far index's tag),
+/// and the highest bits of a product depend on every bit of the word.
 inline uint64_t hashWords(uint64_t first, uint64_t last) {
-  uint64_t h = (first ^ 0x9e3779b97f4a7c15ull) * 0xbf58476d1ce4e5b9ull;
-  h ^= last * 0x94d049bb133111ebull;
-  h ^= h >> 31;
-  h *= 0xd6e8feb86659fd93ull;
-  return h ^ (h >> 32);
+  return (first * 0x9e3779b97f4a7c15ull) ^ (last * 0xd6e8feb86659fd93ull);
 }
 
 /// The hash of a name that no near slot holds (empty, or longer than 12
