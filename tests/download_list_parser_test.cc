@@ -65,6 +65,18 @@ std::vector<Row> recordRows() {
       {"100 bytes without comma or LF", n(100), 0, tooLong},
       {"comma then LF, next line too long", "A.ZIP,\n" + n(56) + "\n", 0,
        tooLong},
+      // Lines whose line feed lies in their first 32 bytes are measured in
+      // masks of those: the searches that end there, or reach past them.
+      {"line feed as the 32nd byte", n(31) + "\n", 32,
+       "dl 1/1 ul 0/0 " + n(31) + "=1"},
+      {"line feed as the 33rd byte", n(32) + "\n", 33,
+       "dl 1/1 ul 0/0 " + n(32) + "=1"},
+      {"comma then LF, the next LF the 33rd byte", "A.ZIP,\n" + n(25) + "\n",
+       33, "dl 1/1 ul 0/0 A.ZIP=1"},
+      {"comma then LF, the next LF past 32 bytes", "A.ZIP,\n" + n(40) + "\n",
+       48, "dl 1/1 ul 0/0 A.ZIP=1"},
+      {"comma then LF, the next LF in 32 bytes", "A.ZIP,\n" + n(20) + "\n", 28,
+       "dl 1/1 ul 0/0 A.ZIP=1"},
       {"zero byte ends the name", std::string("A\0B,Z\n", 6), 6,
        "dl 1/1 ul 0/0 Z:1 A=1"},
       {"zero byte, no comma", std::string("A\0B\n", 4), 4, "dl 1/1 ul 0/0 A=1"},

@@ -94,6 +94,38 @@ struct MaskFinder {
   }
 };
 
+// A list line with more than 150 bytes behind it whose first line feed lies
+// in its first 32 bytes, as nearly every list line's does: the same as
+// MaskFinder, from masks of 32 bytes, half the work. A search that reaches
+// past them (only a comma right before the line feed makes one) goes on
+// through the bytes.
+struct ShortMaskFinder {
+  const unsigned char* record;
+  uint32_t lineFeeds;
+  uint32_t commas;
+  uint32_t zeros;
+
+  ShortMaskFinder(const unsigned char* line, uint32_t lineFeedsOfLine)
+      : record(line),
+        lineFeeds(lineFeedsOfLine),
+        commas(byteMask32(line, ',')),
+        zeros(byteMask32(line, 0)) {}
+
+  int64_t find(unsigned char byte, int64_t from, int64_t to) const {
+    assert(from >= 0 && to < 64 && (byte == '\n' || byte == ',' || byte == 0));
+    if (from >= to) return -1;
+    const uint64_t below = to < 32 ? (uint64_t{1} << to) - 1 : 0xffffffffu;
+    const uint64_t range = below & (~uint64_t{0} << from);
+    const uint64_t found = (byte == '\n'  ? lineFeeds
+                            : byte == ',' ? commas
+                                          : zeros) &
+                           range;
+    if (found != 0) return std::countr_zero(found);
+    return to > 32 ? findByte(record, byte, std::max<int64_t>(from, 32), to)
+                   : -1;
+  }
+};
+
 // The bytes a line takes whose ending line feed is at `lineFeed` (-1: none
 // among its first `maxBytes`), or 0 when it is too long. The end of the data
 // ends a line as a line feed would, without adding a byte to it.
@@ -203,6 +235,11 @@ inline RecordResult parseListLine(const unsigned char* record,
   const in::LineKind kind = in::lineKind(record, available);
   if (kind == in::LineKind::List) {
     if (available > kLookahead) {
+      const uint32_t lineFeeds = byteMask32(record, '\n');
+      if (lineFeeds != 0) {
+        return in::parseListLine(record, available, store,
+                                 in::ShortMaskFinder(record, lineFeeds));
+      }
       return in::parseListLine(record, available, store,
                                in::MaskFinder(record));
     }

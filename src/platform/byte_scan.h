@@ -62,16 +62,18 @@ inline uint64_t zeroBytes(uint64_t word) {
   return (word - kOnes) & ~word & kHighBits;
 }
 
-/// Bit i is set when bytes[i] is `value`, for i below 64. Any processor; on
-/// little endian eight bytes at a time.
-inline uint64_t byteMaskPortable(const unsigned char* bytes,
-                                 unsigned char value) {
+/// Bit i is set when bytes[i] is `value`, for i below 8 x `Words`. Any
+/// processor; on little endian eight bytes at a time.
+template <int Words>
+inline uint64_t byteMaskPortableOf(const unsigned char* bytes,
+                                   unsigned char value) {
+  static_assert(Words >= 1 && Words <= 8);
   uint64_t mask = 0;
   if constexpr (kLittleEndian) {
     constexpr uint64_t kLowBits = 0x7f7f7f7f7f7f7f7fu;
     // Gathers the high bit of byte k into bit 56 + k.
     constexpr uint64_t kGather = 0x0102040810204080u;
-    for (int word = 0; word < 8; ++word) {
+    for (int word = 0; word < Words; ++word) {
       const uint64_t bytesOfWord = load8(bytes + 8 * word);
       const uint64_t other = bytesOfWord ^ (kOnes * value);  // 0 at a match
       // The high bit of exactly the zero bytes: no carry crosses a byte.
@@ -80,34 +82,59 @@ inline uint64_t byteMaskPortable(const unsigned char* bytes,
       mask |= ((zero >> 7) * kGather) >> 56 << (8 * word);
     }
   } else {
-    for (int i = 0; i < 64; ++i) {
+    for (int i = 0; i < 8 * Words; ++i) {
       mask |= static_cast<uint64_t>(bytes[i] == value) << i;
     }
   }
   return mask;
 }
 
+/// The mask of `value` among 64 bytes, any processor.
+inline uint64_t byteMaskPortable(const unsigned char* bytes,
+                                 unsigned char value) {
+  return byteMaskPortableOf<8>(bytes, value);
+}
+
 #if defined(__SSE2__)
-/// byteMaskPortable with SSE2, which every x86-64 processor has.
-inline uint64_t byteMaskSse2(const unsigned char* bytes, unsigned char value) {
+/// byteMaskPortableOf with SSE2, which every x86-64 processor has, for 16 x
+/// `Blocks` bytes.
+template <int Blocks>
+inline uint64_t byteMaskSse2Of(const unsigned char* bytes,
+                               unsigned char value) {
   const __m128i values = _mm_set1_epi8(static_cast<char>(value));
-  const auto block = [&](int at) {
+  uint64_t mask = 0;
+  for (int at = 0; at < 16 * Blocks; at += 16) {
     const __m128i sixteen =
         _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at));
-    return static_cast<uint64_t>(static_cast<uint32_t>(
-               _mm_movemask_epi8(_mm_cmpeq_epi8(sixteen, values))))
-           << at;
-  };
-  return block(0) | block(16) | block(32) | block(48);
+    mask |= static_cast<uint64_t>(static_cast<uint32_t>(
+                _mm_movemask_epi8(_mm_cmpeq_epi8(sixteen, values))))
+            << at;
+  }
+  return mask;
+}
+
+/// The mask of `value` among 64 bytes with SSE2.
+inline uint64_t byteMaskSse2(const unsigned char* bytes, unsigned char value) {
+  return byteMaskSse2Of<4>(bytes, value);
 }
 #endif
 
-/// The mask of byteMaskPortable, the fastest way the processor has.
+/// The mask of `value` among 64 bytes, the fastest way the processor has.
 inline uint64_t byteMask(const unsigned char* bytes, unsigned char value) {
 #if defined(__SSE2__)
   return byteMaskSse2(bytes, value);
 #else
   return byteMaskPortable(bytes, value);
+#endif
+}
+
+/// The mask of `value` among the first 32 bytes, likewise: half the work of
+/// byteMask, for a short line.
+inline uint32_t byteMask32(const unsigned char* bytes, unsigned char value) {
+#if defined(__SSE2__)
+  return static_cast<uint32_t>(byteMaskSse2Of<2>(bytes, value));
+#else
+  return static_cast<uint32_t>(byteMaskPortableOf<4>(bytes, value));
 #endif
 }
 
