@@ -199,6 +199,38 @@ TEST(JsonString, CodePage437BytesBecomeUtf8AndControlsEscapes) {
   }
 }
 
+// Names of every length, among many files, come through whole in the file
+// list: each of a run of bytes that grow sixfold as escapes, or two- and
+// three-byte characters, wherever the document's buffer stands.
+TEST_F(JsonReportTest, NamesOfAnyLengthAmongManyFiles) {
+  struct Piece {
+    char byte;
+    const char* text;
+  };
+  const Piece pieces[] = {
+      {'\x01', "\\u0001"}, {'"', "\\\""}, {'\xcd', "\xE2\x95\x90"}, {'A', "A"}};
+  std::vector<CountedFile> files;
+  std::string expected;
+  int count = 10000;
+  for (const size_t length : {0, 1, 511, 512, 513, 700, 5000, 20000}) {
+    for (const Piece& piece : pieces) {
+      // Counts fall, so the list keeps this order.
+      files.push_back(
+          {std::string(length, piece.byte) + std::to_string(count), count});
+      std::string text;
+      for (size_t i = 0; i < length; ++i) text += piece.text;
+      expected += "    {\"name\": \"" + text + std::to_string(count) +
+                  "\", \"count\": " + std::to_string(count) + "},\n";
+      --count;
+    }
+  }
+  expected.resize(expected.size() - 2);  // the last file has no comma
+  addCountedFiles(store_, files);
+  const std::string all = report();
+  EXPECT_EQ(all.substr(all.find("  \"files\": [\n") + 13),
+            expected + "\n  ]\n}\n");
+}
+
 // Every byte of the upper half is a character of its own: two or three
 // bytes of UTF-8 that no other byte gives.
 TEST(JsonString, UpperHalfIsOneToOne) {

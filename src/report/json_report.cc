@@ -123,6 +123,28 @@ constexpr std::array<JsonPiece, 256> makePieces() {
 
 constexpr std::array<JsonPiece, 256> kPieces = makePieces();
 
+// The most bytes a JSON string of `length` bytes of a name takes: its
+// quotes, and six bytes a byte.
+constexpr size_t jsonStringRoom(size_t length) { return 2 + 6 * length; }
+
+// Writes the `length` code page 437 bytes as a quoted JSON string at `out`,
+// which has jsonStringRoom(length) bytes of room; answers where it ends.
+// The one rule of what a name becomes in the document.
+char* writeJsonString(char* out, const unsigned char* bytes, size_t length) {
+  *out++ = '"';
+  for (size_t i = 0; i < length; ++i) {
+    const JsonPiece& piece = kPieces[bytes[i]];
+    if (piece.length == 1) {
+      *out++ = piece.bytes[0];
+    } else {
+      std::memcpy(out, piece.bytes, sizeof piece.bytes);
+      out += piece.length;
+    }
+  }
+  *out++ = '"';
+  return out;
+}
+
 // The document, one field a line and one listed file a line. A field the
 // report of this kind of input does not state is null.
 const char kOpen[] = "{\n";
@@ -155,8 +177,12 @@ const char kFilesEndEmpty[] = "]\n}\n";
 const char kSeparator[] = ", ";
 
 // The document gathers here and goes to the stream, as it stands, once
-// this much of it is waiting.
+// this much of it is waiting; the buffer has room for that and for any
+// field or listed file of a name up to kDirectNameBytes long after it.
 constexpr size_t kFlushBytes = 4096;
+constexpr size_t kDirectNameBytes = 512;
+constexpr size_t kTextBytes =
+    kFlushBytes + jsonStringRoom(kDirectNameBytes) + 256;
 
 class JsonText {
  public:
@@ -166,7 +192,7 @@ class JsonText {
   ~JsonText() { flush(); }
 
   void puts(const char* text) {
-    text_ += text;
+    append(text, std::strlen(text));
     flushIfFull();
   }
 
@@ -182,37 +208,56 @@ class JsonText {
     va_end(args);
     assert(length >= 0 && static_cast<size_t>(length) < sizeof piece);
     if (length > 0) {
-      text_.append(piece,
-                   std::min(static_cast<size_t>(length), sizeof piece - 1));
+      append(piece, std::min(static_cast<size_t>(length), sizeof piece - 1));
     }
     flushIfFull();
   }
 
   void string(const unsigned char* bytes, size_t length) {
-    appendJsonString(text_, bytes, length);
+    if (length <= kDirectNameBytes) {
+      used_ = static_cast<size_t>(
+          writeJsonString(text_ + used_, bytes, length) - text_);
+    } else {
+      std::string text;
+      appendJsonString(text, bytes, length);
+      append(text.data(), text.size());
+    }
     flushIfFull();
   }
 
   // One number without a format: a file list may hold millions.
   void integer(int64_t value) {
-    char digits[24];
     const std::to_chars_result end =
-        std::to_chars(digits, digits + sizeof digits, value);
-    text_.append(digits, end.ptr);
+        std::to_chars(text_ + used_, text_ + used_ + 24, value);
+    used_ = static_cast<size_t>(end.ptr - text_);
   }
 
   void flush() {
-    streamWriteRaw(stream_, text_.data(), text_.size());
-    text_.clear();
+    streamWriteRaw(stream_, text_, used_);
+    used_ = 0;
   }
 
  private:
+  // Adds bytes of any length; the room a later field needs is kept.
+  void append(const char* bytes, size_t length) {
+    if (length > kFlushBytes - std::min(used_, kFlushBytes)) {
+      flush();
+      if (length > kFlushBytes) {
+        streamWriteRaw(stream_, bytes, length);
+        return;
+      }
+    }
+    std::memcpy(text_ + used_, bytes, length);
+    used_ += length;
+  }
+
   void flushIfFull() {
-    if (text_.size() >= kFlushBytes) flush();
+    if (used_ >= kFlushBytes) flush();
   }
 
   ReportStream& stream_;
-  std::string text_;
+  char text_[kTextBytes];
+  size_t used_ = 0;  // at most kFlushBytes after every operation but one
 };
 
 // A date as the plain report shows it; null when it shows none.
@@ -288,19 +333,10 @@ void writeFiles(JsonText& json, const TallyStore& store, int16_t minimumCount) {
 
 void appendJsonString(std::string& out, const unsigned char* bytes,
                       size_t length) {
-  out += '"';
-  size_t plain = 0;  // start of the run of bytes that stand for themselves
-  for (size_t i = 0; i < length; ++i) {
-    const JsonPiece& piece = kPieces[bytes[i]];
-    if (piece.length == 1 && piece.bytes[0] == static_cast<char>(bytes[i])) {
-      continue;
-    }
-    out.append(reinterpret_cast<const char*>(bytes) + plain, i - plain);
-    out.append(piece.bytes, piece.length);
-    plain = i + 1;
-  }
-  out.append(reinterpret_cast<const char*>(bytes) + plain, length - plain);
-  out += '"';
+  const size_t start = out.size();
+  out.resize(start + jsonStringRoom(length));
+  const char* const end = writeJsonString(out.data() + start, bytes, length);
+  out.resize(static_cast<size_t>(end - out.data()));
 }
 
 void writeJsonReport(ReportStream& stream, const TallyStore& store,
