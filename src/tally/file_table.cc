@@ -283,6 +283,14 @@ FileEntry* FileTable::findOrAdd(const unsigned char* name, size_t length,
 bool FileTable::countKeyed(const unsigned char* name, size_t length,
                            const NameKey& key, std::vector<FileEntry*>& list) {
   if (!far_.empty()) return waitDownload(name, length, key.hash, list);
+  return countNear(name, length, key, list);
+}
+
+// countKeyed for a table without the far index. Apart from it, so that a
+// large table's downloads pass through countKeyed without the register
+// saves that this path needs.
+bool FileTable::countNear(const unsigned char* name, size_t length,
+                          const NameKey& key, std::vector<FileEntry*>& list) {
   if (!near_.slots.empty()) {
     const size_t at = findNear(name, length, key);
     if (at != kNotFound) {

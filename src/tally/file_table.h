@@ -72,6 +72,9 @@ class FileTable {
  private:
   bool countKeyed(const unsigned char* name, size_t length, const NameKey& key,
                   std::vector<FileEntry*>& list);
+  [[gnu::noinline]] bool countNear(const unsigned char* name, size_t length,
+                                   const NameKey& key,
+                                   std::vector<FileEntry*>& list);
   [[gnu::noinline]] bool waitDownload(const unsigned char* name, size_t length,
                                       uint64_t hash,
                                       std::vector<FileEntry*>& list);
