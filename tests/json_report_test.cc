@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "report/json_text.h"
 #include "test_support.h"
 
 namespace zolven {
