@@ -44,7 +44,7 @@ int64_t parseAll(std::vector<unsigned char>& bytes, zolven::TallyStore& store,
     at += result.consumed;
     ++records;
   }
-  zolven::settleDownloads(store);
+  zolven::completeCounts(store);
   return records;
 }
 
@@ -64,7 +64,7 @@ void runCase(benchmark::State& state, const GeneratorOptions& options,
     std::copy(pristine.begin(), pristine.end(), bytes.begin());
     store = std::make_unique<zolven::TallyStore>();
     if (options.kind == InputKind::DownloadList) {
-      store->logFormat = zolven::LogFormat::DownloadList;
+      store->input = zolven::InputKind::DownloadList;
     }
     state.ResumeTiming();
     records = parseAll(bytes, *store, console, parse);

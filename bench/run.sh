@@ -7,17 +7,21 @@
 # zolven, the floor, cat and wc -l run in alternation, one run of each a
 # round, so that a slow spell of a busy machine falls on all four alike.
 #
-#   bench/run.sh [--build DIR] [--scratch DIR] [--runs N] [--awk-runs N]
+#   bench/run.sh [--build DIR] [--scratch DIR] [--reports DIR] [--runs N] [--awk-runs N]
 #                [--cases NAME,...] [--cpu N] [--baseline BIN] [--quick]
 #                [--cpu-time] [--no-awk] [--no-parser-bench]
 #
 # --build    build directory (default: build-bench in the repository); it is
 #            configured as Release (-O2) with -DZOLVEN_BENCH=ON when new, and
 #            brought up to date on every run
-# --scratch  where inputs and reports go (default /tmp/zolven-bench; a full
-#            run needs about 6.2 GB there, and the page cache as much); inputs are kept and reused while
-#            their parameters stay the same: empty it after changing the
-#            generator
+# --scratch  where inputs and timings go (default /tmp/zolven-bench; a full
+#            run needs about 6.2 GB there, and the page cache as much);
+#            inputs are kept and reused while their parameters stay the
+#            same: empty it after changing the generator
+# --reports  where zolven writes its reports (default: SCRATCH-NAME-reports in
+#            /dev/shm when that is a tmpfs, else the scratch directory): on a
+#            tmpfs the report's fsync costs nothing, so the figures are those
+#            of reading and tallying, not of the disk
 # --runs     timed rounds of zolven, the floor, cat and wc -l per case
 #            (default 5), after one warm-up round; the tables show medians,
 #            and the fastest and slowest run beside each
@@ -40,6 +44,7 @@ set -euo pipefail
 repo=$(cd "$(dirname "$0")/.." && pwd)
 build="$repo/build-bench"
 scratch=/tmp/zolven-bench
+reports=""
 runs=5
 awk_runs=3
 only=""
@@ -55,6 +60,7 @@ while [ $# -gt 0 ]; do
   case "$1" in
     --build) build=$2; shift 2 ;;
     --scratch) scratch=$2; shift 2 ;;
+    --reports) reports=$2; shift 2 ;;
     --runs) runs=$2; shift 2 ;;
     --awk-runs) awk_runs=$2; shift 2 ;;
     --cases) only=",$2,"; shift 2 ;;
@@ -92,6 +98,14 @@ floor="$build/bench/read_floor"
 alternate="$build/bench/alternate"
 peer="$repo/bench/caller_tally.awk"
 mkdir -p "$scratch"
+if [ -z "$reports" ]; then
+  reports=$scratch
+  if [ "$(stat -f -c %T /dev/shm 2>/dev/null)" = tmpfs ] && [ -w /dev/shm ]; then
+    reports=/dev/shm/$(basename "$scratch")-reports
+  fi
+fi
+mkdir -p "$reports"
+reports_on=$(stat -f -c %T "$reports" 2>/dev/null || echo unknown)
 
 # The cases, at full size and at --quick size: name, kind, size, distinct
 # The cases, at full size and at --quick size: name, kind, size, distinct
@@ -132,6 +146,7 @@ figure() { awk -v k="$2" -v f="$3" '$1 == k { print $f }' "$1"; }
 # The transfer lines of a report, blanks squeezed, for comparing with awk.
 transfer_lines() { tr -d '\r' <"$1" | grep -E '^ *(Downloads|Uploads):' | tr -s ' '; }
 
+load_before=$(cut -d' ' -f1-3 /proc/loadavg 2>/dev/null || echo unknown)
 results="$scratch/results.txt"
 times="$scratch/times.txt"
 : >"$results"
@@ -148,7 +163,7 @@ for entry in "${cases[@]}"; do
   fi
   bytes=$(stat -L -c %s "$input")
   distinct=$(awk '{ print $4 }' "$input.summary")
-  report="$scratch/$name.report"
+  report="$reports/$name.report"
   args=("$input" "$report")
   [ "$kind" = list ] && args+=(/D)
   echo "== $name: $kind, $bytes bytes, $distinct distinct names," \
@@ -166,7 +181,7 @@ for entry in "${cases[@]}"; do
   commands=(zolven "$zolven ${args[*]}" floor "$floor $input" cat "cat $input"
             wc "wc -l $input")
   if [ -n "$baseline" ]; then
-    commands+=(base "$baseline $input $scratch/$name.base-report ${args[*]:2}")
+    commands+=(base "$baseline $input $reports/$name.base-report ${args[*]:2}")
   fi
   "${pin[@]}" "$alternate" "${measure[@]}" --warmup "$warmup" --runs "$runs" "${commands[@]}" \
     >"$scratch/$name.times"
@@ -196,10 +211,11 @@ for entry in "${cases[@]}"; do
   base_time=-
   if [ -n "$baseline" ]; then
     base_time=$(t base 2)
-    cmp -s "$report" "$scratch/$name.base-report" || base_time="$base_time:DIFFERENT"
+    cmp -s "$report" "$reports/$name.base-report" || base_time="$base_time:DIFFERENT"
   fi
   echo "$name $bytes $distinct $(t zolven 2) $(t floor 2) $(t cat 2) $(t wc 2)" \
-    "$awk_time $rss $agree $(t zolven 3) $(t floor 3) $base_time" >>"$results"
+    "$awk_time $rss $agree $(t zolven 3) $(t floor 3) $base_time" \
+    "$(t zolven 4) $(t floor 4)" >>"$results"
 done
 
 # The web page (/H) against the plain report on the log of a million names,
@@ -227,6 +243,9 @@ echo "== machine: $(nproc) cores, $(lscpu 2>/dev/null | sed -n 's/^Model name: *
 echo "   $(uname -sr); $(awk -W version 2>&1 | head -1)"
 echo "   $runs alternated rounds (awk: $awk_runs) after $warmup warm-up," \
   "$clock, file in the page cache"
+echo "   reports in $reports ($reports_on); load before the runs: $load_before"
+echo "   a figure holds for a quiet machine only: compare ratios of the same"
+echo "   rounds, and instruction counts (valgrind) on a busy one"
 echo
 awk '
   BEGIN { printf "%-13s %-7s %9s %9s %9s\n", "case", "program", "median", "min", "max" }
@@ -237,16 +256,17 @@ awk '
 echo
 awk '
   BEGIN {
-    printf "%-13s %7s %8s %8s %8s %7s %7s %7s %6s %6s %7s %8s %8s %5s\n",
-      "case", "MiB", "names", "zolven s", "floor s", "z/floor", "(min)",
-      "z/cat", "z/wc", "awk/z", "ns/B", "RSS KiB", "budget", "agree"
+    printf "%-13s %7s %8s %8s %15s %8s %15s %7s %7s %7s %6s %6s %7s %8s %8s %5s\n",
+      "case", "MiB", "names", "zolven s", "(min-max)", "floor s", "(min-max)",
+      "z/floor", "(min)", "z/cat", "z/wc", "awk/z", "ns/B", "RSS KiB",
+      "budget", "agree"
   }
   {
     ratio_awk = $8 == "-" ? "-" : sprintf("%.1f", $8 / $4)
     budget = 4096 + 100 * $3 / 1024
-    printf "%-13s %7.1f %8d %8.4f %8.4f %7.2f %7.2f %7.2f %6.2f %6s %7.3f %8d %8d %5s",
-      $1, $2 / 1048576, $3, $4, $5, $4 / $5, $11 / $12, $4 / $6, $4 / $7,
-      ratio_awk, $4 / $2 * 1e9, $9, budget, $10
+    printf "%-13s %7.1f %8d %8.4f %7.4f-%-7.4f %8.4f %7.4f-%-7.4f %7.2f %7.2f %7.2f %6.2f %6s %7.3f %8d %8d %5s",
+      $1, $2 / 1048576, $3, $4, $11, $14, $5, $12, $15, $4 / $5, $11 / $12,
+      $4 / $6, $4 / $7, ratio_awk, $4 / $2 * 1e9, $9, budget, $10
     if ($13 != "-") {
       split($13, base, ":")
       printf "  new/base %.3f%s", $4 / base[1], base[2] == "" ? "" : " REPORTS DIFFER"
@@ -256,6 +276,7 @@ awk '
   }
   END {
     print ""
+    print "(min-max): the fastest and the slowest run of zolven, of the floor;"
     print "z/floor: zolven / floor, of the medians; (min): of the fastest runs;"
     print "z/cat, z/wc: zolven / cat, zolven / wc -l; awk/z: awk / zolven;"
     print "ns/B: zolven per input byte; budget: 4 MiB + 100 bytes a distinct"
@@ -297,4 +318,4 @@ if [ "$parser_bench" = 1 ]; then
   fi
 fi
 echo
-echo "inputs, reports and raw timings are in $scratch"
+echo "inputs and raw timings are in $scratch, reports in $reports"

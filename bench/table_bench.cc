@@ -73,7 +73,7 @@ void tallyStore(benchmark::State& state, uint64_t distinct) {
                             reinterpret_cast<const unsigned char*>(name.data()),
                             name.size());
     }
-    zolven::settleDownloads(*store);
+    zolven::completeCounts(*store);
     benchmark::DoNotOptimize(store->entries.data());
     state.PauseTiming();
     store.reset();

@@ -8,7 +8,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // A caller record is one line of at most 64 bytes, or a fixed block of 64.
-  zolven::fuzzing::fuzzLog(data, size, zolven::LogFormat::Version12,
+  zolven::fuzzing::fuzzLog(data, size, zolven::InputKind::CallerLog,
                            zolven::parseCallerRecord, 64);
   return 0;
 }

@@ -10,7 +10,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // A longer line stops the run instead of being consumed; a transfer
   // summary line is the longest kind.
   zolven::fuzzing::fuzzLog(
-      data, size, zolven::LogFormat::DownloadList, zolven::parseDownloadRecord,
+      data, size, zolven::InputKind::DownloadList, zolven::parseDownloadRecord,
       zolven::download_list_internal::kMaxSummaryLineBytes);
   return 0;
 }

@@ -66,8 +66,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   zolven::fuzzing::fuzzContent(
       zolven::fuzzing::planFrom(data[0], kWindowReads),
       expandRecipe(data + 2, size - 2),
-      downloadList ? zolven::LogFormat::DownloadList
-                   : zolven::LogFormat::Version12,
+      downloadList ? zolven::InputKind::DownloadList
+                   : zolven::InputKind::CallerLog,
       downloadList ? zolven::parseDownloadRecord : zolven::parseCallerRecord,
       downloadList ? zolven::download_list_internal::kMaxSummaryLineBytes : 64,
       zolven::fuzzing::checkedInPlace);

@@ -109,7 +109,7 @@ inline RecordResult checkedParse(unsigned char* record, int64_t available,
   RecordResult result = parserUnderTest().parse(exact.get(), available,
                                                 recordNumber, store, console);
   // The copy goes with this call: the names in it are counted now.
-  if (!settleDownloads(store)) result = {0, RecordStop::OutOfMemory};
+  if (!completeCounts(store)) result = {0, RecordStop::OutOfMemory};
   if (result.stop != RecordStop::None) return result;
   checkHandOff(result, available, record, exact.get(), attemptedBefore, store);
   std::memcpy(record, exact.get(), static_cast<size_t>(result.consumed));
@@ -183,16 +183,17 @@ inline void checkTallies(TallyStore& store, bool downloadList,
   require(store.dates.firstDate[8] == 0 && store.dates.lastDate[8] == 0,
           "date texts keep their terminator");
   if (downloadList) {
-    require(store.logFormat == LogFormat::DownloadList,
-            "a download list keeps its format");
+    require(store.input == InputKind::DownloadList,
+            "a download list stays one");
     require(t.downloadsAttempted == t.downloadsSuccessful,
             "every download-list line is a successful download");
     require(t.uploadsAttempted == 0 && rowSum(store, Direction::Upload) == 0,
             "a download list has no uploads");
     require(store.dates.lastDate[0] == 0, "a download list has no dates");
   } else {
-    require(store.logFormat == LogFormat::Version11 ||
-                store.logFormat == LogFormat::Version12,
+    require(store.input == InputKind::CallerLog &&
+                (store.generation == LogGeneration::Version11 ||
+                 store.generation == LogGeneration::Version12),
             "a caller log is of version 11 or 12");
   }
 
@@ -364,17 +365,17 @@ inline void startFuzzDating(TallyStore& store, size_t contentLength) {
 }
 
 /// The whole run over the content of the input files, read as `plan` says,
-/// in the given log format: `parser` through `checked`.
+/// as input of the given kind: `parser` through `checked`.
 inline void fuzzContent(const ReadPlan& plan, const std::string& content,
-                        LogFormat format, RecordParser parser,
+                        InputKind kind, RecordParser parser,
                         int64_t longestRecord, RecordParser checked) {
   static unsigned char window[kWindowBytes];
   ParserUnderTest& current = parserUnderTest();
   current = {parser, longestRecord, window, window + kWindowBytes};
 
   TallyStore store;
-  store.logFormat = format;
-  clearTallyStore(store);
+  store.input = kind;
+  clearFilesAndProtocols(store);
   startFuzzDating(store, content.size());
   const size_t half = plan.twoFiles ? content.size() / 2 : content.size();
   std::string parts[2] = {content.substr(0, half), content.substr(half)};
@@ -391,7 +392,7 @@ inline void fuzzContent(const ReadPlan& plan, const std::string& content,
             "memory input never fails to read");
     if (outcome.status == ReadStatus::Stopped) {
       require(outcome.stop != RecordStop::None, "a stop has its reason");
-      require(format == LogFormat::DownloadList ||
+      require(kind == InputKind::DownloadList ||
                   outcome.stop == RecordStop::OutOfMemory,
               "only a download list stops at a long line");
       outOfMemory = outcome.stop == RecordStop::OutOfMemory;
@@ -402,7 +403,7 @@ inline void fuzzContent(const ReadPlan& plan, const std::string& content,
             "every byte of the input is read");
   }
 
-  checkTallies(store, format == LogFormat::DownloadList, outOfMemory);
+  checkTallies(store, kind == InputKind::DownloadList, outOfMemory);
   checkMonths(store, stopped);
   sortEntries(store);
   checkOrder(store);
@@ -413,11 +414,11 @@ inline void fuzzContent(const ReadPlan& plan, const std::string& content,
 
 /// The whole run over one fuzz input of the small log fuzzers: its first
 /// byte chooses the reading, the rest is the content of the input files.
-inline void fuzzLog(const uint8_t* data, size_t size, LogFormat format,
+inline void fuzzLog(const uint8_t* data, size_t size, InputKind kind,
                     RecordParser parser, int64_t longestRecord) {
   if (size == 0) return;
   const std::string content(reinterpret_cast<const char*>(data + 1), size - 1);
-  fuzzContent(planFrom(data[0]), content, format, parser, longestRecord,
+  fuzzContent(planFrom(data[0]), content, kind, parser, longestRecord,
               checkedParse);
 }
 

@@ -6,9 +6,12 @@
 
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "intake/caller_log_parser.h"
+#include "intake/download_list_parser.h"
 #include "intake/memory_input.h"
 #include "test_support.h"
 
@@ -206,9 +209,8 @@ TEST_F(ReaderTest, BytesAppendedWhileReadingAreRead) {
   GrowingInput input(lines(20000, 20));
   const std::string shown = read(input);
   EXPECT_EQ(calls.size(), 50000u / 20);
-  // Past the length taken at open the row waits for its 100%. Regression:
-  // it went on past 100 ("80% 150% 200% 250% 100%"), one entry per read of
-  // a log that kept growing.
+  // Past the length taken at open the row waits for its 100%: a log that
+  // keeps growing never shows an entry past 100 ("150%", "200%").
   EXPECT_EQ(shown, std::string(kHeader) + "80% 100%\n");
 }
 
@@ -280,6 +282,68 @@ TEST_F(ReaderTest, ShrinkingFileEnds) {
   const std::string shown = read(input, &outcome);
   EXPECT_EQ(outcome.status, ReadStatus::Read);
   EXPECT_EQ(shown.substr(shown.size() - 5), "100%\n");
+}
+
+// A caller-log transfer line padded to 62 bytes, as version 12.0 writes it.
+std::string callerDownload(const std::string& name) {
+  std::string line = "      (D) " + name + " Completed using Z";
+  line.resize(62, ' ');
+  return line + "\r\n";
+}
+
+std::string listDownload(const std::string& name) { return name + ",Z\r\n"; }
+
+// Two files read into one tally, with more names than the near index takes
+// (so downloads wait to be counted), each file ending in downloads within
+// its last 150 bytes: those are read from a copy of the record, or from the
+// window that the next file then fills again. Every download still counts
+// under its own name, once.
+TEST(ReaderTallies, DownloadsAtTheEndOfEachFileKeepTheirNames) {
+  struct Row {
+    const char* name;
+    RecordParser parser;
+    std::string (*line)(const std::string&);
+  };
+  const Row rows[] = {{"caller log", parseCallerRecord, callerDownload},
+                      {"download list", parseDownloadRecord, listDownload}};
+  forEachRow(rows, [](const Row& row) {
+    TallyStore store;
+    std::vector<unsigned char> window(kWindowBytes);
+    std::map<std::string, int64_t> expected;
+    for (int file = 0; file < 2; ++file) {
+      std::string bytes;
+      for (int i = 0; i < 9000; ++i) {
+        const std::string name =
+            "F" + std::to_string(file) + "-" + std::to_string(i);
+        bytes += row.line(name);
+        ++expected[name];
+      }
+      const std::string tail = "TAIL" + std::to_string(file) + ".ZIP";
+      for (const std::string& name : {tail, std::string("F0-7"), tail}) {
+        bytes += row.line(name);
+        ++expected[name];
+      }
+      MemoryInput input(bytes);
+      ReadOutcome outcome;
+      capturedConsole([&](std::FILE* console) {
+        outcome =
+            readInput(input, "LOG", store, window.data(), console, row.parser);
+      });
+      ASSERT_EQ(outcome.status, ReadStatus::Read);
+    }
+    // Names counted under another name, or under their own more than once.
+    std::vector<std::string> wrong;
+    for (const FileEntry* entry : store.entries) {
+      const auto found = expected.find(entry->name);
+      if (found == expected.end() || found->second != entry->count) {
+        wrong.push_back(escapedBytes(entry->name) + "=" +
+                        std::to_string(entry->count));
+      }
+      if (found != expected.end()) found->second = -1;  // seen
+    }
+    EXPECT_EQ(wrong, std::vector<std::string>{});
+    EXPECT_EQ(entryCount(store), static_cast<int64_t>(expected.size()));
+  });
 }
 
 }  // namespace

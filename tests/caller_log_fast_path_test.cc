@@ -100,7 +100,7 @@ TEST(CallerLogFastPath, AgreesWithThePathForEveryRecord) {
     const bool fixed = random() % 8 == 0;
     const bool dated = random() % 2 == 0;
     for (TallyStore* store : {&inlineStore, &generalStore}) {
-      if (version11) store->logFormat = LogFormat::Version11;
+      if (version11) store->generation = LogGeneration::Version11;
       if (fixed) store->recordLayout = RecordLayout::FixedRecords;
       if (dated) std::memcpy(store->dates.firstDate, "11-11-11", 8);
     }
@@ -121,8 +121,8 @@ TEST(CallerLogFastPath, AgreesWithThePathForEveryRecord) {
     EXPECT_EQ(a.consumed, b.consumed);
     EXPECT_EQ(a.stop, b.stop);
     EXPECT_EQ(inline_, general);
-    EXPECT_TRUE(settleDownloads(inlineStore));
-    EXPECT_TRUE(settleDownloads(generalStore));
+    EXPECT_TRUE(completeCounts(inlineStore));
+    EXPECT_TRUE(completeCounts(generalStore));
     EXPECT_EQ(describeTally(inlineStore), describeTally(generalStore));
     EXPECT_EQ(inlineNotices, generalNotices);
     if (testing::Test::HasFailure()) break;

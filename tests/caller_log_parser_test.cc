@@ -89,7 +89,7 @@ void applySetup(TallyStore& store, const std::string& setup) {
     return setup.find(word) != std::string::npos;
   };
   if (has("fixed")) store.recordLayout = RecordLayout::FixedRecords;
-  if (has("v11")) store.logFormat = LogFormat::Version11;
+  if (has("v11")) store.generation = LogGeneration::Version11;
   if (has("first")) std::memcpy(store.dates.firstDate, "OLDFIRST", 8);
   if (has("last")) std::memcpy(store.dates.lastDate, "OLD-LAST", 8);
 }
@@ -149,7 +149,7 @@ class CallerParserTest : public ::testing::Test {
       result = parseCallerRecord(buffer.get(), available, kRecordNumber, store,
                                  console);
     });
-    EXPECT_TRUE(settleDownloads(store));
+    EXPECT_TRUE(completeCounts(store));
 
     EXPECT_EQ(result.stop, RecordStop::None);
     EXPECT_GE(result.consumed, 1);
@@ -317,7 +317,7 @@ TEST_F(CallerParserTest, LogFormatAndDates) {
        kMidFileAndAtEnd,
        "len 10 dl 0/0 ul 0/0 first[06-0____] last[06-0____] nul@9"},
       // The record kind comes from column 2 alone: zero bytes in columns 0
-      // and 1 once hid a date or time line.
+      // and 1 hide no date or time line.
       {"a zero byte before column 2 is data", "", std::string("0\000:42\n", 6),
        kMidFileAndAtEnd, "len 6 dl 0/0 ul 0/0 v11 nul@5 notices[v11]"},
       {"zero bytes in columns 0 and 1 of a date line", "",
@@ -450,7 +450,8 @@ TEST_F(CallerParserTest, TransferLines) {
        line("(D)", std::string("FOO.ZIP Ab\0orted", 16)), kMidFileAndAtEnd,
        "len 28 dl 1/1 ul 0/0 FOO.ZIP=1 nul@17 nul@27"},
       // The marker counts whatever stands in columns 0 to 5, and column 9
-      // may be any byte: zero bytes there once hid the transfer or its name.
+      // may be any byte: zero bytes there hide neither the transfer nor its
+      // name.
       {"a zero byte before the marker is data", "",
        line("(D)", "FOO.ZIP").replace(3, 1, std::string(1, '\0')),
        kMidFileAndAtEnd, "len 19 dl 1/1 ul 0/0 FOO.ZIP\\r=1 nul@18"},
@@ -545,7 +546,7 @@ std::string parseAll(TallyStore& store, const std::string& log,
       at += result.consumed;
     }
   });
-  EXPECT_TRUE(settleDownloads(store));
+  EXPECT_TRUE(completeCounts(store));
   if (notices) *notices = shown;
   return lengths;
 }

@@ -65,6 +65,18 @@ std::vector<Row> recordRows() {
       {"100 bytes without comma or LF", n(100), 0, tooLong},
       {"comma then LF, next line too long", "A.ZIP,\n" + n(56) + "\n", 0,
        tooLong},
+      // Lines whose line feed lies in their first 32 bytes are measured in
+      // masks of those: the searches that end there, or reach past them.
+      {"line feed as the 32nd byte", n(31) + "\n", 32,
+       "dl 1/1 ul 0/0 " + n(31) + "=1"},
+      {"line feed as the 33rd byte", n(32) + "\n", 33,
+       "dl 1/1 ul 0/0 " + n(32) + "=1"},
+      {"comma then LF, the next LF the 33rd byte", "A.ZIP,\n" + n(25) + "\n",
+       33, "dl 1/1 ul 0/0 A.ZIP=1"},
+      {"comma then LF, the next LF past 32 bytes", "A.ZIP,\n" + n(40) + "\n",
+       48, "dl 1/1 ul 0/0 A.ZIP=1"},
+      {"comma then LF, the next LF in 32 bytes", "A.ZIP,\n" + n(20) + "\n", 28,
+       "dl 1/1 ul 0/0 A.ZIP=1"},
       {"zero byte ends the name", std::string("A\0B,Z\n", 6), 6,
        "dl 1/1 ul 0/0 Z:1 A=1"},
       {"zero byte, no comma", std::string("A\0B\n", 4), 4, "dl 1/1 ul 0/0 A=1"},
@@ -81,9 +93,9 @@ std::string summaryLine(const char* flag, size_t bytes) {
 }
 
 // Transfer summary lines ("(D)," or "(U)," first) and lines that only look
-// like them. Until these were read as such, each counted a download of a
-// file named "(D)" or "(U)" with the caller's initial as its protocol, and
-// the first one over 63 bytes ended the run.
+// like them. A summary line counts the download of its fifth field, never
+// one of a file named "(D)" or "(U)" with the caller's initial as its
+// protocol, and may be longer than 63 bytes.
 std::vector<Row> summaryRows() {
   const std::string tooLong = kNothing;
   const std::string download =
@@ -158,7 +170,7 @@ RecordResult parseExact(const std::string& bytes, TallyStore& store,
   std::memcpy(buffer.get(), bytes.data(), bytes.size());
   const RecordResult result = parseDownloadRecord(
       buffer.get(), static_cast<int64_t>(bytes.size()), 0, store, stderr);
-  EXPECT_TRUE(settleDownloads(store));
+  EXPECT_TRUE(completeCounts(store));
   if (after) after->assign(reinterpret_cast<char*>(buffer.get()), bytes.size());
   return result;
 }
@@ -202,7 +214,7 @@ TEST(DownloadRecord, LeavesTheOtherTalliesAlone) {
   store.protocols[1][0] = 4;
   std::memcpy(store.dates.firstDate, "10-01-87", 8);
   std::memcpy(store.dates.lastDate, "10-15-87", 8);
-  store.logFormat = LogFormat::DownloadList;
+  store.input = InputKind::DownloadList;
   store.recordLayout = RecordLayout::FixedRecords;
   parseExact("A.ZIP,Z\r\n" + kTail, store);
   EXPECT_EQ(describeTally(store),
@@ -210,7 +222,7 @@ TEST(DownloadRecord, LeavesTheOtherTalliesAlone) {
             "fixed list");
   EXPECT_STREQ(reinterpret_cast<char*>(store.dates.firstDate), "10-01-87");
   EXPECT_STREQ(reinterpret_cast<char*>(store.dates.lastDate), "10-15-87");
-  EXPECT_EQ(store.logFormat, LogFormat::DownloadList);
+  EXPECT_EQ(store.input, InputKind::DownloadList);
   EXPECT_EQ(store.recordLayout, RecordLayout::FixedRecords);
 }
 

@@ -55,9 +55,10 @@ std::string edge(int n) { return std::string(static_cast<size_t>(n), '\xCD'); }
 
 // The tallies of the reference report: 10/8 downloads, 2/2 uploads, X=5 Z=3
 // down, Z=2 up, four files.
-TallyStore referenceTallies(LogFormat format) {
+TallyStore referenceTallies(
+    InputKind input, LogGeneration generation = LogGeneration::Version12) {
   TallyStore store;
-  setUpWorkedExample(store, format);
+  setUpWorkedExample(store, input, generation);
   return store;
 }
 
@@ -137,9 +138,11 @@ TEST(GraphicReport, ReferenceReportCallerLog) {
   };
   const std::string expected =
       crLfLines(concat(bannerLines(), stats, fileListLines()));
-  EXPECT_EQ(render(referenceTallies(LogFormat::Version12)), expected);
+  EXPECT_EQ(render(referenceTallies(InputKind::CallerLog)), expected);
   // Version 11 logs get the same block.
-  EXPECT_EQ(render(referenceTallies(LogFormat::Version11)), expected);
+  EXPECT_EQ(
+      render(referenceTallies(InputKind::CallerLog, LogGeneration::Version11)),
+      expected);
 }
 
 TEST(GraphicReport, ReferenceReportDownloadList) {
@@ -150,7 +153,7 @@ TEST(GraphicReport, ReferenceReportDownloadList) {
       "",
       "   " + kBoldYellowOnBlue + "Total unique files downloaded: 4" + kReset,
   };
-  EXPECT_EQ(render(referenceTallies(LogFormat::DownloadList)),
+  EXPECT_EQ(render(referenceTallies(InputKind::DownloadList)),
             crLfLines(concat(bannerLines(), stats, fileListLines())));
 }
 
@@ -196,7 +199,7 @@ TEST(GraphicReport, BannerPiecesHaveTheirLengths) {
 // Without a successful upload nothing resets the reverse video of the
 // count line: it runs through the file list to the closing reset.
 TEST(GraphicReport, NoUploadsLeavesReverseVideoToTheClosingReset) {
-  TallyStore store = referenceTallies(LogFormat::Version12);
+  TallyStore store = referenceTallies(InputKind::CallerLog);
   store.transfers.uploadsAttempted = 3;
   store.transfers.uploadsSuccessful = 0;
   store.protocols[1]['Z' - 'A'] = 0;
@@ -223,36 +226,36 @@ TEST(GraphicReport, NoUploadsLeavesReverseVideoToTheClosingReset) {
 TEST(GraphicReport, NoListedFileGoesStraightToTheClosing) {
   struct Case {
     const char* name;
-    LogFormat format;
+    InputKind input;
     std::vector<CountedFile> files;
     int16_t minimumCount;
     std::string blockEnd;
   };
   const std::vector<Case> cases = {
       {"empty list, caller log",
-       LogFormat::Version12,
+       InputKind::CallerLog,
        {},
        1,
        "downloaded: 0No files uploaded!\r\n"},
       {"empty list, download list",
-       LogFormat::DownloadList,
+       InputKind::DownloadList,
        {},
        1,
        "downloaded: 0" + kReset},
       {"minimum above the largest count",
-       LogFormat::DownloadList,
+       InputKind::DownloadList,
        {{"A.ZIP", 3}, {"B.ZIP", 1}},
        4,
        "downloaded: 2" + kReset},
       {"minimum 0, nothing to list",
-       LogFormat::DownloadList,
+       InputKind::DownloadList,
        {},
        0,
        "downloaded: 0" + kReset},
   };
   forEachRow(cases, [&](const Case& c) {
     TallyStore store;
-    store.logFormat = c.format;
+    store.input = c.input;
     addCountedFiles(store, c.files);
     const std::string out = render(store, c.minimumCount);
     const std::string ending = c.blockEnd + kReset + "\r\n";
@@ -315,7 +318,7 @@ TEST(GraphicReport, FileListGroupsAndRows) {
   };
   forEachRow(cases, [&](const Case& c) {
     TallyStore store;
-    store.logFormat = LogFormat::DownloadList;
+    store.input = InputKind::DownloadList;
     addCountedFiles(store, c.files);
     const std::string out = render(store, c.minimumCount);
     const std::string blockEnd =

@@ -65,7 +65,7 @@ const char kExampleFileRows[] =
     "</table>";
 
 TEST_F(HtmlReportTest, ReferencePageOfACallerLog) {
-  setUpWorkedExample(store_, LogFormat::Version12);
+  setUpWorkedExample(store_, InputKind::CallerLog);
   EXPECT_EQ(
       statistics(),
       "<section class=\"figures\" aria-labelledby=\"statistics\">\n"
@@ -112,7 +112,7 @@ TEST_F(HtmlReportTest, ReferencePageOfACallerLog) {
 // A download list knows no dates, outcomes or uploads: its total, the
 // download protocols and the files.
 TEST_F(HtmlReportTest, ReferencePageOfADownloadList) {
-  setUpWorkedExample(store_, LogFormat::DownloadList);
+  setUpWorkedExample(store_, InputKind::DownloadList);
   EXPECT_EQ(statistics(),
             "<section class=\"figures\" aria-labelledby=\"statistics\">\n"
             "<h2 id=\"statistics\">Statistics</h2>\n"
@@ -151,7 +151,7 @@ TEST_F(HtmlReportTest, NothingTalliedStillGivesEveryFigure) {
 // The page stands alone: nothing is fetched or run, its policy says so,
 // and its line ends are bare line feeds.
 TEST_F(HtmlReportTest, PageIsSelfContained) {
-  setUpWorkedExample(store_, LogFormat::Version12);
+  setUpWorkedExample(store_, InputKind::CallerLog);
   const std::string all = page();
   EXPECT_EQ(all.rfind("<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n"
                       "<meta charset=\"utf-8\">\n",
@@ -270,7 +270,7 @@ TEST_F(HtmlReportTest, PeriodWhenGiven) {
     EXPECT_EQ(all.substr(after, std::string(c.expected).size()), c.expected);
   });
   store_ = TallyStore();
-  store_.logFormat = LogFormat::DownloadList;
+  store_.input = InputKind::DownloadList;
   store_.period.to = end;
   EXPECT_NE(statistics().find("<h2 id=\"statistics\">Statistics</h2>\n<p>"
                               "Period: up to <span class=\"date\">2000-02-29"
@@ -299,7 +299,7 @@ TEST_F(HtmlReportTest, MonthsWhenKnown) {
   EXPECT_LT(all.find("id=\"protocols\""), all.find("id=\"months\""));
   EXPECT_LT(all.find("id=\"months\""), all.find("id=\"files\""));
 
-  store_.logFormat = LogFormat::DownloadList;
+  store_.input = InputKind::DownloadList;
   store_.months = {{1993, 9, {3, 3, 0, 0}}, {1993, 12, {4, 4, 0, 0}}};
   EXPECT_EQ(part("<thead><tr><th scope=\"col\">Month</th>", "</tbody>"),
             "<thead><tr><th scope=\"col\">Month</th><th "

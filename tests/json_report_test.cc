@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "report/json_text.h"
 #include "test_support.h"
 
 namespace zolven {
@@ -43,7 +44,7 @@ const char kExampleFiles[] =
     "}\n";
 
 TEST_F(JsonReportTest, ReferenceReportOfACallerLog) {
-  setUpWorkedExample(store_, LogFormat::Version12);
+  setUpWorkedExample(store_, InputKind::CallerLog);
   EXPECT_EQ(report(),
             std::string("{\n"
                         "  \"input\": \"caller log\",\n"
@@ -63,7 +64,7 @@ TEST_F(JsonReportTest, ReferenceReportOfACallerLog) {
 // A download list knows no dates and no uploads; its total is the count
 // of its lines.
 TEST_F(JsonReportTest, ReferenceReportOfADownloadList) {
-  setUpWorkedExample(store_, LogFormat::DownloadList);
+  setUpWorkedExample(store_, InputKind::DownloadList);
   EXPECT_EQ(report(), std::string("{\n"
                                   "  \"input\": \"download list\",\n"
                                   "  \"dates\": null,\n"
@@ -136,9 +137,8 @@ TEST_F(JsonReportTest, PeriodGivesItsEndsAndTheUndatedTransfers) {
        R"(  "period": {"from": "0001-01-01", "to": "9999-12-31", )"
        R"("undated": 18446744073709551615},)"},
   };
-  for (const LogFormat format :
-       {LogFormat::Version12, LogFormat::DownloadList}) {
-    store_.logFormat = format;
+  for (const InputKind kind : {InputKind::CallerLog, InputKind::DownloadList}) {
+    store_.input = kind;
     for (const Case& c : cases) {
       SCOPED_TRACE(c.expected);
       store_.period = c.period;
@@ -165,7 +165,7 @@ TEST_F(JsonReportTest, MonthsOneALineBeforeTheFiles) {
                   "\n  ],\n  \"files\": []\n}\n"),
       std::string::npos)
       << caller;
-  store_.logFormat = LogFormat::DownloadList;
+  store_.input = InputKind::DownloadList;
   store_.months = {{2079, 1, {7, 7, 0, 0}}};
   EXPECT_NE(
       report().find("  \"months\": [\n"
@@ -200,7 +200,7 @@ TEST_F(JsonReportTest, ProtocolsInLetterOrderWithFullCounts) {
 // The list stops where the plain report's does: at the first file below
 // the minimum count; a minimum of 0 or less lists files counted 0 too.
 TEST_F(JsonReportTest, MinimumCountCutsTheFileList) {
-  setUpWorkedExample(store_, LogFormat::Version12);
+  setUpWorkedExample(store_, InputKind::CallerLog);
   addCountedFiles(store_, {{"ZERO.ZIP", 0}});
   struct Case {
     int16_t minimumCount;
@@ -262,6 +262,38 @@ TEST(JsonString, CodePage437BytesBecomeUtf8AndControlsEscapes) {
                      c.bytes.size());
     EXPECT_EQ(out, std::string("x") + c.expected);
   }
+}
+
+// Names of every length, among many files, come through whole in the file
+// list: each of a run of bytes that grow sixfold as escapes, or two- and
+// three-byte characters, wherever the document's buffer stands.
+TEST_F(JsonReportTest, NamesOfAnyLengthAmongManyFiles) {
+  struct Piece {
+    char byte;
+    const char* text;
+  };
+  const Piece pieces[] = {
+      {'\x01', "\\u0001"}, {'"', "\\\""}, {'\xcd', "\xE2\x95\x90"}, {'A', "A"}};
+  std::vector<CountedFile> files;
+  std::string expected;
+  int count = 10000;
+  for (const size_t length : {0, 1, 511, 512, 513, 700, 5000, 20000}) {
+    for (const Piece& piece : pieces) {
+      // Counts fall, so the list keeps this order.
+      files.push_back(
+          {std::string(length, piece.byte) + std::to_string(count), count});
+      std::string text;
+      for (size_t i = 0; i < length; ++i) text += piece.text;
+      expected += "    {\"name\": \"" + text + std::to_string(count) +
+                  "\", \"count\": " + std::to_string(count) + "},\n";
+      --count;
+    }
+  }
+  expected.resize(expected.size() - 2);  // the last file has no comma
+  addCountedFiles(store_, files);
+  const std::string all = report();
+  EXPECT_EQ(all.substr(all.find("  \"files\": [\n") + 13),
+            expected + "\n  ]\n}\n");
 }
 
 // Every byte of the upper half is a character of its own: two or three

@@ -128,10 +128,10 @@ struct DatedRead {
   const char* expected;
 };
 
-void readDated(const DatedRead& row, LogFormat format, RecordParser parser) {
+void readDated(const DatedRead& row, InputKind kind, RecordParser parser) {
   TallyStore store;
-  store.logFormat = format;
-  clearTallyStore(store);
+  store.input = kind;
+  clearFilesAndProtocols(store);
   startDating(store, row.period, row.monthHistory);
   unsigned char window[kWindowBytes];
   for (const std::string& file : row.files) {
@@ -225,7 +225,7 @@ TEST(DatedCallerLog, WhichTransfersAPeriodCountsAndTheirMonths) {
       if (padded) {
         for (std::string& file : read.files) file += pad;
       }
-      readDated(read, LogFormat::Version12, parseCallerRecord);
+      readDated(read, InputKind::CallerLog, parseCallerRecord);
     });
   }
 }
@@ -265,7 +265,7 @@ TEST(DatedDownloadList, SummaryLinesByTheirThirdFieldAndListLinesUndated) {
     forEachRow(rows, [&](const DatedRead& row) {
       DatedRead read = row;
       read.files = {*bytes};
-      readDated(read, LogFormat::DownloadList, parseDownloadRecord);
+      readDated(read, InputKind::DownloadList, parseDownloadRecord);
     });
   }
 }

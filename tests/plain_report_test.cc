@@ -36,7 +36,7 @@ class PlainReportTest : public ::testing::Test {
   }
 
   // The tallies of the reference report.
-  void setUpExample() { setUpWorkedExample(store_, LogFormat::Version12); }
+  void setUpExample() { setUpWorkedExample(store_, InputKind::CallerLog); }
 
   std::string report(int16_t minimumCount = 1) const {
     return capturedReport([&](ReportStream& stream) {
@@ -47,7 +47,7 @@ class PlainReportTest : public ::testing::Test {
   // What follows the unique-file count of a download-list report: the file
   // list and the closing.
   std::string fileList(int16_t minimumCount) {
-    store_.logFormat = LogFormat::DownloadList;
+    store_.input = InputKind::DownloadList;
     const std::string all = report(minimumCount);
     const std::string marker = "   Total unique files downloaded: " +
                                std::to_string(entryCount(store_));
@@ -107,7 +107,7 @@ TEST_F(PlainReportTest, ReferenceReportOfACallerLog) {
 
 TEST_F(PlainReportTest, ReferenceReportOfADownloadList) {
   setUpExample();
-  store_.logFormat = LogFormat::DownloadList;
+  store_.input = InputKind::DownloadList;
   EXPECT_EQ(report(), bannerLines() +
                           "   Total # of Downloads:  8\r\n"
                           "\r\n"
@@ -119,7 +119,7 @@ TEST_F(PlainReportTest, ReferenceReportOfADownloadList) {
 
 TEST_F(PlainReportTest, Version11UsesTheCallerLogBlock) {
   setUpExample();
-  store_.logFormat = LogFormat::Version11;
+  store_.generation = LogGeneration::Version11;
   EXPECT_NE(report().find("Statistics from 10-01-87 to 10-15-87"),
             std::string::npos);
 }

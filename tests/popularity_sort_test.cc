@@ -31,7 +31,7 @@ void expectPopularityOrder(TallyStore& store, size_t names) {
                                        store.entries.end());
   std::vector<const FileEntry*> stored;
   for (size_t slot = 0; slot < store.files.size(); ++slot) {
-    stored.push_back(&entryAt(store, slot));
+    stored.push_back(&store.files.stored(slot));
   }
   std::sort(listed.begin(), listed.end());
   std::sort(stored.begin(), stored.end());

@@ -55,25 +55,6 @@ std::string referenceLog() {
                   "/plain-reference-report/CALLER");
 }
 
-// A directory of its own for files the test makes itself.
-class TempDir {
- public:
-  TempDir() {
-    const char* base = std::getenv("TMPDIR");
-    std::string pattern =
-        std::string(base && *base ? base : "/tmp") + "/zolven-robust-XXXXXX";
-    if (::mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "mkdtemp";
-    path_ = pattern;
-  }
-  ~TempDir() { fs::remove_all(path_); }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  std::string file(const std::string& name) const { return path_ + "/" + name; }
-
- private:
-  std::string path_;
-};
-
 std::string repeatLine(const std::string& line, size_t times) {
   std::string bytes;
   for (size_t i = 0; i < times; ++i) bytes += line;
@@ -237,9 +218,9 @@ void tallyReferenceLog(TallyStore& store) {
 // Every failed write, wherever it falls, is reported by the close: on the
 // first byte, in the middle (a small buffer drains often), in the one write
 // of the final flush (the report fits the window), and at the close itself.
-// After the failure nothing more is written. Regression: a stream that fails
-// its first write but only sets its error flag (glibc's cookie streams answer
-// fwrite and fflush as if all went well) was taken as written.
+// After the failure nothing more is written. A stream that fails its first
+// write but only sets its error flag (glibc's cookie streams answer fwrite
+// and fflush as if all went well) counts as failed too.
 TEST(ReportStreamFailure, EveryWriterReportsAFailedWriteAnywhere) {
   TallyStore store;
   tallyReferenceLog(store);
@@ -306,8 +287,8 @@ TEST(Binary, FullStandardOutputFailsTheRun) {
 // A disk that fills up in the middle of a report: the file size limit lets
 // the first 300 bytes through and fails the rest of the write. The graphic
 // report is written first, so with /G it is the one that fails. Both old
-// reports stay as they were and no temporary file is left. Regression: the
-// report was written in place, and a failed run left a 300-byte fragment.
+// reports stay as they were and no temporary file is left: no 300-byte
+// fragment in the report's place.
 TEST(Binary, ReportFileFullInTheMiddleFailsTheRun) {
   if (std::getenv("ZOLVEN_LAUNCHER")) GTEST_SKIP() << "runs under a launcher";
   if (std::system("prlimit --version >/dev/null 2>&1") != 0) {
@@ -318,8 +299,8 @@ TEST(Binary, ReportFileFullInTheMiddleFailsTheRun) {
     const char* failing;
     bool ignoredByCaller;  // SIGXFSZ ignored by whoever started the run
   };
-  // With SIGXFSZ at its default action the limit once killed the run in
-  // the middle of its write and left the temporary file behind.
+  // SIGXFSZ at its default action as well as ignored: the limit must not
+  // kill the run in the middle of its write and leave the temporary file.
   for (const Case& c :
        {Case{false, "REPORT", true}, Case{true, "REPORTG", true},
         Case{false, "REPORT", false}, Case{true, "REPORTG", false}}) {
@@ -361,8 +342,7 @@ std::map<std::string, std::string> filesOf(const std::string& directory) {
 // temporary files go, both old reports stay, and the run ends by the signal.
 // The run is held there by standard error: a pipe left with room for exactly
 // the messages before the elapsed-time line, which then waits for a reader.
-// Regression: the reports were written in place, and a signal left a
-// half-written report.
+// Neither report is ever left half written in its place.
 TEST(Binary, SignalWhileReportsAreWrittenLeavesTheOldReports) {
   if (std::getenv("ZOLVEN_LAUNCHER")) GTEST_SKIP() << "runs under a launcher";
   // 2,000 names: a plain report of more than one window.

@@ -15,6 +15,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "test_support.h"
+
 namespace zolven::testing_support {
 namespace fs = std::filesystem;
 
@@ -25,16 +27,6 @@ std::vector<std::string> splitWords(const char* text) {
   std::istringstream in(text);
   for (std::string word; in >> word;) words.push_back(word);
   return words;
-}
-
-std::string makeTempDir() {
-  const char* base = std::getenv("TMPDIR");
-  std::string pattern =
-      std::string(base && *base ? base : "/tmp") + "/zolven-test-XXXXXX";
-  if (::mkdtemp(pattern.data()) == nullptr) {
-    throw std::runtime_error("mkdtemp failed");
-  }
-  return pattern;
 }
 
 void collectFiles(const fs::path& root,
@@ -85,7 +77,8 @@ std::string normalizeElapsed(const std::string& err) {
 }
 
 RunResult runBinary(const RunSetup& setup) {
-  const std::string root = makeTempDir();
+  const TempDir scratch;
+  const std::string& root = scratch.path();
   const std::string work = root + "/work";
   fs::create_directories(work);
   for (const auto& [name, bytes] : setup.files)
@@ -152,7 +145,6 @@ RunResult runBinary(const RunSetup& setup) {
   result.out = readFile(outPath);
   result.err = readFile(errPath);
   collectFiles(work, result.files);
-  fs::remove_all(root);
   return result;
 }
 

@@ -24,17 +24,14 @@ std::string refusal(const std::string& name) {
 }
 
 TEST(RunControl, GraphicFileThatIsTheReportIsRefused) {
-  // Regression: with REPORTG a link to REPORT the graphic report went into
-  // REPORT, the plain report was written over it, and the run exited 0.
+  // REPORTG a link to REPORT: the graphic report may not go into REPORT,
+  // only for the plain report to be written over it in a run that exits 0.
   for (const bool symbolic : {true, false}) {
     SCOPED_TRACE(symbolic ? "symbolic link" : "hard link");
-    const std::filesystem::path dir =
-        std::filesystem::temp_directory_path() /
-        ("zolven-run-test-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
+    const TempDir scratch;
+    const std::filesystem::path dir = scratch.path();
     writeFile((dir / "LOG").string(), "10-01-87 a day\r\n");
     writeFile((dir / "REPORT").string(), "old report\r\n");
-    std::filesystem::remove(dir / "REPORTG");
     if (symbolic) {
       std::filesystem::create_symlink("REPORT", dir / "REPORTG");
     } else {
@@ -43,13 +40,12 @@ TEST(RunControl, GraphicFileThatIsTheReportIsRefused) {
     RunSetup setup;
     setup.arguments = {(dir / "LOG").string(), (dir / "REPORT").string(), "/G"};
     const RunResult result = runBinary(setup);
-    // Refused before the log is read, and the report is left as it was.
-    // Regression: refused only after reading, with REPORT already emptied.
+    // Refused before the log is read, and the report is left as it was,
+    // not emptied.
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.err, refusal((dir / "REPORTG").string()));
     EXPECT_EQ(readFile((dir / "LOG").string()), "10-01-87 a day\r\n");
     EXPECT_EQ(readFile((dir / "REPORT").string()), "old report\r\n");
-    std::filesystem::remove_all(dir);
   }
 }
 
@@ -80,10 +76,8 @@ TEST(RunControl, ReplacedReportKeepsItsModeAndLinks) {
   const mode_t mask = ::umask(022);
   ::umask(mask);
   forEachRow(cases, [&](const Case& c) {
-    const fs::path dir = fs::temp_directory_path() /
-                         ("zolven-mode-test-" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    const TempDir scratch;
+    const fs::path dir = scratch.path();
     writeFile((dir / "LOG").string(), "10-01-87 (18:02) DAVE MILLER\r\n");
     const std::string setUp = "cd '" + dir.string() + "' && umask 022 && " +
                               (*c.setUp != '\0' ? c.setUp : "true");
@@ -109,7 +103,6 @@ TEST(RunControl, ReplacedReportKeepsItsModeAndLinks) {
       entries += item.is_regular_file() && !item.is_symlink();
     }
     EXPECT_EQ(entries, *c.kept != '\0' ? 3u : 2u);
-    fs::remove_all(dir);
   });
 }
 
@@ -117,10 +110,8 @@ TEST(RunControl, ReplacedReportKeepsItsModeAndLinks) {
 // replaced behind the user's back (as the directory would allow).
 TEST(RunControl, ReadOnlyReportIsRefused) {
   if (::geteuid() == 0) GTEST_SKIP() << "root may write any file";
-  const std::filesystem::path dir =
-      std::filesystem::temp_directory_path() /
-      ("zolven-read-only-test-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
+  const TempDir scratch;
+  const std::filesystem::path dir = scratch.path();
   writeFile((dir / "LOG").string(), "10-01-87 (18:02) DAVE MILLER\r\n");
   writeFile((dir / "REPORT").string(), "old\n");
   ::chmod((dir / "REPORT").c_str(), 0444);
@@ -133,7 +124,6 @@ TEST(RunControl, ReadOnlyReportIsRefused) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir),
                           std::filesystem::directory_iterator()),
             2);
-  std::filesystem::remove_all(dir);
 }
 
 // A caller log of `calls` calls in 64-byte lines, each call a date line and

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -33,7 +35,7 @@ std::string order(const TallyStore& store) {
 
 TEST(TallyStore, OneEntryPerExactName) {
   TallyStore store;
-  clearTallyStore(store);
+  clearFilesAndProtocols(store);
   FileEntry* first = add(store, "FOO.ZIP");
   add(store, "FOX.ZIP");  // shares its first two bytes with FOO.ZIP
   add(store, "foo.zip");  // case matters
@@ -43,10 +45,10 @@ TEST(TallyStore, OneEntryPerExactName) {
 }
 
 // Downloads counted through countDownload, the table small and then too
-// big for the cache: after settleDownloads every count is there, in the
+// big for the cache: after completeCounts every count is there, in the
 // order of first appearance, and the names were copied before the bytes
 // they came from changed.
-TEST(TallyStore, CountedDownloadsAreSettledInTheirOrder) {
+TEST(TallyStore, CountedDownloadsAreCompleteInTheirOrder) {
   TallyStore store;
   constexpr int kNames = 60000;
   // Name i is counted 1 + i % 3 times, in three rounds over the names.
@@ -65,7 +67,7 @@ TEST(TallyStore, CountedDownloadsAreSettledInTheirOrder) {
         store, reinterpret_cast<const unsigned char*>(buffer.data() + offset),
         length));
   }
-  ASSERT_TRUE(settleDownloads(store));
+  ASSERT_TRUE(completeCounts(store));
   buffer.assign(buffer.size(), 'x');
   ASSERT_EQ(entryCount(store), kNames);
   int wrong = 0;
@@ -81,15 +83,49 @@ TEST(TallyStore, CountedDownloadsAreSettledInTheirOrder) {
   const std::string name = "LATE.ZIP";
   ASSERT_TRUE(countDownload(
       store, reinterpret_cast<const unsigned char*>(name.data()), name.size()));
-  clearTallyStore(store);
-  ASSERT_TRUE(settleDownloads(store));
+  clearFilesAndProtocols(store);
+  ASSERT_TRUE(completeCounts(store));
   EXPECT_EQ(entryCount(store), 0);
+}
+
+// countDownload copies what it keeps of a name: one buffer, written anew
+// for every download, still gives each name its own count, in a table small
+// and then large, for names up to the longest a transfer summary has.
+TEST(TallyStore, CountedNamesMayChangeRightAfterTheCall) {
+  TallyStore store;
+  constexpr int kNames = 20000;
+  const auto nameOf = [](int i) {
+    // Lengths 1 to 147 in turn, the longest past what a download keeps in
+    // the table while it waits; names cut short are shared by several
+    // numbers.
+    std::string name = std::to_string(i) + "-";
+    name.resize(static_cast<size_t>(1 + i % 147), 'L');
+    return name;
+  };
+  std::map<std::string, int64_t> wanted;
+  unsigned char buffer[160];
+  for (int round = 0; round < 2; ++round) {
+    for (int i = 0; i < kNames; ++i) {
+      const std::string name = nameOf(i);
+      std::memcpy(buffer, name.data(), name.size());
+      ASSERT_TRUE(countDownload(store, buffer, name.size()));
+      ++wanted[name];
+      std::memset(buffer, 'x', sizeof buffer);
+    }
+  }
+  ASSERT_TRUE(completeCounts(store));
+  std::map<std::string, int64_t> counted;
+  for (const FileEntry* entry : store.entries) {
+    counted[entry->name] += entry->count;
+  }
+  EXPECT_EQ(counted.size(), store.entries.size());  // each name once
+  EXPECT_TRUE(counted == wanted);
 }
 
 // Names that a small table keeps whole in its index (1 to 12 bytes) and
 // names it keeps by their hash (none, or longer), next to each other: each
 // counted through countDownload only under its own name, every count in
-// its entry after settleDownloads and not before, with or without other
+// its entry after completeCounts and not before, with or without other
 // downloads in between.
 TEST(TallyStore, ShortAndLongNamesCountApartInASmallTable) {
   const std::vector<std::string> names = {
@@ -126,9 +162,9 @@ TEST(TallyStore, ShortAndLongNamesCountApartInASmallTable) {
         reinterpret_cast<const unsigned char*>(downloads.data() + offset),
         length));
   }
-  ASSERT_TRUE(settleNames(store));
+  ASSERT_TRUE(countWaitingDownloads(store));
   ASSERT_EQ(entryCount(store), static_cast<int64_t>(names.size()));
-  ASSERT_TRUE(settleDownloads(store));
+  ASSERT_TRUE(completeCounts(store));
   downloads.assign(downloads.size(), 'x');
   for (size_t i = 0; i < names.size(); ++i) {
     EXPECT_EQ(store.entries[i]->name, names[i]);
@@ -136,8 +172,8 @@ TEST(TallyStore, ShortAndLongNamesCountApartInASmallTable) {
         << "name " << i;
     EXPECT_EQ(add(store, names[i], 0), store.entries[i]) << "name " << i;
   }
-  // Settled twice, nothing is counted twice.
-  ASSERT_TRUE(settleDownloads(store));
+  // Completed twice, nothing is counted twice.
+  ASSERT_TRUE(completeCounts(store));
   EXPECT_EQ(store.entries[1]->count, static_cast<int64_t>(names.size() - 1));
 }
 
@@ -176,14 +212,14 @@ TEST(TallyStore, MillionNamesKeepFirstAppearanceOrder) {
 // entries share a byte.
 TEST(TallyStore, EntriesStayWhereTheyWereMadeAcrossChunks) {
   TallyStore store;
-  const size_t names = 3 * FileStorage::kChunk + 5;
+  const size_t names = 3 * EntryStorage::kChunkEntries + 5;
   std::vector<const FileEntry*> made;
   for (size_t i = 0; i < names; ++i) {
     made.push_back(add(store, "F" + std::to_string(i)));
   }
   int wrong = 0;
   for (size_t slot = 0; slot < names; ++slot) {
-    const FileEntry& entry = entryAt(store, slot);
+    const FileEntry& entry = store.files.stored(slot);
     if (&entry != made[slot] || entry.name != "F" + std::to_string(slot)) {
       ++wrong;
     }
@@ -249,12 +285,12 @@ TEST(TallyStore, ClearEmptiesFilesAndProtocolsOnly) {
   add(store, "X");
   countProtocol(store, Direction::Download, 'X');
   store.transfers.downloadsAttempted = 4;
-  store.logFormat = LogFormat::DownloadList;
-  clearTallyStore(store);
+  store.input = InputKind::DownloadList;
+  clearFilesAndProtocols(store);
   EXPECT_EQ(entryCount(store), 0);
   EXPECT_EQ(store.protocols[0]['X' - 'A'], 0u);
   EXPECT_EQ(store.transfers.downloadsAttempted, 4u);
-  EXPECT_EQ(store.logFormat, LogFormat::DownloadList);
+  EXPECT_EQ(store.input, InputKind::DownloadList);
   add(store, "X");
   EXPECT_EQ(entryCount(store), 1);
 }

@@ -1,9 +1,13 @@
 // The shared test helpers: the tally summary and the captures.
 #include "test_support.h"
 
+#include <stdlib.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <stdexcept>
 #include <vector>
 
 #include "tally/popularity_sort.h"
@@ -80,8 +84,8 @@ std::string describeTally(const TallyStore& store) {
   if (!first.empty()) text += " first[" + first + "]";
   if (!last.empty()) text += " last[" + last + "]";
   if (store.recordLayout == RecordLayout::FixedRecords) text += " fixed";
-  if (store.logFormat == LogFormat::Version11) text += " v11";
-  if (store.logFormat == LogFormat::DownloadList) text += " list";
+  if (store.generation == LogGeneration::Version11) text += " v11";
+  if (store.input == InputKind::DownloadList) text += " list";
   return text;
 }
 
@@ -123,8 +127,10 @@ void setDateTexts(TallyStore& store, const char* first, const char* last) {
               std::min<size_t>(8, std::strlen(last)));
 }
 
-void setUpWorkedExample(TallyStore& store, LogFormat format) {
-  store.logFormat = format;
+void setUpWorkedExample(TallyStore& store, InputKind input,
+                        LogGeneration generation) {
+  store.input = input;
+  store.generation = generation;
   setDateTexts(store, "10-01-87", "10-15-87");
   store.transfers = {10, 8, 2, 2};
   store.protocols[0]['X' - 'A'] = 5;
@@ -133,6 +139,21 @@ void setUpWorkedExample(TallyStore& store, LogFormat format) {
   addCountedFiles(
       store,
       {{"TEXT.TXT", 1}, {"UTIL.ARC", 2}, {"NEWS.TXT", 1}, {"GAMES.ZIP", 4}});
+}
+
+TempDir::TempDir() {
+  const char* base = std::getenv("TMPDIR");
+  std::string pattern =
+      std::string(base && *base ? base : "/tmp") + "/zolven-test-XXXXXX";
+  if (::mkdtemp(pattern.data()) == nullptr) {
+    throw std::runtime_error("mkdtemp failed");
+  }
+  path_ = pattern;
+}
+
+TempDir::~TempDir() {
+  std::error_code ignored;
+  std::filesystem::remove_all(path_, ignored);
 }
 
 }  // namespace zolven

@@ -26,7 +26,7 @@ std::string escapedBytes(std::string_view bytes);
 /// "u"); the entries in list order with their counts (names escaped); the
 /// dates that are set, zero bytes shown as "_"; and the format states that
 /// differ from a new store's ("fixed", "v11", "list"). Downloads still
-/// waiting are not settled here.
+/// waiting are not counted here.
 std::string describeTally(const TallyStore& store);
 
 /// What `write` printed to the console it is handed.
@@ -54,7 +54,25 @@ void setDateTexts(TallyStore& store, const char* first, const char* last);
 /// The tallies of the reports' worked example: dates 10-01-87 to 10-15-87,
 /// downloads 10/8 (X 5, Z 3), uploads 2/2 (Z 2), GAMES.ZIP 4, UTIL.ARC 2,
 /// NEWS.TXT 1 and TEXT.TXT 1.
-void setUpWorkedExample(TallyStore& store, LogFormat format);
+void setUpWorkedExample(TallyStore& store, InputKind input,
+                        LogGeneration generation = LogGeneration::Version12);
+
+/// A directory of its own, under $TMPDIR (or /tmp), for the files a test
+/// makes; removed with all it holds when the object goes. Throws
+/// std::runtime_error when it cannot be made.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::string& path() const { return path_; }
+  /// The path of `name` in the directory.
+  std::string file(const std::string& name) const { return path_ + "/" + name; }
+
+ private:
+  std::string path_;
+};
 
 /// Runs `check` on every row of a table, each under a SCOPED_TRACE of the
 /// row's `name`.

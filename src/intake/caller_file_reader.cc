@@ -32,6 +32,85 @@ struct Progress {
   }
 };
 
+// Where the read cycle stands, from one window to the next.
+struct ReadCursor {
+  int64_t carried = 0;       // bytes carried to the front of the window
+  int64_t recordNumber = 0;  // of the next record, within the file
+  int64_t position = 0;      // bytes read so far, the carried ones included
+  bool filled = false;       // the last read gave all the bytes asked for
+};
+
+// Reads into the window behind the carried bytes; answers the bytes read, 0
+// at the end of the data, or -1 when the read failed. The end: the position
+// has reached the file's current length, or that length cannot be taken; a
+// source of unknown length runs to a read of 0. After a read that filled
+// the window the length is not taken: the next read answers the same
+// question, with 0 at the end, and saves a query of the file's length for
+// every window of a long file.
+int64_t readBehindCarried(InputSource& source, bool lengthKnown,
+                          unsigned char* window, ReadCursor& cursor) {
+  if (lengthKnown && !cursor.filled) {
+    const int64_t current = source.length();
+    if (current < 0 || cursor.position == current) return 0;
+  }
+  const int64_t wanted = kWindowBytes - cursor.carried;
+  const int64_t got = source.read(window + cursor.carried, wanted);
+  if (got <= 0) return got;  // a failure; or a pipe's end, a file that shrank
+  cursor.filled = got == wanted;
+  cursor.position += got;
+  return got;
+}
+
+// The hand-over step: gives the parser every record of the window that
+// starts before `limit`, each with the bytes up to `dataEnd` available,
+// then counts the downloads still waiting, so that memory running out for
+// one of them ends the run before the progress row shows more. Answers
+// where the next record starts; or -1 when a record stopped the run, and
+// `outcome` tells why. The loop's state is kept in locals, which the calls
+// it makes cannot change, so that it stays in registers from one record to
+// the next.
+template <typename Parse>
+struct RecordHandOver {
+  Parse parse;
+  unsigned char* window;
+  TallyStore& store;
+  std::FILE* console;
+  int64_t& recordNumber;  // of the next record, within the file
+  ReadOutcome& outcome;
+
+  int64_t operator()(int64_t limit, int64_t dataEnd) const {
+    unsigned char* const records = window;
+    TallyStore& tallies = store;
+    std::FILE* const notices = console;
+    int64_t number = recordNumber;
+    int64_t at = 0;
+    while (at < limit) {
+      const RecordResult result =
+          parse(records + at, dataEnd - at, number, tallies, notices);
+      if (result.stop != RecordStop::None) {
+        // Memory running out for an earlier record's download comes first.
+        const RecordStop stop =
+            completeCounts(store) ? result.stop : RecordStop::OutOfMemory;
+        outcome = {ReadStatus::Stopped, stop, number};
+        return -1;
+      }
+      // A record of 0 bytes would never end the loop.
+      assert(result.consumed >= 1 && result.consumed <= dataEnd - at);
+      at += result.consumed;
+      ++number;
+    }
+    recordNumber = number;
+    if (!countWaitingDownloads(store)) {
+      outcome = {ReadStatus::Stopped, RecordStop::OutOfMemory, number};
+      return -1;
+    }
+    return at;
+  }
+};
+
+// The read cycle: fills the window, hands over every record with more than
+// 150 bytes behind it, carries the rest to the front, and at the end of the
+// data hands over what is left.
 template <typename Parse>
 ReadOutcome readWith(InputSource& source, const std::string& name,
                      TallyStore& store, unsigned char* window,
@@ -45,78 +124,28 @@ ReadOutcome readWith(InputSource& source, const std::string& name,
   std::fprintf(console, "\n%s: Percentage of file processed -------------->\n",
                name.c_str());
 
-  int64_t carried = 0;
-  int64_t recordNumber = 0;
-  int64_t position = 0;  // bytes read so far, the carried ones included
+  ReadCursor cursor;
   ReadOutcome outcome;
-
-  // Hands over the records that start before `limit`, each with the bytes
-  // up to `dataEnd` available; answers where the next record starts, or -1
-  // when a record stopped the run. The downloads of these records are all
-  // looked up before the window moves on, since their names lie in it.
-  // The loop's state is kept in locals, which the calls it makes cannot
-  // change, so that it stays in registers from one record to the next.
-  auto handOver = [&](int64_t limit, int64_t dataEnd) -> int64_t {
-    unsigned char* const records = window;
-    TallyStore& tallies = store;
-    std::FILE* const notices = console;
-    int64_t number = recordNumber;
-    int64_t at = 0;
-    while (at < limit) {
-      const RecordResult result =
-          parse(records + at, dataEnd - at, number, tallies, notices);
-      if (result.stop != RecordStop::None) {
-        // Memory running out for an earlier record's download comes first.
-        const RecordStop stop =
-            settleDownloads(store) ? result.stop : RecordStop::OutOfMemory;
-        outcome = {ReadStatus::Stopped, stop, number};
-        return -1;
-      }
-      // A record of 0 bytes would never end the loop.
-      assert(result.consumed >= 1 && result.consumed <= dataEnd - at);
-      at += result.consumed;
-      ++number;
-    }
-    recordNumber = number;
-    if (!settleNames(store)) {
-      outcome = {ReadStatus::Stopped, RecordStop::OutOfMemory, recordNumber};
-      return -1;
-    }
-    return at;
-  };
-
-  bool filled = false;  // the last read gave all the bytes asked for
+  const RecordHandOver<Parse> handOver{
+      parse, window, store, console, cursor.recordNumber, outcome};
   for (;;) {
-    // End test: the position has reached the file's current length, or that
-    // length cannot be taken. A source of unknown length runs to a read of 0.
-    // After a read that filled the window the length is not taken: the next
-    // read answers the same question, with 0 at the end, and saves a query
-    // of the file's length for every window of a long file.
-    if (lengthKnown && !filled) {
-      const int64_t current = source.length();
-      if (current < 0 || position == current) break;
-    }
-    const int64_t wanted = kWindowBytes - carried;
-    const int64_t got = source.read(window + carried, wanted);
+    const int64_t got = readBehindCarried(source, lengthKnown, window, cursor);
     if (got < 0) return {ReadStatus::ReadFailed, RecordStop::None, 0};
-    if (got == 0) break;  // a pipe's end, or a file that shrank
-    filled = got == wanted;
-    position += got;
-    const int64_t dataEnd = carried + got;
-
+    if (got == 0) break;
+    const int64_t dataEnd = cursor.carried + got;
     // Records are handed over only while more than 150 bytes follow them.
     const int64_t parsed = handOver(dataEnd - kLookahead, dataEnd);
     if (parsed < 0) return outcome;
-    carried = dataEnd - parsed;
-    std::memmove(window, window + parsed, static_cast<size_t>(carried));
-    progress.afterCycle(position, console);
+    cursor.carried = dataEnd - parsed;
+    std::memmove(window, window + parsed, static_cast<size_t>(cursor.carried));
+    progress.afterCycle(cursor.position, console);
   }
 
-  if (handOver(carried, carried) < 0) return outcome;
+  if (handOver(cursor.carried, cursor.carried) < 0) return outcome;
   // Every count into its entry, once a file is read, and the next file
   // starts undated.
-  if (!settleDownloads(store) || !endDatedFile(store)) {
-    return {ReadStatus::Stopped, RecordStop::OutOfMemory, recordNumber};
+  if (!completeCounts(store) || !endDatedFile(store)) {
+    return {ReadStatus::Stopped, RecordStop::OutOfMemory, cursor.recordNumber};
   }
   std::fputs("100%\n", console);
   return outcome;
@@ -156,15 +185,15 @@ ReadOutcome readInput(InputSource& source, const std::string& name,
   return readWith(source, name, store, window, console, parser);
 }
 
-ReadOutcome readCallerFile(const std::string& name, TallyStore& store,
-                           unsigned char* window, std::FILE* console) {
+ReadOutcome readInputFile(const std::string& name, TallyStore& store,
+                          unsigned char* window, std::FILE* console) {
   const std::unique_ptr<InputSource> source =
       name == kStandardInputName ? openStandardInput() : openInputFile(name);
   if (!source) return {ReadStatus::CannotOpen, RecordStop::None, 0};
   // Function objects, not pointers, so the hot loop calls the parser
   // directly: both parsers' records are parsed in the loop itself.
   const bool dated = store.dating.wanted;
-  if (store.logFormat == LogFormat::DownloadList) {
+  if (store.input == InputKind::DownloadList) {
     return dated ? readWith(*source, name, store, window, console,
                             ListRecords<true>{})
                  : readWith(*source, name, store, window, console,

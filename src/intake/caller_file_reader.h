@@ -28,10 +28,11 @@ struct ReadOutcome {
 /// The caller-file name that stands for standard input.
 inline constexpr char kStandardInputName[] = "-";
 
-/// Opens and reads the named file, or standard input for "-", with the
-/// parser of `store.logFormat`. Prints nothing when it cannot be opened.
-ReadOutcome readCallerFile(const std::string& name, TallyStore& store,
-                           unsigned char* window, std::FILE* console);
+/// Opens and reads the named input, a caller log or a download list as
+/// `store.input` says, or standard input for "-". Prints nothing when it
+/// cannot be opened.
+ReadOutcome readInputFile(const std::string& name, TallyStore& store,
+                          unsigned char* window, std::FILE* console);
 
 /// Reads an opened source; `name` is what the progress header shows.
 ReadOutcome readInput(InputSource& source, const std::string& name,

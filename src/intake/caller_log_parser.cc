@@ -33,7 +33,7 @@ constexpr Measured kOutOfMemory{{0, 0}, true};
 // notice, where it ran out. False then.
 bool writeNotice(TallyStore& store, std::FILE* console, int64_t recordNumber,
                  const char* notice) {
-  if (!settleNames(store)) return false;
+  if (!countWaitingDownloads(store)) return false;
   writeRecordNotice(console, recordNumber, notice);
   return true;
 }
@@ -102,12 +102,13 @@ bool tallyDatedDate(TallyStore& store, uint64_t word) {
   return true;
 }
 
-bool changeLogFormat(TallyStore& store, std::FILE* console,
-                     int64_t recordNumber, LogFormat format) {
-  const char* const notice =
-      format == LogFormat::Version12 ? kVersion12Notice : kVersion11Notice;
+bool changeGeneration(TallyStore& store, std::FILE* console,
+                      int64_t recordNumber, LogGeneration generation) {
+  const char* const notice = generation == LogGeneration::Version12
+                                 ? kVersion12Notice
+                                 : kVersion11Notice;
   if (!writeNotice(store, console, recordNumber, notice)) return false;
-  store.logFormat = format;
+  store.generation = generation;
   return true;
 }
 
@@ -128,13 +129,11 @@ RecordResult parseAnyRecord(unsigned char* record, int64_t available,
   }
 
   // Near the end of the data the rules read a copy with zero bytes behind
-  // its text, and what they wrote goes back. The copy holds the name of a
-  // download, which is therefore counted before it goes.
+  // its text, and what they wrote goes back.
   unsigned char copy[kRecordBytes + kTextReadAhead] = {};
   const auto length = static_cast<size_t>(extent.length);
   std::memcpy(copy, record, length);
-  if (!tallyAnyRecord(copy, extent.textEnd, recordNumber, store, console) ||
-      !settleNames(store)) {
+  if (!tallyAnyRecord(copy, extent.textEnd, recordNumber, store, console)) {
     return {0, RecordStop::OutOfMemory};
   }
   std::memcpy(record, copy, length);

@@ -12,9 +12,7 @@ namespace zolven {
 
 /// Parses the caller-log record at `record` (`available` valid bytes) and
 /// returns the bytes it occupies, 1 to 64. Writes only inside the record.
-/// A download it counts may still name the record's bytes: they stay as
-/// they are until settleNames, and the counts are complete after
-/// settleDownloads.
+/// The counts of its downloads are complete after completeCounts.
 RecordResult parseCallerRecord(unsigned char* record, int64_t available,
                                int64_t recordNumber, TallyStore& store,
                                std::FILE* console);

@@ -12,8 +12,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "intake/byte_mask.h"
 #include "intake/record.h"
+#include "platform/byte_scan.h"
 #include "tally/tally_store.h"
 
 namespace zolven {
@@ -38,43 +38,7 @@ struct Extent {
   int64_t textEnd;
 };
 
-inline constexpr uint64_t kOnes = 0x0101010101010101u;
-inline constexpr uint64_t kHighBits = 0x8080808080808080u;
 inline constexpr uint64_t kBlanks = 0x2020202020202020u;
-inline constexpr bool kLittleEndian =
-    std::endian::native == std::endian::little;
-
-// Eight bytes as one word. What the tests on it find does not depend on
-// the byte order; some searches only find it faster on little endian.
-inline uint64_t loadWord(const unsigned char* bytes) {
-  uint64_t word;
-  std::memcpy(&word, bytes, sizeof word);
-  return word;
-}
-
-// The word of the first `count` bytes of `text` (at most 8), the other
-// bytes zero, as loadWord would read them.
-template <size_t N>
-constexpr uint64_t wordOf(const char (&text)[N], size_t count = 8) {
-  std::array<unsigned char, 8> bytes{};
-  for (size_t i = 0; i < count && i + 1 < N; ++i) {
-    bytes[i] = static_cast<unsigned char>(text[i]);
-  }
-  return std::bit_cast<uint64_t>(bytes);
-}
-
-// The mask of the first `count` bytes of a word.
-constexpr uint64_t leadingBytes(size_t count) {
-  std::array<unsigned char, 8> bytes{};
-  for (size_t i = 0; i < count; ++i) bytes[i] = 0xff;
-  return std::bit_cast<uint64_t>(bytes);
-}
-
-// The high bit of every zero byte of the word, and possibly of bytes above
-// a zero byte: the lowest byte so marked is always a zero byte.
-inline uint64_t zeroBytes(uint64_t word) {
-  return (word - kOnes) & ~word & kHighBits;
-}
 
 // The measuring steps' pieces, for a record with `available` bytes from
 // its start. Inline, a record with more than 150 bytes behind it folds
@@ -88,6 +52,7 @@ inline bool endsAtColumn62Or63(const unsigned char* record, int64_t available) {
          (available > 63 && record[63] == '\n');
 }
 
+// The extent of such a line: 64 bytes, or what is left of the data.
 inline Extent lineOf64Bytes(int64_t available) {
   const int64_t length = std::min(kRecordBytes, available);
   return {length, length};
@@ -120,10 +85,10 @@ inline Extent shortLine(unsigned char* record, int64_t at, int64_t available) {
 // the start of version 10 blocks, with their notices, out of line.
 //
 // The test for a 64-byte line stays a branch: predicted, it lets the next
-// record's loads start at once, where a choice without a branch makes
-// every record wait for the end of the one before (tried: 5 to 20 %
-// slower). A short line's line feed is found in the mask of all 64 bytes,
-// without a loop whose exit the branch predictor cannot learn.
+// record's loads start at once, where a choice without a branch would make
+// every record wait for the end of the one before, 5 to 20 % slower. A short
+// line's line feed is found in the mask of all 64 bytes, without a loop whose
+// exit the branch predictor cannot learn.
 [[gnu::always_inline]] inline Extent measureCommonRecord(unsigned char* record,
                                                          int64_t available,
                                                          TallyStore& store) {
@@ -147,7 +112,7 @@ inline Extent shortLine(unsigned char* record, int64_t at, int64_t available) {
 // byte) into the date field and fills the rest of its 8 with zero bytes;
 // the field's ninth byte stays as it is.
 inline void copyDate(unsigned char* field, const unsigned char* from) {
-  uint64_t word = loadWord(from);
+  uint64_t word = load8(from);
   if constexpr (kLittleEndian) {
     // All bits below the first zero byte's high bit: that byte's low bits
     // are zero already.
@@ -167,8 +132,8 @@ inline void copyDate(unsigned char* field, const unsigned char* from) {
 inline size_t findNameEnd(const unsigned char* text, size_t length) {
   size_t at = 0;
   if constexpr (kLittleEndian) {
-    const uint64_t first = loadWord(text);
-    const uint64_t second = loadWord(text + 8);
+    const uint64_t first = load8(text);
+    const uint64_t second = load8(text + 8);
     const uint64_t inFirst = zeroBytes(first) | zeroBytes(first ^ kBlanks);
     const uint64_t inSecond = zeroBytes(second) | zeroBytes(second ^ kBlanks);
     // 8 when the first word has none, 16 when neither has.
@@ -176,7 +141,7 @@ inline size_t findNameEnd(const unsigned char* text, size_t length) {
     if (inFirst == 0) at += static_cast<size_t>(std::countr_zero(inSecond)) / 8;
     if (at < 16 || length <= 16) return at < length ? at : length;
     for (; at + 8 <= length; at += 8) {
-      const uint64_t word = loadWord(text + at);
+      const uint64_t word = load8(text + at);
       const uint64_t stops = zeroBytes(word) | zeroBytes(word ^ kBlanks);
       if (stops != 0) {
         return at + static_cast<size_t>(std::countr_zero(stops)) / 8;
@@ -224,9 +189,9 @@ inline bool isTransferMarker(uint32_t marker) {
 // zero byte may end it earlier). A protocol letter is counted.
 inline bool readTransferResult(const unsigned char* result, size_t length,
                                Direction direction, TallyStore& store) {
-  const uint64_t head = loadWord(result);
+  const uint64_t head = load8(result);
   if (length >= kCompletedBytes && head == wordOf(kCompleted) &&
-      loadWord(result + 7) == wordOf("ed using")) {
+      load8(result + 7) == wordOf("ed using")) {
     // The letter is the second byte after the phrase; the first is skipped
     // but, as part of the text, must not end it.
     if (length > kProtocolIndex && result[kProtocolIndex - 1] != 0) {
@@ -246,10 +211,10 @@ inline bool readTransferResult(const unsigned char* result, size_t length,
 /// date text as copyDate gives it, in one word.
 bool tallyDatedDate(TallyStore& store, uint64_t text);
 
-/// Writes the notice of a change to `format` and makes it the log format;
+/// Writes the notice of a change to `generation` and makes it the log's;
 /// false when memory runs out for an earlier download first.
-bool changeLogFormat(TallyStore& store, std::FILE* console,
-                     int64_t recordNumber, LogFormat format);
+bool changeGeneration(TallyStore& store, std::FILE* console,
+                      int64_t recordNumber, LogGeneration generation);
 
 // What a record means, from its text of `textEnd` bytes: a date or time
 // line, a transfer line, or a record of no kind. The record kind comes from
@@ -271,11 +236,11 @@ template <bool kDated>
   const unsigned char kind = record[2];
   if ((kind == ':' || kind == '-') && textEnd > 2) {
     const bool timeLine = kind == ':';
-    const bool version12 = store.logFormat == LogFormat::Version12;
+    const bool version12 = store.generation == LogGeneration::Version12;
     if (timeLine == version12 &&
-        !changeLogFormat(
+        !changeGeneration(
             store, console, recordNumber,
-            timeLine ? LogFormat::Version11 : LogFormat::Version12)) {
+            timeLine ? LogGeneration::Version11 : LogGeneration::Version12)) {
       return false;
     }
     // The time line's date starts at column 7: a shorter text has none.
@@ -286,7 +251,7 @@ template <bool kDated>
       // date again changes nothing.
       unsigned char text[8];
       copyDate(text, date);
-      const uint64_t word = loadWord(text);
+      const uint64_t word = load8(text);
       return word == store.dating.dateText || tallyDatedDate(store, word);
     } else {
       DateRange& dates = store.dates;
@@ -303,7 +268,7 @@ template <bool kDated>
   const int64_t from = std::min(kTransferColumn, textEnd);
   unsigned char* text = record + from;
   const auto length = static_cast<size_t>(textEnd - from);
-  if (length >= 8 && loadWord(text) == wordOf(kMenuSelection)) return true;
+  if (length >= 8 && load8(text) == wordOf(kMenuSelection)) return true;
   if constexpr (kDated) {
     if (!admitsTransfer(store.dating, store.undatedTransfers)) return true;
   }

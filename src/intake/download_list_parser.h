@@ -9,17 +9,16 @@
 #include <cstdio>
 #include <cstring>
 
-#include "intake/byte_mask.h"
 #include "intake/record.h"
+#include "platform/byte_scan.h"
 #include "tally/tally_store.h"
 
 namespace zolven {
 
 /// Parses the download-list line at `record`; stops the run with
 /// LineTooLong for a line longer than its kind allows (63 bytes, or 150
-/// for a transfer summary). A download it counts may still name the
-/// line's bytes: they stay as they are until settleNames, and the counts
-/// are complete after settleDownloads.
+/// for a transfer summary). The counts of its downloads are complete
+/// after completeCounts.
 RecordResult parseDownloadRecord(unsigned char* record, int64_t available,
                                  int64_t recordNumber, TallyStore& store,
                                  std::FILE* console);
@@ -48,6 +47,7 @@ enum class LineKind {
   SummaryUpload,    // "(U)," likewise; it counts nothing
 };
 
+// The kind of the line at `record`, of which `available` bytes are there.
 inline LineKind lineKind(const unsigned char* record, int64_t available) {
   if (available < 4 || record[0] != '(' || record[2] != ')' ||
       record[3] != ',') {
@@ -91,6 +91,38 @@ struct MaskFinder {
                                           : zeros) &
                            range;
     return found == 0 ? -1 : std::countr_zero(found);
+  }
+};
+
+// A list line with more than 150 bytes behind it whose first line feed lies
+// in its first 32 bytes, as nearly every list line's does: the same as
+// MaskFinder, from masks of 32 bytes, half the work. A search that reaches
+// past them (only a comma right before the line feed makes one) goes on
+// through the bytes.
+struct ShortMaskFinder {
+  const unsigned char* record;
+  uint32_t lineFeeds;
+  uint32_t commas;
+  uint32_t zeros;
+
+  ShortMaskFinder(const unsigned char* line, uint32_t lineFeedsOfLine)
+      : record(line),
+        lineFeeds(lineFeedsOfLine),
+        commas(byteMask32(line, ',')),
+        zeros(byteMask32(line, 0)) {}
+
+  int64_t find(unsigned char byte, int64_t from, int64_t to) const {
+    assert(from >= 0 && to < 64 && (byte == '\n' || byte == ',' || byte == 0));
+    if (from >= to) return -1;
+    const uint64_t below = to < 32 ? (uint64_t{1} << to) - 1 : 0xffffffffu;
+    const uint64_t range = below & (~uint64_t{0} << from);
+    const uint64_t found = (byte == '\n'  ? lineFeeds
+                            : byte == ',' ? commas
+                                          : zeros) &
+                           range;
+    if (found != 0) return std::countr_zero(found);
+    return to > 32 ? findByte(record, byte, std::max<int64_t>(from, 32), to)
+                   : -1;
   }
 };
 
@@ -232,6 +264,11 @@ template <bool kDated>
   const in::LineKind kind = in::lineKind(record, available);
   if (kind == in::LineKind::List) {
     if (available > kLookahead) {
+      const uint32_t lineFeeds = byteMask32(record, '\n');
+      if (lineFeeds != 0) {
+        return in::parseListLine<kDated>(
+            record, available, store, in::ShortMaskFinder(record, lineFeeds));
+      }
       return in::parseListLine<kDated>(record, available, store,
                                        in::MaskFinder(record));
     }

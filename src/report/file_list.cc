@@ -29,11 +29,13 @@ struct ListText {
   size_t used = 0;
 };
 
+// Writes out what the list text holds and empties it.
 void flushListText(ReportStream& stream, ListText& text) {
   streamWrite(stream, text.bytes, text.used);
   text.used = 0;
 }
 
+// Adds bytes to the list text, writing it out first when they do not fit.
 void appendListText(ReportStream& stream, ListText& text, const char* bytes,
                     size_t length) {
   if (length > kListBytes - text.used) {

@@ -3,11 +3,11 @@
 #include "report/graphic_report.h"
 
 #include <array>
-#include <cinttypes>
 #include <string>
 
 #include "report/file_list.h"
 #include "report/report_format.h"
+#include "report/statistics_block.h"
 
 namespace zolven {
 namespace {
@@ -34,25 +34,22 @@ constexpr char kWhite[] = "\x1b[37m";
 constexpr char kBlackBackground[] = "\x1b[40m";
 constexpr char kBlueBackground[] = "\x1b[44m";
 
-// Download-list totals block; "%s" takes the colour sequences.
-const char kTotalDownloadsFormat[] =
-    "%s   Total # of Downloads:  %" PRIu64 "\n\n";
-const char kTotalUniqueFormat[] =
-    "\n   %sTotal unique files downloaded: %" PRId64 "%s";
-
-// Caller-log statistics block.
-const char kDateLineFormat[] = "%s%s      Statistics from %s to %s\n\n";
-const char kDownloadsFormat[] =
-    "%s%s Downloads:  %" PRIu64 " attempted, %" PRIu64 " successful: %s%%\n";
-const char kUploadsFormat[] =
-    "%s Uploads:    %" PRIu64 " attempted, %" PRIu64 " successful: %s%%\n\n";
-const char kUniqueFilesFormat[] =
-    "\n%s   Total unique files downloaded: %" PRId64;
-// No reset of its own and no blank before it, on purpose: the count line
-// runs straight into it, in reverse video to the closing reset (golden case
+// Statistics: the dates green, the download counts bold yellow, the file
+// count line in reverse video, the list's totals bold red and bold yellow on
+// blue. Without a successful upload the "No files uploaded!" line follows
+// the count with no blank and no reset of its own, on purpose: the reverse
+// video runs on to the closing reset (golden case
 // graphic-no-uploads-reverse-to-the-end).
-const char kNoUploads[] = "No files uploaded!\n";
-const char kRatioFormat[] = "    Download to upload ratio: %s to 1    %s";
+const char kRatioEnd[] = "    \x1b[0m";  // four blanks, then kReset
+const StatisticsStyle kStatisticsStyle = {.dateLead = kGreen,
+                                          .downloadsLead = kBoldYellow,
+                                          .filesLead = kReverseWhite,
+                                          .noUploads = "No files uploaded!\n",
+                                          .ratioEnd = kRatioEnd,
+                                          .totalLead = kBoldRed,
+                                          .totalEnd = kReset,
+                                          .totalFilesLead = kBoldYellowOnBlue,
+                                          .totalFilesEnd = kReset};
 
 // File list: headers bold white without a colon, names bold blue.
 const FileListStyle kFileListStyle = {kBoldWhite, "", kBoldBlue};
@@ -92,44 +89,10 @@ std::array<std::string, 10> bannerPieces() {
   };
 }
 
+// Writes the framed banner, piece by piece.
 void writeBanner(ReportStream& stream) {
   for (const std::string& piece : bannerPieces()) {
     streamWrite(stream, piece.data(), piece.size());
-  }
-}
-
-// The form for download lists: successful downloads only.
-void writeTotalsBlock(ReportStream& stream, const TallyStore& store) {
-  streamPrintf(stream, kTotalDownloadsFormat, kBoldRed,
-               store.transfers.downloadsSuccessful);
-  streamPuts(stream, kReset);
-  writeProtocolLine(stream, store, Direction::Download);
-  streamPrintf(stream, kTotalUniqueFormat, kBoldYellowOnBlue, entryCount(store),
-               kReset);
-}
-
-// The form for caller logs. Without a successful upload the reverse video
-// of the count line is left on up to the closing reset.
-void writeCallerLogBlock(ReportStream& stream, const TallyStore& store) {
-  const TransferCounts& counts = store.transfers;
-  streamPrintf(stream, kDateLineFormat, kStatisticsIndent, kGreen,
-               dateText(store.dates.firstDate), dateText(store.dates.lastDate));
-  streamPrintf(
-      stream, kDownloadsFormat, kStatisticsIndent, kBoldYellow,
-      counts.downloadsAttempted, counts.downloadsSuccessful,
-      successText(counts.downloadsSuccessful, counts.downloadsAttempted)
-          .c_str());
-  streamPrintf(
-      stream, kUploadsFormat, kStatisticsIndent, counts.uploadsAttempted,
-      counts.uploadsSuccessful,
-      successText(counts.uploadsSuccessful, counts.uploadsAttempted).c_str());
-  writeProtocolLine(stream, store, Direction::Download);
-  writeProtocolLine(stream, store, Direction::Upload);
-  streamPrintf(stream, kUniqueFilesFormat, kReverseWhite, entryCount(store));
-  if (counts.uploadsSuccessful == 0) {
-    streamPuts(stream, kNoUploads);
-  } else {
-    streamPrintf(stream, kRatioFormat, ratioText(counts).c_str(), kReset);
   }
 }
 
@@ -138,11 +101,7 @@ void writeCallerLogBlock(ReportStream& stream, const TallyStore& store) {
 void writeGraphicReport(ReportStream& stream, const TallyStore& store,
                         int16_t minimumCount) {
   writeBanner(stream);
-  if (store.logFormat == LogFormat::DownloadList) {
-    writeTotalsBlock(stream, store);
-  } else {
-    writeCallerLogBlock(stream, store);
-  }
+  writeStatisticsBlock(stream, store, kStatisticsStyle);
   writeFileList(stream, store, minimumCount, kFileListStyle);
   streamPrintf(stream, kClosingFormat, kReset);
 }

@@ -494,7 +494,7 @@ void writeProtocolTable(PageText& page, const TallyStore& store,
 void writeProtocols(PageText& page, const TallyStore& store) {
   page.puts(kProtocolsOpen);
   writeProtocolTable(page, store, Direction::Download);
-  if (store.logFormat != LogFormat::DownloadList) {
+  if (!reportsTotalsOnly(store)) {
     writeProtocolTable(page, store, Direction::Upload);
   }
   page.puts(kSectionEnd);
@@ -504,7 +504,7 @@ void writeProtocols(PageText& page, const TallyStore& store) {
 // its downloads as successful, so they show those alone.
 void writeMonths(PageText& page, const TallyStore& store) {
   if (store.months.empty()) return;
-  const bool downloadList = store.logFormat == LogFormat::DownloadList;
+  const bool downloadList = reportsTotalsOnly(store);
   uint64_t busiest = 0;
   for (const MonthTally& month : store.months) {
     if (month.transfers.downloadsSuccessful > busiest) {
@@ -607,7 +607,7 @@ void writeHtmlReport(ReportStream& stream, const TallyStore& store,
   page.puts(kHead);
   writeBanner(page);
   page.puts(kStatisticsOpen);
-  if (store.logFormat == LogFormat::DownloadList) {
+  if (reportsTotalsOnly(store)) {
     writeDownloadListFigures(page, store);
   } else {
     writeCallerLogFigures(page, store);

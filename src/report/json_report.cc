@@ -2,92 +2,18 @@
 // listed files in the same order, every text in UTF-8 from code page 437.
 #include "report/json_report.h"
 
-#include <algorithm>
-#include <array>
-#include <cassert>
-#include <charconv>
 #include <cinttypes>
-#include <cstdarg>
-#include <cstdio>
 #include <cstring>
 #include <optional>
 #include <string>
 
 #include "report/code_page_437.h"
 #include "report/file_list.h"
+#include "report/json_text.h"
 #include "report/report_format.h"
 
 namespace zolven {
 namespace {
-
-// What one byte becomes inside a JSON string: its UTF-8 bytes, or its
-// escape. At most six bytes ("\u001b").
-struct JsonPiece {
-  char bytes[6] = {};
-  unsigned char length = 0;
-};
-
-constexpr JsonPiece escapeOf(unsigned char byte) {
-  constexpr char kHex[] = "0123456789abcdef";
-  JsonPiece piece;
-  char* out = piece.bytes;
-  *out++ = '\\';
-  switch (byte) {
-    case '"':
-    case '\\':
-      *out++ = static_cast<char>(byte);
-      break;
-    case '\b':
-      *out++ = 'b';
-      break;
-    case '\f':
-      *out++ = 'f';
-      break;
-    case '\n':
-      *out++ = 'n';
-      break;
-    case '\r':
-      *out++ = 'r';
-      break;
-    case '\t':
-      *out++ = 't';
-      break;
-    default:
-      *out++ = 'u';
-      *out++ = '0';
-      *out++ = '0';
-      *out++ = kHex[byte >> 4];
-      *out++ = kHex[byte & 0xF];
-      break;
-  }
-  piece.length = static_cast<unsigned char>(out - piece.bytes);
-  return piece;
-}
-
-constexpr JsonPiece pieceOf(unsigned char byte) {
-  if (byte < 0x20 || byte == 0x7F || byte == '"' || byte == '\\') {
-    return escapeOf(byte);
-  }
-  // Any other byte is its character on a PC screen, in UTF-8.
-  JsonPiece piece;
-  const Utf8Character character = utf8Of(kScreenCharacters[byte]);
-  for (unsigned char i = 0; i < character.length; ++i) {
-    piece.bytes[i] = character.bytes[i];
-  }
-  piece.length = character.length;
-  return piece;
-}
-
-constexpr std::array<JsonPiece, 256> makePieces() {
-  std::array<JsonPiece, 256> pieces{};
-  for (int byte = 0; byte < 256; ++byte) {
-    pieces[static_cast<size_t>(byte)] =
-        pieceOf(static_cast<unsigned char>(byte));
-  }
-  return pieces;
-}
-
-constexpr std::array<JsonPiece, 256> kPieces = makePieces();
 
 // The document, one field a line and one listed file a line. A field the
 // report of this kind of input does not state is null.
@@ -134,67 +60,6 @@ const char kFileSeparator[] = ",";
 const char kFilesEndAfterFiles[] = "\n  ]\n}\n";
 const char kFilesEndEmpty[] = "]\n}\n";
 const char kSeparator[] = ", ";
-
-// The document gathers here and goes to the stream, as it stands, once
-// this much of it is waiting.
-constexpr size_t kFlushBytes = 4096;
-
-class JsonText {
- public:
-  explicit JsonText(ReportStream& stream) : stream_(stream) {}
-  JsonText(const JsonText&) = delete;
-  JsonText& operator=(const JsonText&) = delete;
-  ~JsonText() { flush(); }
-
-  void puts(const char* text) {
-    text_ += text;
-    flushIfFull();
-  }
-
-  void format(const char* pattern, ...)
-#if defined(__GNUC__)
-      __attribute__((format(printf, 2, 3)))
-#endif
-  {
-    char piece[256];  // more than any field with two 64-bit numbers needs
-    std::va_list args;
-    va_start(args, pattern);
-    const int length = std::vsnprintf(piece, sizeof piece, pattern, args);
-    va_end(args);
-    assert(length >= 0 && static_cast<size_t>(length) < sizeof piece);
-    if (length > 0) {
-      text_.append(piece,
-                   std::min(static_cast<size_t>(length), sizeof piece - 1));
-    }
-    flushIfFull();
-  }
-
-  void string(const unsigned char* bytes, size_t length) {
-    appendJsonString(text_, bytes, length);
-    flushIfFull();
-  }
-
-  // One number without a format: a file list may hold millions.
-  void integer(int64_t value) {
-    char digits[24];
-    const std::to_chars_result end =
-        std::to_chars(digits, digits + sizeof digits, value);
-    text_.append(digits, end.ptr);
-  }
-
-  void flush() {
-    streamWriteRaw(stream_, text_.data(), text_.size());
-    text_.clear();
-  }
-
- private:
-  void flushIfFull() {
-    if (text_.size() >= kFlushBytes) flush();
-  }
-
-  ReportStream& stream_;
-  std::string text_;
-};
 
 // A date as the plain report shows it; null when it shows none.
 void writeDate(JsonText& json, const unsigned char (&date)[9]) {
@@ -266,6 +131,8 @@ void writeMonths(JsonText& json, const TallyStore& store, bool downloadList) {
   json.puts(store.months.empty() ? kMonthsEndEmpty : kMonthsEndAfterMonths);
 }
 
+// The fields of a caller log: the dates, and downloads and uploads with
+// their protocols.
 void writeCallerLogFields(JsonText& json, const TallyStore& store) {
   const TransferCounts& t = store.transfers;
   json.puts(kDatesLead);
@@ -311,27 +178,10 @@ void writeFiles(JsonText& json, const TallyStore& store, int16_t minimumCount) {
 
 }  // namespace
 
-void appendJsonString(std::string& out, const unsigned char* bytes,
-                      size_t length) {
-  out += '"';
-  size_t plain = 0;  // start of the run of bytes that stand for themselves
-  for (size_t i = 0; i < length; ++i) {
-    const JsonPiece& piece = kPieces[bytes[i]];
-    if (piece.length == 1 && piece.bytes[0] == static_cast<char>(bytes[i])) {
-      continue;
-    }
-    out.append(reinterpret_cast<const char*>(bytes) + plain, i - plain);
-    out.append(piece.bytes, piece.length);
-    plain = i + 1;
-  }
-  out.append(reinterpret_cast<const char*>(bytes) + plain, length - plain);
-  out += '"';
-}
-
 void writeJsonReport(ReportStream& stream, const TallyStore& store,
                      int16_t minimumCount) {
   JsonText json(stream);
-  const bool downloadList = store.logFormat == LogFormat::DownloadList;
+  const bool downloadList = store.input == InputKind::DownloadList;
   json.puts(kOpen);
   json.format(kInputFormat, kInputKind[downloadList ? 1 : 0]);
   if (downloadList) {

@@ -11,11 +11,6 @@
 
 namespace zolven {
 
-/// Appends `length` code page 437 bytes to `out` as a quoted JSON string in
-/// UTF-8; '"', '\' and the control bytes 0x00-0x1F and 0x7F are escaped.
-void appendJsonString(std::string& out, const unsigned char* bytes,
-                      size_t length);
-
 /// Writes the whole report as JSON, LF line ends on every platform; files
 /// below `minimumCount` are not listed.
 void writeJsonReport(ReportStream& stream, const TallyStore& store,

@@ -71,6 +71,7 @@ struct Expansion {
   long pointPosition = 0;
 };
 
+// The exact decimal expansion of the value (finite and above 0).
 Expansion expandExactly(double value) {
   int exponent = 0;
   const double fraction = std::frexp(value, &exponent);  // [0.5, 1)

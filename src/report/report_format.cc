@@ -52,6 +52,7 @@ constexpr bool isLetterGap(int column) {
   return column % 5 == 4 && column < 25;
 }
 
+// The logo row drawn by the sketch, in box bytes, with its terminator.
 constexpr LogoRow logoRow(const char (&sketch)[kBannerLogoWidth + 1]) {
   LogoRow row{};
   for (int i = 0; i < kBannerLogoWidth; ++i) {

@@ -10,6 +10,8 @@
 namespace zolven {
 namespace {
 
+// Writes the buffer's bytes to the file, remembering a failed write, and
+// empties it; after a failure nothing more is written.
 void drain(ReportStream& stream) {
   if (stream.fill == 0) return;
   if (!stream.failed &&
@@ -19,6 +21,7 @@ void drain(ReportStream& stream) {
   stream.fill = 0;
 }
 
+// Copies bytes into the buffer as they are, draining it whenever it is full.
 void put(ReportStream& stream, const char* bytes, size_t length) {
   while (length > 0) {
     if (stream.fill == stream.capacity) drain(stream);

@@ -7,6 +7,8 @@
 namespace zolven {
 namespace {
 
+// The lower-case letter of an upper-case ASCII letter; any other byte as it
+// is, whatever the locale.
 unsigned char foldCase(unsigned char c) {
   return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c - 'A' + 'a') : c;
 }

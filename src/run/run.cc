@@ -88,16 +88,19 @@ Examples:
                                     to CALLER9, as JSON
 )";
 
+// Reports that the named report cannot be written; the exit status.
 int cannotWrite(const std::string& name) {
   std::fprintf(stderr, "%s: can't write to %s\n", kProgramName, name.c_str());
   return 1;
 }
 
+// Reports that the named input cannot be read; the exit status.
 int errorReading(const std::string& name) {
   std::fprintf(stderr, "%s: Error reading %s\n", kProgramName, name.c_str());
   return 1;
 }
 
+// Writes the usage text, each line indented by two blanks.
 void writeUsage(std::FILE* console) {
   for (const char* const* text = kUsage; **text != '\0'; ++text) {
     std::fprintf(console, "  %s\n", *text);
@@ -218,7 +221,7 @@ std::optional<int> readInputs(const RunOptions& options, TallyStore& store,
     const std::string name = options.numberedSeries
                                  ? seriesName(*options.callerFile, k)
                                  : *options.callerFile;
-    const ReadOutcome outcome = readCallerFile(name, store, window, stderr);
+    const ReadOutcome outcome = readInputFile(name, store, window, stderr);
     switch (outcome.status) {
       case ReadStatus::Read:
         break;
@@ -281,7 +284,7 @@ int runZolven(const std::vector<std::string>& arguments) {
   }
 
   TallyStore store;
-  if (options.downloadList) store.logFormat = LogFormat::DownloadList;
+  if (options.downloadList) store.input = InputKind::DownloadList;
   // The month history is read only for a report that shows it.
   startDating(store, options.period, options.jsonReport || options.htmlReport);
 
@@ -293,7 +296,7 @@ int runZolven(const std::vector<std::string>& arguments) {
       options.reportFile ? *options.reportFile : kStandardOutputName;
   const std::string graphicName = graphicNameOf(reportName);
 
-  clearTallyStore(store);
+  clearFilesAndProtocols(store);
   // The input window, which becomes the reports' buffer once reading is done.
   std::array<unsigned char, kWindowBytes> windowBytes;
   unsigned char* const window = windowBytes.data();

@@ -53,7 +53,7 @@ bool shapeKeys(TallyStore& store, KeyShape& shape) {
   int64_t lowest = 0;
   bool keyByte[256] = {};  // bytes met in the first kKeyNameBytes of a name
   for (size_t slot = 0; slot < n; ++slot) {
-    const FileEntry& entry = entryAt(store, slot);
+    const FileEntry& entry = store.files.stored(slot);
     highest = std::max(highest, entry.count);
     lowest = std::min(lowest, entry.count);
     const std::string& name = entry.name;
@@ -106,7 +106,7 @@ void buildKeys(TallyStore& store, const KeyShape& shape, uint64_t* keys,
                std::vector<uint32_t>& tally) {
   const size_t n = store.files.size();
   for (size_t slot = 0; slot < n; ++slot) {
-    const FileEntry& entry = entryAt(store, slot);
+    const FileEntry& entry = store.files.stored(slot);
     const std::string& name = entry.name;
     uint64_t key = static_cast<uint64_t>(shape.highestCount - entry.count);
     for (size_t i = 0; i < shape.keyBytes; ++i) {
@@ -157,8 +157,8 @@ void writeListBreakingTies(TallyStore& store, const KeyShape& shape,
   const size_t n = store.files.size();
   const uint64_t slotMask = shape.slotMask;
   const auto byName = [&store, slotMask](uint64_t a, uint64_t b) {
-    return entryAt(store, a & slotMask).name <
-           entryAt(store, b & slotMask).name;
+    return store.files.stored(a & slotMask).name <
+           store.files.stored(b & slotMask).name;
   };
   for (size_t first = 0; first < n;) {
     const uint64_t sortKey = keys[first] >> shape.slotBits;
@@ -168,7 +168,7 @@ void writeListBreakingTies(TallyStore& store, const KeyShape& shape,
       std::sort(keys + first, keys + last, byName);
     }
     for (size_t i = first; i < last; ++i) {
-      store.entries[i] = &entryAt(store, keys[i] & slotMask);
+      store.entries[i] = &store.files.stored(keys[i] & slotMask);
     }
     first = last;
   }

@@ -1,7 +1,7 @@
-// The mask of where a byte occurs among 64 bytes: the portable way and,
-// where the processor has it, the vector way must both mark exactly the
-// bytes of that value.
-#include "intake/byte_mask.h"
+// The mask of where a byte occurs among 64 bytes or the first 32: the
+// portable way and, where the processor has it, the vector way must both
+// mark exactly the bytes of that value.
+#include "platform/byte_scan.h"
 
 #include <gtest/gtest.h>
 
@@ -30,6 +30,15 @@ std::vector<uint64_t> masksOf(const unsigned char* bytes, unsigned char value) {
   masks.push_back(byteMaskSse2(bytes, value));
 #endif
   if (value == '\n') masks.push_back(lineFeedMask(bytes));
+  // The masks of the first 32 bytes, and of what lies behind them.
+  masks.push_back(byteMask32(bytes, value) |
+                  (byteMask(bytes, value) & ~uint64_t{0xffffffff}));
+  masks.push_back(byteMaskPortableOf<4>(bytes, value) |
+                  byteMaskPortableOf<4>(bytes + 32, value) << 32);
+#if defined(__SSE2__)
+  masks.push_back(byteMaskSse2Of<2>(bytes, value) |
+                  byteMaskSse2Of<2>(bytes + 32, value) << 32);
+#endif
   return masks;
 }
 

@@ -1,0 +1,111 @@
+// What code page 437 bytes become in a JSON string: UTF-8, and the escapes
+// of the bytes a string may not hold as they are.
+#include "report/json_text.h"
+
+#include <array>
+#include <cstring>
+
+#include "report/code_page_437.h"
+
+namespace zolven {
+namespace {
+
+// What one byte becomes inside a JSON string: its UTF-8 bytes, or its
+// escape. At most six bytes ("\u001b").
+struct JsonPiece {
+  char bytes[6] = {};
+  unsigned char length = 0;
+};
+
+// The escape of a byte that a JSON string may not hold as it is: the short
+// form of the quote, the backslash and the common controls, else \u00XX.
+constexpr JsonPiece escapeOf(unsigned char byte) {
+  constexpr char kHex[] = "0123456789abcdef";
+  JsonPiece piece;
+  char* out = piece.bytes;
+  *out++ = '\\';
+  switch (byte) {
+    case '"':
+    case '\\':
+      *out++ = static_cast<char>(byte);
+      break;
+    case '\b':
+      *out++ = 'b';
+      break;
+    case '\f':
+      *out++ = 'f';
+      break;
+    case '\n':
+      *out++ = 'n';
+      break;
+    case '\r':
+      *out++ = 'r';
+      break;
+    case '\t':
+      *out++ = 't';
+      break;
+    default:
+      *out++ = 'u';
+      *out++ = '0';
+      *out++ = '0';
+      *out++ = kHex[byte >> 4];
+      *out++ = kHex[byte & 0xF];
+      break;
+  }
+  piece.length = static_cast<unsigned char>(out - piece.bytes);
+  return piece;
+}
+
+// What the code page 437 byte becomes in a JSON string.
+constexpr JsonPiece pieceOf(unsigned char byte) {
+  if (byte < 0x20 || byte == 0x7F || byte == '"' || byte == '\\') {
+    return escapeOf(byte);
+  }
+  // Any other byte is its character on a PC screen, in UTF-8.
+  JsonPiece piece;
+  const Utf8Character character = utf8Of(kScreenCharacters[byte]);
+  for (unsigned char i = 0; i < character.length; ++i) {
+    piece.bytes[i] = character.bytes[i];
+  }
+  piece.length = character.length;
+  return piece;
+}
+
+// The pieces of all 256 bytes, made once at compile time.
+constexpr std::array<JsonPiece, 256> makePieces() {
+  std::array<JsonPiece, 256> pieces{};
+  for (int byte = 0; byte < 256; ++byte) {
+    pieces[static_cast<size_t>(byte)] =
+        pieceOf(static_cast<unsigned char>(byte));
+  }
+  return pieces;
+}
+
+constexpr std::array<JsonPiece, 256> kPieces = makePieces();
+
+}  // namespace
+
+char* writeJsonString(char* out, const unsigned char* bytes, size_t length) {
+  *out++ = '"';
+  for (size_t i = 0; i < length; ++i) {
+    const JsonPiece& piece = kPieces[bytes[i]];
+    if (piece.length == 1) {
+      *out++ = piece.bytes[0];
+    } else {
+      std::memcpy(out, piece.bytes, sizeof piece.bytes);
+      out += piece.length;
+    }
+  }
+  *out++ = '"';
+  return out;
+}
+
+void appendJsonString(std::string& out, const unsigned char* bytes,
+                      size_t length) {
+  const size_t start = out.size();
+  out.resize(start + jsonStringRoom(length));
+  const char* const end = writeJsonString(out.data() + start, bytes, length);
+  out.resize(static_cast<size_t>(end - out.data()));
+}
+
+}  // namespace zolven

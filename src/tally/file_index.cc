@@ -1,0 +1,53 @@
+// The hash of a name that no near slot holds, and the index slots' memory.
+#include "tally/file_index.h"
+
+#include <bit>
+#include <cstring>
+
+namespace zolven {
+namespace {
+
+// Spreads every bit of the word over the whole of it.
+uint64_t mix(uint64_t h) {
+  h ^= h >> 32;
+  h *= 0xd6e8feb86659fd93ull;
+  h ^= h >> 32;
+  return h;
+}
+
+}  // namespace
+
+// Up to 16 bytes as two words that may overlap, never past the name's end;
+// a longer name eight bytes at a time.
+uint64_t hashOther(const unsigned char* name, size_t length) {
+  uint64_t first = 0;
+  uint64_t last = 0;
+  if (length > 16) {
+    uint64_t h = 0x9e3779b97f4a7c15ull ^ length;
+    const unsigned char* const end = name + length;
+    for (; end - name > 8; name += 8) {
+      h = mix(h ^ load8(name)) * 0x9e3779b97f4a7c15ull;
+    }
+    first = h;
+    last = load8(end - 8);
+  } else if (length >= 8) {
+    first = load8(name);
+    last = load8(name + length - 8);
+  }
+  return hashWords(first, last ^ length);
+}
+
+template <typename Slot>
+IndexSlots<Slot>::IndexSlots(size_t count)
+    : memory_(count * sizeof(Slot)),
+      count_(count),
+      homeShift_(64u - static_cast<unsigned>(std::countr_zero(count))) {
+  assert(std::has_single_bit(count));
+  std::memset(memory_.data(), 0, count * sizeof(Slot));
+}
+
+template class IndexSlots<uint64_t>;
+template class IndexSlots<NearSlot>;
+template class IndexSlots<uint32_t>;
+
+}  // namespace zolven

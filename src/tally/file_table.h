@@ -1,0 +1,112 @@
+// The file table: every distinct downloaded name with its count, found by
+// name through the near or the far index (tally_store.h tells how).
+#pragma once
+
+#include <cassert>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "tally/entry_storage.h"
+#include "tally/file_index.h"
+
+namespace zolven {
+
+/// The entries in storage slots, in first-appearance order, and the index
+/// that finds a name's entry. What it is handed it copies: no name it is
+/// given needs to outlive the call. The entry list a caller keeps (in
+/// first-appearance order while input is read) is passed to each operation
+/// that may add an entry, which appends it there.
+class FileTable {
+ public:
+  /// Downloads of a large table wait this long to be counted; a power of 2.
+  static constexpr size_t kWaitingDownloads = 32;
+  /// The longest name a waiting download keeps in the table's own bytes; a
+  /// longer one (only a transfer summary line has room for it) is counted
+  /// at once, after the downloads before it.
+  static constexpr size_t kHeldNameBytes = 64;
+
+  size_t size() const { return storage_.size(); }
+  /// The entry of storage slot `slot` (below size()).
+  FileEntry& stored(size_t slot) const {
+    assert(slot < storage_.size());
+    return storage_[slot];
+  }
+
+  /// The entry of the name (`length` bytes, no zero byte), added with count
+  /// 0 if new; nullptr when memory runs out.
+  FileEntry* findOrAdd(const unsigned char* name, size_t length,
+                       std::vector<FileEntry*>& list);
+
+  /// Counts a successful download of the name. False when memory runs out
+  /// for an entry (this download's or an earlier one's); the downloads
+  /// still waiting are then dropped. Inline: a download of a small table
+  /// whose name its home slot holds is counted there at once.
+  bool countDownload(const unsigned char* name, size_t length,
+                     std::vector<FileEntry*>& list) {
+    assert(length == 0 || std::memchr(name, 0, length) == nullptr);
+    const NameKey key = keyOf(name, length);
+    if (!near_.slots.empty() && key.tail != kHashedTail) {
+      NearSlot& slot = near_.slots[near_.slots.home(key.hash)];
+      if (slot.head == key.head && slot.tail == key.tail &&
+          slot.newCount != UINT32_MAX) {
+        ++slot.newCount;
+        return true;
+      }
+    }
+    return countKeyed(name, length, key, list);
+  }
+
+  /// Counts every download still waiting; false when memory runs out (the
+  /// rest are then dropped).
+  bool countWaitingDownloads(std::vector<FileEntry*>& list);
+
+  /// countWaitingDownloads, then every count into its entry; false when
+  /// memory runs out.
+  bool completeCounts(std::vector<FileEntry*>& list);
+
+  /// Drops every entry, the indexes and the downloads still waiting.
+  void clear();
+
+ private:
+  bool countKeyed(const unsigned char* name, size_t length, const NameKey& key,
+                  std::vector<FileEntry*>& list);
+  [[gnu::noinline]] bool countNear(const unsigned char* name, size_t length,
+                                   const NameKey& key,
+                                   std::vector<FileEntry*>& list);
+  [[gnu::noinline]] bool waitDownload(const unsigned char* name, size_t length,
+                                      uint64_t hash,
+                                      std::vector<FileEntry*>& list);
+  [[gnu::noinline]] bool countLongName(const unsigned char* name, size_t length,
+                                       uint64_t hash,
+                                       std::vector<FileEntry*>& list);
+  bool countOldest(std::vector<FileEntry*>& list);
+  [[gnu::always_inline]] inline size_t findNear(const unsigned char* name,
+                                                size_t length,
+                                                const NameKey& key) const;
+  [[gnu::always_inline]] inline FileEntry* findOrAddFar(
+      const unsigned char* name, size_t length, uint64_t hash,
+      std::vector<FileEntry*>& list);
+  [[gnu::noinline]] FileEntry* addFile(const unsigned char* name, size_t length,
+                                       const NameKey& key,
+                                       std::vector<FileEntry*>& list);
+  FileEntry& nearEntry(size_t at) const;
+  void foldNearCounts();
+  void moveToFarIndex(size_t slots);
+  void growNearIndex();
+  void growFarIndex();
+
+  EntryStorage storage_;
+  NearIndex near_;            // while the table is small, else empty
+  IndexSlots<uint64_t> far_;  // 0 = empty, else hash tag | (slot + 1)
+  // The downloads of a large table not yet counted, in a ring, oldest
+  // first: the hash of each name, its length and its bytes, copied.
+  uint64_t waitingHashes_[kWaitingDownloads];
+  size_t waitingLengths_[kWaitingDownloads];
+  unsigned char waitingNames_[kWaitingDownloads][kHeldNameBytes];
+  size_t waitingFirst_ = 0;  // ring position of the oldest
+  size_t waitingCount_ = 0;
+};
+
+}  // namespace zolven
