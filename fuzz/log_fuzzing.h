@@ -106,10 +106,10 @@ inline RecordResult checkedParse(unsigned char* record, int64_t available,
   std::memcpy(exact.get(), record, size);
 
   const uint64_t attemptedBefore = attemptedTransfers(store);
-  RecordResult result = parserUnderTest().parse(exact.get(), available,
-                                                recordNumber, store, console);
-  // The copy goes with this call: the names in it are counted now.
-  if (!completeCounts(store)) result = {0, RecordStop::OutOfMemory};
+  // The copy goes with this call: the file table keeps its own copies of
+  // the names counted in it.
+  const RecordResult result = parserUnderTest().parse(
+      exact.get(), available, recordNumber, store, console);
   if (result.stop != RecordStop::None) return result;
   checkHandOff(result, available, record, exact.get(), attemptedBefore, store);
   std::memcpy(record, exact.get(), static_cast<size_t>(result.consumed));
