@@ -1,0 +1,104 @@
+// Ending signals on POSIX systems: sigaction(2) for every signal whose
+// default action ends the process, sigprocmask(2) to hold them back.
+#include <signal.h>
+
+#include <vector>
+
+#include "platform/ending_signals.h"
+
+namespace zolven {
+namespace {
+
+// Every signal whose default action ends the process, but SIGKILL, which
+// cannot be caught, and SIGXFSZ, which the run ignores: a file size limit
+// then fails the write (EFBIG), and the run says it could not write.
+constexpr int kEndingSignals[] = {
+    SIGHUP,    SIGINT,  SIGQUIT, SIGILL,  SIGTRAP, SIGABRT,
+    SIGBUS,    SIGFPE,  SIGUSR1, SIGSEGV, SIGUSR2, SIGPIPE,
+    SIGALRM,   SIGTERM, SIGXCPU, SIGSYS,  SIGPROF, SIGVTALRM,
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
+#ifdef SIGPOLL
+    SIGPOLL,
+#endif
+#ifdef SIGPWR
+    SIGPWR,
+#endif
+#ifdef SIGEMT
+    SIGEMT,
+#endif
+#ifdef SIGLOST
+    SIGLOST,
+#endif
+};
+
+void (*cleanUpAtSignal)() = nullptr;
+
+// The action each caught signal had before, put back to end the process.
+constexpr int kMostSignals = 128;
+struct sigaction previousActions[kMostSignals];
+
+int holds = 0;
+
+extern "C" void cleanUpAndEnd(int signal) {
+  cleanUpAtSignal();
+  // The earlier action (the default one, or a sanitizer's report of a
+  // crash) takes the signal once this handler returns: a signal sent is
+  // pending until then, a fault happens again.
+  ::sigaction(signal, &previousActions[signal], nullptr);
+  ::raise(signal);
+}
+
+// The ending signals of this system, the real-time ones among them.
+std::vector<int> endingSignals() {
+  std::vector<int> signals(std::begin(kEndingSignals),
+                           std::end(kEndingSignals));
+#if defined(SIGRTMIN) && defined(SIGRTMAX)
+  for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) {
+    signals.push_back(signal);
+  }
+#endif
+  return signals;
+}
+
+sigset_t heldSignals() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (const int signal : endingSignals()) sigaddset(&set, signal);
+  return set;
+}
+
+}  // namespace
+
+void catchEndingSignals(void (*cleanUp)()) {
+  cleanUpAtSignal = cleanUp;
+  ::signal(SIGXFSZ, SIG_IGN);
+  for (const int signal : endingSignals()) {
+    if (signal <= 0 || signal >= kMostSignals) continue;
+    struct sigaction& previous = previousActions[signal];
+    if (::sigaction(signal, nullptr, &previous) != 0 ||
+        previous.sa_handler == SIG_IGN) {
+      continue;
+    }
+    struct sigaction action = {};
+    action.sa_handler = cleanUpAndEnd;
+    // No other ending signal cuts into the clean-up.
+    action.sa_mask = heldSignals();
+    ::sigaction(signal, &action, nullptr);
+  }
+}
+
+void holdEndingSignals() {
+  if (holds++ > 0) return;
+  const sigset_t set = heldSignals();
+  ::sigprocmask(SIG_BLOCK, &set, nullptr);
+}
+
+void releaseEndingSignals() {
+  if (--holds > 0) return;
+  const sigset_t set = heldSignals();
+  ::sigprocmask(SIG_UNBLOCK, &set, nullptr);
+}
+
+}  // namespace zolven
