@@ -18,6 +18,7 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,7 @@
 #include "intake/memory_input.h"
 #include "report/graphic_report.h"
 #include "report/json_report.h"
+#include "report/output_file.h"
 #include "report/plain_report.h"
 #include "report/report_stream.h"
 #include "run_binary.h"
@@ -437,6 +439,148 @@ TEST(Binary, SignalWhileReportsAreWrittenLeavesTheOldReports) {
                          {"REPORT", "old report\r\n"},
                          {"REPORTG", "old graphic\r\n"}}));
   }
+}
+
+// The system's file operations with some of them made to fail, or with an
+// ending signal's clean-up run in the middle of one.
+struct Faults {
+  bool sync = false;           // fsync fails
+  bool secondReplace = false;  // the second rename fails
+  bool permissions = false;    // the old report's bits cannot be set
+  bool readOnly = false;       // an existing report does not open to write
+  bool noLinks = false;        // no hard links: keeping aside moves the file
+  bool signalAtSync = false;   // a signal's clean-up at the first fsync
+  bool signalAtSecondReplace = false;  // ... at the second rename
+};
+
+class FaultyFiles : public ReportFileSystem {
+ public:
+  explicit FaultyFiles(const Faults& faults) : faults_(faults) {}
+
+  bool mayWrite(const std::string& path) override {
+    return !faults_.readOnly && ReportFileSystem::mayWrite(path);
+  }
+  bool takeOverPermissions(std::FILE* file, const NamedFile& old) override {
+    return !faults_.permissions &&
+           ReportFileSystem::takeOverPermissions(file, old);
+  }
+  bool syncToDisk(std::FILE* file) override {
+    if (faults_.signalAtSync) removePendingFiles();
+    return !faults_.sync && ReportFileSystem::syncToDisk(file);
+  }
+  bool replace(const std::string& from, const std::string& to) override {
+    const bool second = ++replaces_ == 2;
+    if (second && faults_.signalAtSecondReplace) removePendingFiles();
+    if (second && faults_.secondReplace) return false;
+    return ReportFileSystem::replace(from, to);
+  }
+  KeptAside keepAside(const std::string& path, const std::string& aside,
+                      bool& taken) override {
+    if (!faults_.noLinks)
+      return ReportFileSystem::keepAside(path, aside, taken);
+    taken = false;
+    if (std::rename(path.c_str(), aside.c_str()) == 0) return KeptAside::Moved;
+    return errno == ENOENT ? KeptAside::Missing : KeptAside::Failed;
+  }
+
+ private:
+  Faults faults_;
+  int replaces_ = 0;
+};
+
+// Writes `text` into an opened report file and closes it.
+bool writeAndClose(OutputFile& output, const std::string& text) {
+  std::fputs(text.c_str(), output.file);
+  return closeOutputFile(output);
+}
+
+const std::map<std::string, std::string> kNewPair = {
+    {"REPORT", "new report\r\n"}, {"REPORTG", "new graphic\r\n"}};
+
+// Opens, writes, closes and commits the report pair in `dir` through
+// `files`, as a run does; answers what failed ("open", "close", "commit")
+// or "" (a failed commit names the report that could not be replaced).
+std::string writePair(const TempDir& dir, ReportFileSystem& files) {
+  OutputFile plain;
+  OutputFile graphic;
+  std::string failed;
+  if (!openOutputFile(dir.file("REPORT"), plain, true, files) ||
+      !openOutputFile(dir.file("REPORTG"), graphic, false, files)) {
+    failed = "open";
+  } else if (!writeAndClose(graphic, kNewPair.at("REPORTG")) ||
+             !writeAndClose(plain, kNewPair.at("REPORT"))) {
+    failed = "close";
+  } else if (const OutputFile* const first =
+                 commitOutputFiles({&graphic, &plain})) {
+    failed = first == &plain ? "commit REPORT" : "commit REPORTG";
+  }
+  discardOutputFile(graphic);
+  discardOutputFile(plain);
+  return failed;
+}
+
+// The report pair through a file system that fails one step: whatever
+// fails, the reports afterwards are both new or both the old ones, and no
+// temporary, aside or lock file is left.
+TEST(OutputFileFault, APairIsReplacedWholeOrNotAtAll) {
+  struct Case {
+    const char* name;
+    Faults faults;
+    bool graphicExists;  // an old graphic report is there to keep
+    const char* failed;  // the step that fails, or ""
+  };
+  const Case cases[] = {
+      {"no fault", {}, true, ""},
+      {"no fault, new graphic report", {}, false, ""},
+      {"no hard links", {.noLinks = true}, true, ""},
+      {"fsync fails", {.sync = true}, true, "close"},
+      {"permission bits cannot be set", {.permissions = true}, true, "open"},
+      {"read-only report, also for root", {.readOnly = true}, true, "open"},
+      {"second rename fails", {.secondReplace = true}, true, "commit REPORT"},
+      {"second rename fails, new graphic report",
+       {.secondReplace = true},
+       false,
+       "commit REPORT"},
+      {"second rename fails, no hard links",
+       {.secondReplace = true, .noLinks = true},
+       true,
+       "commit REPORT"},
+      {"signal clean-up at fsync",
+       {.signalAtSync = true},
+       true,
+       "commit REPORTG"},
+      {"signal clean-up at the second rename",
+       {.signalAtSecondReplace = true},
+       true,
+       "commit REPORT"},
+  };
+  forEachRow(cases, [](const Case& c) {
+    TempDir dir;
+    std::map<std::string, std::string> old = {{"REPORT", "old report\r\n"}};
+    if (c.graphicExists) old["REPORTG"] = "old graphic\r\n";
+    for (const auto& [name, bytes] : old) writeFile(dir.file(name), bytes);
+    FaultyFiles files(c.faults);
+    EXPECT_EQ(writePair(dir, files), c.failed);
+    EXPECT_EQ(filesOf(dir.file("")), *c.failed == '\0' ? kNewPair : old);
+  });
+}
+
+// While the reports are open, their temporary files and the pair's lock
+// file are there, and removePendingFiles (what an ending signal does)
+// removes them all.
+TEST(OutputFileFault, SignalCleanUpRemovesTheOpenFiles) {
+  TempDir dir;
+  writeFile(dir.file("REPORT"), "old report\r\n");
+  OutputFile plain;
+  OutputFile graphic;
+  ASSERT_TRUE(openOutputFile(dir.file("REPORT"), plain));
+  ASSERT_TRUE(openOutputFile(dir.file("REPORTG"), graphic, false));
+  EXPECT_EQ(filesOf(dir.file("")).size(), 4u);
+  removePendingFiles();
+  EXPECT_EQ(filesOf(dir.file("")),
+            (std::map<std::string, std::string>{{"REPORT", "old report\r\n"}}));
+  discardOutputFile(graphic);
+  discardOutputFile(plain);
 }
 
 // The report file is the input under another name: the identity, not the
