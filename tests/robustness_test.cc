@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -16,6 +17,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -355,9 +357,39 @@ std::map<std::string, std::string> filesOf(const std::string& directory) {
   return files;
 }
 
-// A signal while the plain report is written: the graphic report is complete
-// in its temporary file and the plain one half written in its own. Both
-// temporary files go, both old reports stay, and the run ends by the signal.
+// Every signal whose default action ends the process, but SIGKILL (and
+// SIGXFSZ, which the run ignores so that a write fails instead).
+const std::vector<int> kEndingSignals = {
+    SIGHUP,  SIGINT,    SIGQUIT, SIGILL,   SIGTRAP,      SIGABRT,
+    SIGBUS,  SIGFPE,    SIGUSR1, SIGSEGV,  SIGUSR2,      SIGPIPE,
+    SIGALRM, SIGTERM,   SIGXCPU, SIGSYS,   SIGVTALRM,    SIGPROF,
+    SIGPOLL, SIGSTKFLT, SIGPWR,  SIGRTMIN, SIGRTMIN + 5, SIGRTMAX};
+
+// In a child about to run the binary: every ending signal at its default
+// action and let in, no core file, and no sanitizer's handler of faults in
+// the way of the signal's own action.
+void prepareChild() {
+  sigset_t none;
+  sigemptyset(&none);
+  ::sigprocmask(SIG_SETMASK, &none, nullptr);
+  for (const int signal : kEndingSignals) std::signal(signal, SIG_DFL);
+  const struct rlimit noCore = {0, 0};
+  ::setrlimit(RLIMIT_CORE, &noCore);
+  const char* const handlers =
+      "handle_segv=0:handle_sigbus=0:handle_sigfpe=0:handle_sigill=0:"
+      "handle_abort=0";
+  for (const char* const variable : {"ASAN_OPTIONS", "UBSAN_OPTIONS"}) {
+    const char* const earlier = std::getenv(variable);
+    const std::string options =
+        earlier && *earlier ? std::string(earlier) + ":" + handlers : handlers;
+    ::setenv(variable, options.c_str(), 1);
+  }
+}
+
+// A signal while the plain report is written, for each signal that ends the
+// process: the graphic report is complete in its temporary file and the
+// plain one half written in its own. Both temporary files and the lock file
+// go, both old reports stay, and the run ends by the signal.
 // The run is held there by standard error: a pipe left with room for exactly
 // the messages before the elapsed-time line, which then waits for a reader.
 // Regression: the reports were written in place, and a signal left a
@@ -384,7 +416,7 @@ TEST(Binary, SignalWhileReportsAreWrittenLeavesTheOldReports) {
   const size_t messages = whole.err.find("ZOLVEN ran for");
   ASSERT_NE(messages, std::string::npos);
 
-  for (const int signal : {SIGHUP, SIGINT, SIGTERM, SIGPIPE}) {
+  for (const int signal : kEndingSignals) {
     SCOPED_TRACE(strsignal(signal));
     TempDir dir;
     for (const auto& [name, bytes] : before) writeFile(dir.file(name), bytes);
@@ -399,9 +431,7 @@ TEST(Binary, SignalWhileReportsAreWrittenLeavesTheOldReports) {
               static_cast<ssize_t>(filler.size()));
     const pid_t child = ::fork();
     if (child == 0) {
-      for (const int reset : {SIGHUP, SIGINT, SIGTERM, SIGPIPE}) {
-        std::signal(reset, SIG_DFL);
-      }
+      prepareChild();
       const int null = ::open("/dev/null", O_RDWR);
       ::dup2(null, 0);
       ::dup2(null, 1);
@@ -581,6 +611,194 @@ TEST(OutputFileFault, SignalCleanUpRemovesTheOpenFiles) {
             (std::map<std::string, std::string>{{"REPORT", "old report\r\n"}}));
   discardOutputFile(graphic);
   discardOutputFile(plain);
+}
+
+// A run of the binary in a directory, driven by the test: its standard
+// input is a pipe the test writes to, its standard error goes to a file,
+// and it starts only once the test says so (its process id known before).
+struct DrivenRun {
+  pid_t pid = -1;
+  int input = -1;  // the write end of its standard input
+  int start = -1;  // a byte written here lets it start
+  std::string errorFile;
+
+  void go() {
+    ASSERT_EQ(::write(start, "g", 1), 1);
+    ::close(start);
+  }
+  void closeInput() {
+    ::close(input);
+    input = -1;
+  }
+  // Waits for the run's end: its exit status, or -1 if a signal ended it.
+  int finish() {
+    if (input >= 0) closeInput();
+    int status = 0;
+    EXPECT_EQ(::waitpid(pid, &status, 0), pid);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+};
+
+DrivenRun startRun(const std::string& directory,
+                   const std::vector<std::string>& arguments,
+                   const std::string& errorFile) {
+  int input[2];
+  int start[2];
+  // Closed at the exec, so that no later run holds this one's input open.
+  EXPECT_EQ(::pipe2(input, O_CLOEXEC), 0);
+  EXPECT_EQ(::pipe2(start, O_CLOEXEC), 0);
+  DrivenRun run;
+  run.errorFile = errorFile;
+  run.pid = ::fork();
+  if (run.pid == 0) {
+    prepareChild();
+    char byte;
+    if (::read(start[0], &byte, 1) != 1) _exit(127);
+    const int error = ::open(errorFile.c_str(), O_WRONLY | O_CREAT, 0644);
+    const int null = ::open("/dev/null", O_WRONLY);
+    ::dup2(input[0], 0);
+    ::dup2(null, 1);
+    ::dup2(error, 2);
+    for (const int fd : {input[0], input[1], start[0], start[1], null, error}) {
+      ::close(fd);
+    }
+    if (::chdir(directory.c_str()) != 0) _exit(127);
+    const char* const binary = std::getenv("ZOLVEN_BINARY");
+    std::vector<char*> argv = {
+        const_cast<char*>(binary && *binary ? binary : ZOLVEN_BINARY)};
+    for (const std::string& argument : arguments) {
+      argv.push_back(const_cast<char*>(argument.c_str()));
+    }
+    argv.push_back(nullptr);
+    ::execv(argv[0], argv.data());
+    _exit(127);
+  }
+  ::close(input[0]);
+  ::close(start[0]);
+  run.input = input[1];
+  run.start = start[1];
+  return run;
+}
+
+// Waits up to ten seconds for `done`; false if it never came.
+bool waitFor(const std::function<bool()>& done) {
+  for (int tries = 0; tries < 10000; ++tries) {
+    if (done()) return true;
+    ::usleep(1000);
+  }
+  return false;
+}
+
+// A caller log of one call that downloads `name`.
+std::string oneDownload(const std::string& name) {
+  return "10-01-87 (18:02) DAVE MILLER\r\n      (D) " + name +
+         " Completed using Z\r\n";
+}
+
+// The reports a run of `log` on standard input with REPORT and /G writes.
+std::map<std::string, std::string> reportsOf(const std::string& log) {
+  RunSetup setup;
+  setup.arguments = {"-", "REPORT", "/G"};
+  setup.standardInput = log;
+  RunResult result = runBinary(setup);
+  EXPECT_EQ(result.status, 0) << result.err;
+  return {{"REPORT", result.files["REPORT"]},
+          {"REPORTG", result.files["REPORTG"]}};
+}
+
+// The graphic report's name is looked at once, before reading: made a
+// symbolic link to another file while the log is read, it is replaced as
+// the name it was, and the file the link leads to is left as it was.
+TEST(Binary, GraphicReportSwappedForALinkWhileReadingIsNotFollowed) {
+  if (std::getenv("ZOLVEN_LAUNCHER")) GTEST_SKIP() << "runs under a launcher";
+  const std::string log = oneDownload("GAMES.ZIP");
+  const std::map<std::string, std::string> expected = reportsOf(log);
+  for (const bool graphicExists : {false, true}) {
+    SCOPED_TRACE(graphicExists ? "old graphic report" : "new graphic report");
+    TempDir dir;
+    TempDir errors;
+    writeFile(dir.file("PRECIOUS"), "a log that must not be lost\r\n");
+    if (graphicExists) writeFile(dir.file("REPORTG"), "old graphic\r\n");
+    DrivenRun run =
+        startRun(dir.file(""), {"-", "REPORT", "/G"}, errors.file("err"));
+    run.go();
+    ASSERT_EQ(::write(run.input, log.data(), 10), 10);
+    // Both temporary files and the lock file are made before reading.
+    const size_t before = graphicExists ? 2 : 1;
+    EXPECT_TRUE(
+        waitFor([&] { return filesOf(dir.file("")).size() == before + 3; }));
+    fs::remove(dir.file("REPORTG"));
+    fs::create_symlink("PRECIOUS", dir.file("REPORTG"));
+    ASSERT_EQ(::write(run.input, log.data() + 10, log.size() - 10),
+              static_cast<ssize_t>(log.size() - 10));
+    EXPECT_EQ(run.finish(), 0) << readFile(errors.file("err"));
+    EXPECT_FALSE(fs::is_symlink(dir.file("REPORTG")));
+    EXPECT_EQ(filesOf(dir.file("")),
+              (std::map<std::string, std::string>{
+                  {"PRECIOUS", "a log that must not be lost\r\n"},
+                  {"REPORT", expected.at("REPORT")},
+                  {"REPORTG", expected.at("REPORTG")}}));
+  }
+}
+
+// A graphic report's name made a link, before the run, to the name the
+// report's temporary file would have if it carried only the process id:
+// the report still gets the plain report, and the graphic report goes
+// where the link leads.
+TEST(Binary, GraphicReportLinkedToAGuessedTemporaryNameTakesNoReportsPlace) {
+  if (std::getenv("ZOLVEN_LAUNCHER")) GTEST_SKIP() << "runs under a launcher";
+  const std::string log = oneDownload("GAMES.ZIP");
+  const std::map<std::string, std::string> expected = reportsOf(log);
+  TempDir dir;
+  TempDir errors;
+  writeFile(dir.file("CALLER"), log);
+  DrivenRun run =
+      startRun(dir.file(""), {"CALLER", "REPORT", "/G"}, errors.file("err"));
+  const std::string guessed =
+      "REPORT.zolven-" + std::to_string(run.pid) + ".tmp";
+  fs::create_symlink(guessed, dir.file("REPORTG"));
+  run.go();
+  EXPECT_EQ(run.finish(), 0) << readFile(errors.file("err"));
+  EXPECT_EQ(filesOf(dir.file("")), (std::map<std::string, std::string>{
+                                       {"CALLER", log},
+                                       {"REPORT", expected.at("REPORT")},
+                                       {"REPORTG", expected.at("REPORTG")},
+                                       {guessed, expected.at("REPORTG")}}));
+}
+
+// Two runs writing the same pair: the second waits while the first holds
+// the pair, says so after a second, and then writes both reports itself.
+TEST(Binary, SecondRunOfAPairWaitsForTheFirst) {
+  if (std::getenv("ZOLVEN_LAUNCHER")) GTEST_SKIP() << "runs under a launcher";
+  const std::string firstLog = oneDownload("FIRST.ZIP");
+  const std::string secondLog = oneDownload("SECOND.ZIP");
+  const std::map<std::string, std::string> second = reportsOf(secondLog);
+  TempDir dir;
+  TempDir errors;
+  writeFile(dir.file("REPORT"), "old report\r\n");
+  DrivenRun first =
+      startRun(dir.file(""), {"-", "REPORT", "/G"}, errors.file("first"));
+  first.go();
+  ASSERT_EQ(::write(first.input, firstLog.data(), 10), 10);
+  EXPECT_TRUE(waitFor([&] { return filesOf(dir.file("")).size() == 4; }));
+  DrivenRun later =
+      startRun(dir.file(""), {"-", "REPORT", "/G"}, errors.file("second"));
+  later.go();
+  ASSERT_EQ(::write(later.input, secondLog.data(), secondLog.size()),
+            static_cast<ssize_t>(secondLog.size()));
+  later.closeInput();
+  const std::string waiting =
+      "ZOLVEN: waiting for another run writing REPORT\n";
+  EXPECT_TRUE(waitFor([&] {
+    return readFile(errors.file("second")).find(waiting) != std::string::npos;
+  })) << readFile(errors.file("second"));
+  int status = 0;
+  EXPECT_EQ(::waitpid(later.pid, &status, WNOHANG), 0);  // still waiting
+  ASSERT_EQ(::write(first.input, firstLog.data() + 10, firstLog.size() - 10),
+            static_cast<ssize_t>(firstLog.size() - 10));
+  EXPECT_EQ(first.finish(), 0) << readFile(errors.file("first"));
+  EXPECT_EQ(later.finish(), 0) << readFile(errors.file("second"));
+  EXPECT_EQ(filesOf(dir.file("")), second);
 }
 
 // The report file is the input under another name: the identity, not the
