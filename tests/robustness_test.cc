@@ -801,6 +801,50 @@ TEST(Binary, SecondRunOfAPairWaitsForTheFirst) {
   EXPECT_EQ(filesOf(dir.file("")), second);
 }
 
+// A report path as long as the system takes (4,095 bytes with its last
+// part of 60) is replaced: the temporary, aside and lock files' names are
+// cut to fit beside it. So is one of 4,094 bytes with its graphic report.
+TEST(Binary, ReportPathAtTheLengthLimitIsReplaced) {
+  if (std::getenv("ZOLVEN_LAUNCHER")) GTEST_SKIP() << "runs under a launcher";
+  struct Case {
+    const char* name;
+    size_t length;  // of the report's path
+    bool graphic;
+  };
+  const Case cases[] = {{"4,083 bytes", 4083, false},
+                        {"4,095 bytes", 4095, false},
+                        {"4,094 bytes and /G", 4094, true}};
+  forEachRow(cases, [](const Case& c) {
+    TempDir dir;
+    // Directories of 200 bytes, then one that leaves 60 for the last part.
+    const size_t lastPart = 60;
+    std::string directory = dir.file("d");
+    while (c.length - directory.size() > 201 + lastPart + 2) {
+      directory += "/" + std::string(200, 'd');
+    }
+    directory +=
+        "/" + std::string(c.length - directory.size() - lastPart - 2, 'd');
+    fs::create_directories(directory);
+    const std::string report =
+        directory + "/" + std::string(c.length - directory.size() - 1, 'R');
+    ASSERT_EQ(report.size(), c.length);
+    writeFile(report, "old report\r\n");
+    RunSetup setup;
+    setup.arguments = {"CALLER", report};
+    if (c.graphic) setup.arguments.push_back("/G");
+    setup.files["CALLER"] = oneDownload("GAMES.ZIP");
+    const RunResult result = runBinary(setup);
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_NE(readFile(report).find("GAMES.ZIP"), std::string::npos);
+    if (c.graphic) {
+      EXPECT_NE(readFile(report + "G").find("GAMES.ZIP"), std::string::npos);
+    }
+    const size_t left = static_cast<size_t>(std::distance(
+        fs::directory_iterator(directory), fs::directory_iterator()));
+    EXPECT_EQ(left, c.graphic ? 2u : 1u);
+  });
+}
+
 // The report file is the input under another name: the identity, not the
 // name, decides, and the input is left as it was.
 TEST(Binary, ReportThatIsTheInputUnderAnotherNameIsRefused) {
