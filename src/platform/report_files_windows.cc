@@ -212,9 +212,12 @@ FileLock ReportFileSystem::lock(const std::string& path, void (*waiting)(void*),
       return reinterpret_cast<FileLock>(handle);
     }
     // A file being deleted answers "access denied" until its last handle
-    // goes.
+    // goes, which takes a moment; for longer it is a directory or a file
+    // that may not be written.
     const DWORD error = ::GetLastError();
-    if (!heldByAnother(error) && error != ERROR_ACCESS_DENIED) return kNoLock;
+    const bool beingDeleted = error == ERROR_ACCESS_DENIED &&
+                              ::GetTickCount64() - start < kHeldWaitMillis;
+    if (!heldByAnother(error) && !beingDeleted) return kNoLock;
     if (!shown && ::GetTickCount64() - start >= kLockNoticeMillis) {
       waiting(context);
       shown = true;
