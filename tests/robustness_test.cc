@@ -595,6 +595,18 @@ TEST(OutputFileFault, APairIsReplacedWholeOrNotAtAll) {
   });
 }
 
+// A file of its own that bears the lock file's name (not empty, or no
+// regular file) is no lock: it is left as it was, and the pair is written.
+TEST(OutputFileFault, FileNamedAsTheLockIsLeftAlone) {
+  TempDir dir;
+  writeFile(dir.file("REPORT.zolven-lock"), "a file of the user's\n");
+  FaultyFiles files({});
+  EXPECT_EQ(writePair(dir, files), "");
+  std::map<std::string, std::string> expected = kNewPair;
+  expected["REPORT.zolven-lock"] = "a file of the user's\n";
+  EXPECT_EQ(filesOf(dir.file("")), expected);
+}
+
 // While the reports are open, their temporary files and the pair's lock
 // file are there, and removePendingFiles (what an ending signal does)
 // removes them all.

@@ -146,10 +146,19 @@ FileLock ReportFileSystem::lock(const std::string& path, void (*waiting)(void*),
                                 void* context) {
   for (;;) {
     // Read-only, so that a lock file another user made serves as well; a
-    // symbolic link in its place is not followed.
+    // symbolic link in its place is not followed, nor does a FIFO block.
     const int fd =
-        ::open(path.c_str(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
+        ::open(path.c_str(),
+               O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
     if (fd < 0) return kNoLock;
+    // A file of that name with content, or no regular file, is no lock
+    // file of ours: it is left alone, and the run goes on without a lock.
+    struct stat opened;
+    if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode) ||
+        opened.st_size != 0) {
+      ::close(fd);
+      return kNoLock;
+    }
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0 &&
         (errno != EWOULDBLOCK || !waitForLock(fd, waiting, context))) {
       ::close(fd);

@@ -203,12 +203,22 @@ FileLock ReportFileSystem::lock(const std::string& path, void (*waiting)(void*),
   const ULONGLONG start = ::GetTickCount64();
   bool shown = false;
   for (;;) {
-    // Shared with no one, the open file is the lock; the system removes it
-    // when the last handle goes, however the process ends.
-    const HANDLE handle = ::CreateFileW(
-        wide.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
-        FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    // Shared with no one, the open file is the lock; marked for deletion,
+    // the system removes it when the handle goes, however the process ends.
+    const HANDLE handle =
+        ::CreateFileW(wide.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, 0,
+                      nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle != INVALID_HANDLE_VALUE) {
+      // A file of that name with content is no lock file of ours: it is
+      // left alone, and the run goes on without a lock.
+      LARGE_INTEGER size;
+      FILE_DISPOSITION_INFO deletion{TRUE};
+      if (!::GetFileSizeEx(handle, &size) || size.QuadPart != 0 ||
+          !::SetFileInformationByHandle(handle, FileDispositionInfo, &deletion,
+                                        sizeof deletion)) {
+        ::CloseHandle(handle);
+        return kNoLock;
+      }
       return reinterpret_cast<FileLock>(handle);
     }
     // A file being deleted answers "access denied" until its last handle

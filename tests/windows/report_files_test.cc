@@ -196,10 +196,15 @@ int wmain(int argc, wchar_t** argv) {
     return 2;
   }
   const std::wstring program(full.data());
-  const std::wstring directory =
-      L"zolven-report-files-" + std::to_wstring(::GetCurrentProcessId());
-  if (!::CreateDirectoryW(directory.c_str(), nullptr) ||
-      !::SetCurrentDirectoryW(directory.c_str())) {
+  // Wine gives out process ids again: a name taken is passed over.
+  std::wstring directory;
+  for (int k = 0; k < 100 && directory.empty(); ++k) {
+    const std::wstring name = L"zolven-report-files-" +
+                              std::to_wstring(::GetCurrentProcessId()) + L"-" +
+                              std::to_wstring(k);
+    if (::CreateDirectoryW(name.c_str(), nullptr)) directory = name;
+  }
+  if (directory.empty() || !::SetCurrentDirectoryW(directory.c_str())) {
     std::fputs("zolven_report_files_test: cannot make a working directory\n",
                stderr);
     return 2;
@@ -211,6 +216,16 @@ int wmain(int argc, wchar_t** argv) {
   readerDenyingWritesAtTheStart(program, checks);
   secondRenameFailsKeepsBothOld(program, checks);
 
+  WIN32_FIND_DATAW found;
+  const HANDLE search = ::FindFirstFileW(L"*", &found);
+  if (search != INVALID_HANDLE_VALUE) {
+    do {
+      ::DeleteFileW(found.cFileName);
+    } while (::FindNextFileW(search, &found));
+    ::FindClose(search);
+  }
+  ::SetCurrentDirectoryW(L"..");
+  ::RemoveDirectoryW(directory.c_str());
   std::printf("%d passed, %d failed\n", checks.passed, checks.failed);
   return checks.failed == 0 ? 0 : 1;
 }
