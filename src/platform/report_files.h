@@ -74,7 +74,10 @@ class ReportFileSystem {
   /// Takes the advisory lock that the file `path` stands for (made if
   /// missing), released by the system if the process ends. While another
   /// process holds it this waits, and calls `waiting` once after a second.
-  /// kNoLock where the file system has no locks.
+  /// kNoLock where the file system has no locks. Called with the ending
+  /// signals held (platform/ending_signals.h), so that no signal comes
+  /// between the making of the file and its registration for removal; they
+  /// are let in while it waits.
   virtual FileLock lock(const std::string& path, void (*waiting)(void*),
                         void* context);
   /// Removes the file of a lock and releases it.

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <climits>
 
+#include "platform/ending_signals.h"
 #include "platform/link_target.h"
 #include "platform/report_files.h"
 
@@ -47,6 +48,16 @@ bool waitForLock(int fd, void (*waiting)(void*), void* context) {
     if (errno != EINTR) return false;
   }
   return true;
+}
+
+// Waits for another process's lock with the ending signals let in: a run
+// that waits ends at once when told to.
+bool waitForLockLettingSignalsIn(int fd, void (*waiting)(void*),
+                                 void* context) {
+  releaseEndingSignals();
+  const bool locked = waitForLock(fd, waiting, context);
+  holdEndingSignals();
+  return locked;
 }
 
 }  // namespace
@@ -160,7 +171,8 @@ FileLock ReportFileSystem::lock(const std::string& path, void (*waiting)(void*),
       return kNoLock;
     }
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0 &&
-        (errno != EWOULDBLOCK || !waitForLock(fd, waiting, context))) {
+        (errno != EWOULDBLOCK ||
+         !waitForLockLettingSignalsIn(fd, waiting, context))) {
       ::close(fd);
       return kNoLock;
     }

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/ending_signals.h"
 #include "platform/link_target.h"
 #include "platform/report_files.h"
 #include "platform/wide_name_windows.h"
@@ -232,7 +233,10 @@ FileLock ReportFileSystem::lock(const std::string& path, void (*waiting)(void*),
       waiting(context);
       shown = true;
     }
+    // A run that waits ends at once when told to.
+    releaseEndingSignals();
     ::Sleep(kRetryMillis);
+    holdEndingSignals();
   }
 }
 

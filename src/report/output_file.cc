@@ -96,9 +96,9 @@ void takeLock(const std::string& name, const std::string& target,
               OutputFile& output) {
   std::string lockPath = besideName(target, ".zolven-lock");
   std::string shown = name;
+  const SignalHold hold;
   const FileLock lock = output.files->lock(lockPath, sayWaiting, &shown);
   if (lock == kNoLock) return;
-  const SignalHold hold;
   output.lock = lock;
   output.lockPath = std::move(lockPath);
   addPendingFile(output.lockPath);
