@@ -2,8 +2,6 @@
 // default action ends the process, sigprocmask(2) to hold them back.
 #include <signal.h>
 
-#include <vector>
-
 #include "platform/ending_signals.h"
 
 namespace zolven {
@@ -50,22 +48,23 @@ extern "C" void cleanUpAndEnd(int signal) {
   ::raise(signal);
 }
 
-// The ending signals of this system, the real-time ones among them.
-std::vector<int> endingSignals() {
-  std::vector<int> signals(std::begin(kEndingSignals),
-                           std::end(kEndingSignals));
+// Calls `use` with each ending signal of this system, the real-time ones
+// among them.
+template <typename Use>
+void forEachEndingSignal(const Use& use) {
+  for (const int signal : kEndingSignals) use(signal);
 #if defined(SIGRTMIN) && defined(SIGRTMAX)
-  for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) {
-    signals.push_back(signal);
-  }
+  for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) use(signal);
 #endif
-  return signals;
 }
 
-sigset_t heldSignals() {
-  sigset_t set;
-  sigemptyset(&set);
-  for (const int signal : endingSignals()) sigaddset(&set, signal);
+const sigset_t& heldSignals() {
+  static const sigset_t set = [] {
+    sigset_t signals;
+    sigemptyset(&signals);
+    forEachEndingSignal([&](int signal) { sigaddset(&signals, signal); });
+    return signals;
+  }();
   return set;
 }
 
@@ -74,31 +73,29 @@ sigset_t heldSignals() {
 void catchEndingSignals(void (*cleanUp)()) {
   cleanUpAtSignal = cleanUp;
   ::signal(SIGXFSZ, SIG_IGN);
-  for (const int signal : endingSignals()) {
-    if (signal <= 0 || signal >= kMostSignals) continue;
+  forEachEndingSignal([](int signal) {
+    if (signal <= 0 || signal >= kMostSignals) return;
     struct sigaction& previous = previousActions[signal];
     if (::sigaction(signal, nullptr, &previous) != 0 ||
         previous.sa_handler == SIG_IGN) {
-      continue;
+      return;
     }
     struct sigaction action = {};
     action.sa_handler = cleanUpAndEnd;
     // No other ending signal cuts into the clean-up.
     action.sa_mask = heldSignals();
     ::sigaction(signal, &action, nullptr);
-  }
+  });
 }
 
 void holdEndingSignals() {
   if (holds++ > 0) return;
-  const sigset_t set = heldSignals();
-  ::sigprocmask(SIG_BLOCK, &set, nullptr);
+  ::sigprocmask(SIG_BLOCK, &heldSignals(), nullptr);
 }
 
 void releaseEndingSignals() {
   if (--holds > 0) return;
-  const sigset_t set = heldSignals();
-  ::sigprocmask(SIG_UNBLOCK, &set, nullptr);
+  ::sigprocmask(SIG_UNBLOCK, &heldSignals(), nullptr);
 }
 
 }  // namespace zolven
