@@ -76,8 +76,9 @@ std::string besideName(const std::string& target, const std::string& suffix) {
   const size_t used = directory.size() + suffix.size();
   size_t kept = target.size() - directory.size();
   if (kept > kLongestKeptName) kept = kLongestKeptName;
-  if (used + kept > kLongestPath)
+  if (used + kept > kLongestPath) {
     kept = used < kLongestPath ? kLongestPath - used : 0;
+  }
   while (kept > 0 && kept < target.size() - directory.size() &&
          (static_cast<unsigned char>(target[directory.size() + kept]) & 0xc0) ==
              0x80) {
