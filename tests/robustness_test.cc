@@ -719,37 +719,48 @@ std::map<std::string, std::string> reportsOf(const std::string& log) {
 }
 
 // The graphic report's name is looked at once, before reading: made a
-// symbolic link to another file while the log is read, it is replaced as
-// the name it was, and the file the link leads to is left as it was.
-TEST(Binary, GraphicReportSwappedForALinkWhileReadingIsNotFollowed) {
+// symbolic link to the first log of a series while the second (a FIFO) is
+// read, it is replaced as the name it was, and the log is left as it was.
+TEST(Binary, GraphicReportSwappedForALinkToTheLogWhileReadingIsNotFollowed) {
   if (std::getenv("ZOLVEN_LAUNCHER")) GTEST_SKIP() << "runs under a launcher";
-  const std::string log = oneDownload("GAMES.ZIP");
-  const std::map<std::string, std::string> expected = reportsOf(log);
+  const std::string first = oneDownload("FIRST.ZIP");
+  const std::string second = oneDownload("SECOND.ZIP");
+  RunSetup reference;
+  reference.arguments = {"C", "REPORT", "/G", "/N"};
+  reference.files = {{"C1", first}, {"C2", second}};
+  const RunResult expected = runBinary(reference);
+  ASSERT_EQ(expected.status, 0) << expected.err;
   for (const bool graphicExists : {false, true}) {
     SCOPED_TRACE(graphicExists ? "old graphic report" : "new graphic report");
     TempDir dir;
     TempDir errors;
-    writeFile(dir.file("PRECIOUS"), "a log that must not be lost\r\n");
+    writeFile(dir.file("C1"), first);
+    ASSERT_EQ(::mkfifo(dir.file("C2").c_str(), 0644), 0);
     if (graphicExists) writeFile(dir.file("REPORTG"), "old graphic\r\n");
     DrivenRun run =
-        startRun(dir.file(""), {"-", "REPORT", "/G"}, errors.file("err"));
+        startRun(dir.file(""), {"C", "REPORT", "/G", "/N"}, errors.file("err"));
     run.go();
-    ASSERT_EQ(::write(run.input, log.data(), 10), 10);
-    // Both temporary files and the lock file are made before reading.
-    const size_t before = graphicExists ? 2 : 1;
-    EXPECT_TRUE(
-        waitFor([&] { return filesOf(dir.file("")).size() == before + 3; }));
+    // Once the run has read C1 it opens C2 and waits for its bytes.
+    int log = -1;
+    EXPECT_TRUE(waitFor([&] {
+      log = ::open(dir.file("C2").c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+      return log >= 0;
+    }));
+    ASSERT_GE(log, 0);
+    ASSERT_EQ(::write(log, second.data(), 10), 10);
     fs::remove(dir.file("REPORTG"));
-    fs::create_symlink("PRECIOUS", dir.file("REPORTG"));
-    ASSERT_EQ(::write(run.input, log.data() + 10, log.size() - 10),
-              static_cast<ssize_t>(log.size() - 10));
+    fs::create_symlink("C1", dir.file("REPORTG"));
+    ASSERT_EQ(::write(log, second.data() + 10, second.size() - 10),
+              static_cast<ssize_t>(second.size() - 10));
+    ::close(log);
     EXPECT_EQ(run.finish(), 0) << readFile(errors.file("err"));
     EXPECT_FALSE(fs::is_symlink(dir.file("REPORTG")));
-    EXPECT_EQ(filesOf(dir.file("")),
-              (std::map<std::string, std::string>{
-                  {"PRECIOUS", "a log that must not be lost\r\n"},
-                  {"REPORT", expected.at("REPORT")},
-                  {"REPORTG", expected.at("REPORTG")}}));
+    EXPECT_EQ(readFile(dir.file("C1")), first);
+    EXPECT_EQ(readFile(dir.file("REPORT")), expected.files.at("REPORT"));
+    EXPECT_EQ(readFile(dir.file("REPORTG")), expected.files.at("REPORTG"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.file("")),
+                            fs::directory_iterator()),
+              4);  // C1, C2, REPORT, REPORTG: nothing left beside them
   }
 }
 
