@@ -607,6 +607,34 @@ TEST(OutputFileFault, FileNamedAsTheLockIsLeftAlone) {
   EXPECT_EQ(filesOf(dir.file("")), expected);
 }
 
+// A temporary name is the report's, the process id and the random number;
+// a long report name is cut to 200 bytes, on a UTF-8 character's boundary,
+// and further where the whole path would pass the system's limit.
+TEST(OutputFileName, TemporaryNameIsCutToFit) {
+  const std::string suffix = ".zolven-4711-0123456789abcdef.tmp";
+  const std::string chinese = "\xe6\x8a\xa5";  // one letter, three bytes
+  std::string sixtySeven;
+  for (int k = 0; k < 67; ++k) sixtySeven += chinese;
+  // A directory that leaves 100 bytes for the name.
+  const std::string deep = "/" + std::string(kLongestPath - 102, 'd') + "/";
+  struct Case {
+    const char* name;
+    std::string target;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"short", "dir/REPORT", "dir/REPORT" + suffix},
+      {"300 bytes", "dir/" + std::string(300, 'R'),
+       "dir/" + std::string(200, 'R') + suffix},
+      {"67 three-byte letters", sixtySeven, sixtySeven.substr(0, 198) + suffix},
+      {"at the path limit", deep + std::string(100, 'R'),
+       deep + std::string(100 - suffix.size(), 'R') + suffix},
+  };
+  forEachRow(cases, [&](const Case& c) {
+    EXPECT_EQ(temporaryName(c.target, 4711, 0x0123456789abcdefu), c.expected);
+  });
+}
+
 // While the reports are open, their temporary files and the pair's lock
 // file are there, and removePendingFiles (what an ending signal does)
 // removes them all.
