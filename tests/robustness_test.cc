@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -16,8 +17,10 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -29,6 +32,7 @@
 #include "report/graphic_report.h"
 #include "report/html_report.h"
 #include "report/json_report.h"
+#include "report/output_file.h"
 #include "report/plain_report.h"
 #include "report/report_stream.h"
 #include "run_binary.h"
@@ -337,9 +341,39 @@ std::map<std::string, std::string> filesOf(const std::string& directory) {
   return files;
 }
 
-// A signal while the plain report is written: the graphic report is complete
-// in its temporary file and the plain one half written in its own. Both
-// temporary files go, both old reports stay, and the run ends by the signal.
+// Every signal whose default action ends the process, but SIGKILL (and
+// SIGXFSZ, which the run ignores so that a write fails instead).
+const std::vector<int> kEndingSignals = {
+    SIGHUP,  SIGINT,    SIGQUIT, SIGILL,   SIGTRAP,      SIGABRT,
+    SIGBUS,  SIGFPE,    SIGUSR1, SIGSEGV,  SIGUSR2,      SIGPIPE,
+    SIGALRM, SIGTERM,   SIGXCPU, SIGSYS,   SIGVTALRM,    SIGPROF,
+    SIGPOLL, SIGSTKFLT, SIGPWR,  SIGRTMIN, SIGRTMIN + 5, SIGRTMAX};
+
+// In a child about to run the binary: every ending signal at its default
+// action and let in, no core file, and no sanitizer's handler of faults in
+// the way of the signal's own action.
+void prepareChild() {
+  sigset_t none;
+  sigemptyset(&none);
+  ::sigprocmask(SIG_SETMASK, &none, nullptr);
+  for (const int signal : kEndingSignals) std::signal(signal, SIG_DFL);
+  const struct rlimit noCore = {0, 0};
+  ::setrlimit(RLIMIT_CORE, &noCore);
+  const char* const handlers =
+      "handle_segv=0:handle_sigbus=0:handle_sigfpe=0:handle_sigill=0:"
+      "handle_abort=0";
+  for (const char* const variable : {"ASAN_OPTIONS", "UBSAN_OPTIONS"}) {
+    const char* const earlier = std::getenv(variable);
+    const std::string options =
+        earlier && *earlier ? std::string(earlier) + ":" + handlers : handlers;
+    ::setenv(variable, options.c_str(), 1);
+  }
+}
+
+// A signal while the plain report is written, for each signal that ends the
+// process: the graphic report is complete in its temporary file and the
+// plain one half written in its own. Both temporary files and the lock file
+// go, both old reports stay, and the run ends by the signal.
 // The run is held there by standard error: a pipe left with room for exactly
 // the messages before the elapsed-time line, which then waits for a reader.
 // Neither report is ever left half written in its place.
@@ -365,7 +399,7 @@ TEST(Binary, SignalWhileReportsAreWrittenLeavesTheOldReports) {
   const size_t messages = whole.err.find("ZOLVEN ran for");
   ASSERT_NE(messages, std::string::npos);
 
-  for (const int signal : {SIGHUP, SIGINT, SIGTERM, SIGPIPE}) {
+  for (const int signal : kEndingSignals) {
     SCOPED_TRACE(strsignal(signal));
     TempDir dir;
     for (const auto& [name, bytes] : before) writeFile(dir.file(name), bytes);
@@ -380,9 +414,7 @@ TEST(Binary, SignalWhileReportsAreWrittenLeavesTheOldReports) {
               static_cast<ssize_t>(filler.size()));
     const pid_t child = ::fork();
     if (child == 0) {
-      for (const int reset : {SIGHUP, SIGINT, SIGTERM, SIGPIPE}) {
-        std::signal(reset, SIG_DFL);
-      }
+      prepareChild();
       const int null = ::open("/dev/null", O_RDWR);
       ::dup2(null, 0);
       ::dup2(null, 1);
@@ -420,6 +452,431 @@ TEST(Binary, SignalWhileReportsAreWrittenLeavesTheOldReports) {
                          {"REPORT", "old report\r\n"},
                          {"REPORTG", "old graphic\r\n"}}));
   }
+}
+
+// The system's file operations with some of them made to fail, or with an
+// ending signal's clean-up run in the middle of one.
+struct Faults {
+  bool sync = false;           // fsync fails
+  bool secondReplace = false;  // the second rename fails
+  bool permissions = false;    // the old report's bits cannot be set
+  bool readOnly = false;       // an existing report does not open to write
+  bool noLinks = false;        // no hard links: keeping aside moves the file
+  bool signalAtSync = false;   // a signal's clean-up at the first fsync
+  bool signalAtSecondReplace = false;  // ... at the second rename
+};
+
+class FaultyFiles : public ReportFileSystem {
+ public:
+  explicit FaultyFiles(const Faults& faults) : faults_(faults) {}
+
+  bool mayWrite(const std::string& path) override {
+    return !faults_.readOnly && ReportFileSystem::mayWrite(path);
+  }
+  bool takeOverPermissions(std::FILE* file, const NamedFile& old) override {
+    return !faults_.permissions &&
+           ReportFileSystem::takeOverPermissions(file, old);
+  }
+  bool syncToDisk(std::FILE* file) override {
+    if (faults_.signalAtSync) removePendingFiles();
+    return !faults_.sync && ReportFileSystem::syncToDisk(file);
+  }
+  bool replace(const std::string& from, const std::string& to) override {
+    const bool second = ++replaces_ == 2;
+    if (second && faults_.signalAtSecondReplace) removePendingFiles();
+    if (second && faults_.secondReplace) return false;
+    return ReportFileSystem::replace(from, to);
+  }
+  KeptAside keepAside(const std::string& path, const std::string& aside,
+                      bool& taken) override {
+    if (!faults_.noLinks)
+      return ReportFileSystem::keepAside(path, aside, taken);
+    taken = false;
+    if (std::rename(path.c_str(), aside.c_str()) == 0) return KeptAside::Moved;
+    return errno == ENOENT ? KeptAside::Missing : KeptAside::Failed;
+  }
+
+ private:
+  Faults faults_;
+  int replaces_ = 0;
+};
+
+// Writes `text` into an opened report file and closes it.
+bool writeAndClose(OutputFile& output, const std::string& text) {
+  std::fputs(text.c_str(), output.file);
+  return closeOutputFile(output);
+}
+
+const std::map<std::string, std::string> kNewPair = {
+    {"REPORT", "new report\r\n"}, {"REPORTG", "new graphic\r\n"}};
+
+// Opens, writes, closes and commits the report pair in `dir` through
+// `files`, as a run does; answers what failed ("open", "close", "commit")
+// or "" (a failed commit names the report that could not be replaced).
+std::string writePair(const TempDir& dir, ReportFileSystem& files) {
+  OutputFile plain;
+  OutputFile graphic;
+  std::string failed;
+  if (!openOutputFile(dir.file("REPORT"), plain, true, files) ||
+      !openOutputFile(dir.file("REPORTG"), graphic, false, files)) {
+    failed = "open";
+  } else if (!writeAndClose(graphic, kNewPair.at("REPORTG")) ||
+             !writeAndClose(plain, kNewPair.at("REPORT"))) {
+    failed = "close";
+  } else if (const OutputFile* const first =
+                 commitOutputFiles({&graphic, &plain})) {
+    failed = first == &plain ? "commit REPORT" : "commit REPORTG";
+  }
+  discardOutputFile(graphic);
+  discardOutputFile(plain);
+  return failed;
+}
+
+// The report pair through a file system that fails one step: whatever
+// fails, the reports afterwards are both new or both the old ones, and no
+// temporary, aside or lock file is left.
+TEST(OutputFileFault, APairIsReplacedWholeOrNotAtAll) {
+  struct Case {
+    const char* name;
+    Faults faults;
+    bool graphicExists;  // an old graphic report is there to keep
+    const char* failed;  // the step that fails, or ""
+  };
+  const Case cases[] = {
+      {"no fault", {}, true, ""},
+      {"no fault, new graphic report", {}, false, ""},
+      {"no hard links", {.noLinks = true}, true, ""},
+      {"fsync fails", {.sync = true}, true, "close"},
+      {"permission bits cannot be set", {.permissions = true}, true, "open"},
+      {"read-only report, also for root", {.readOnly = true}, true, "open"},
+      {"second rename fails", {.secondReplace = true}, true, "commit REPORT"},
+      {"second rename fails, new graphic report",
+       {.secondReplace = true},
+       false,
+       "commit REPORT"},
+      {"second rename fails, no hard links",
+       {.secondReplace = true, .noLinks = true},
+       true,
+       "commit REPORT"},
+      {"signal clean-up at fsync",
+       {.signalAtSync = true},
+       true,
+       "commit REPORTG"},
+      {"signal clean-up at the second rename",
+       {.signalAtSecondReplace = true},
+       true,
+       "commit REPORT"},
+  };
+  forEachRow(cases, [](const Case& c) {
+    TempDir dir;
+    std::map<std::string, std::string> old = {{"REPORT", "old report\r\n"}};
+    if (c.graphicExists) old["REPORTG"] = "old graphic\r\n";
+    for (const auto& [name, bytes] : old) writeFile(dir.file(name), bytes);
+    FaultyFiles files(c.faults);
+    EXPECT_EQ(writePair(dir, files), c.failed);
+    EXPECT_EQ(filesOf(dir.file("")), *c.failed == '\0' ? kNewPair : old);
+  });
+}
+
+// A file of its own that bears the lock file's name (not empty, or no
+// regular file) is no lock: it is left as it was, and the pair is written.
+TEST(OutputFileFault, FileNamedAsTheLockIsLeftAlone) {
+  TempDir dir;
+  writeFile(dir.file("REPORT.zolven-lock"), "a file of the user's\n");
+  FaultyFiles files({});
+  EXPECT_EQ(writePair(dir, files), "");
+  std::map<std::string, std::string> expected = kNewPair;
+  expected["REPORT.zolven-lock"] = "a file of the user's\n";
+  EXPECT_EQ(filesOf(dir.file("")), expected);
+}
+
+// A temporary name is the report's, the process id and the random number;
+// a long report name is cut to 200 bytes, on a UTF-8 character's boundary,
+// and further where the whole path would pass the system's limit.
+TEST(OutputFileName, TemporaryNameIsCutToFit) {
+  const std::string suffix = ".zolven-4711-0123456789abcdef.tmp";
+  const std::string chinese = "\xe6\x8a\xa5";  // one letter, three bytes
+  std::string sixtySeven;
+  for (int k = 0; k < 67; ++k) sixtySeven += chinese;
+  // A directory that leaves 100 bytes for the name.
+  const std::string deep = "/" + std::string(kLongestPath - 102, 'd') + "/";
+  struct Case {
+    const char* name;
+    std::string target;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"short", "dir/REPORT", "dir/REPORT" + suffix},
+      {"300 bytes", "dir/" + std::string(300, 'R'),
+       "dir/" + std::string(200, 'R') + suffix},
+      {"67 three-byte letters", sixtySeven, sixtySeven.substr(0, 198) + suffix},
+      {"at the path limit", deep + std::string(100, 'R'),
+       deep + std::string(100 - suffix.size(), 'R') + suffix},
+  };
+  forEachRow(cases, [&](const Case& c) {
+    EXPECT_EQ(temporaryName(c.target, 4711, 0x0123456789abcdefu), c.expected);
+  });
+}
+
+// While the reports are open, their temporary files and the pair's lock
+// file are there, and removePendingFiles (what an ending signal does)
+// removes them all.
+TEST(OutputFileFault, SignalCleanUpRemovesTheOpenFiles) {
+  TempDir dir;
+  writeFile(dir.file("REPORT"), "old report\r\n");
+  OutputFile plain;
+  OutputFile graphic;
+  ASSERT_TRUE(openOutputFile(dir.file("REPORT"), plain));
+  ASSERT_TRUE(openOutputFile(dir.file("REPORTG"), graphic, false));
+  EXPECT_EQ(filesOf(dir.file("")).size(), 4u);
+  removePendingFiles();
+  EXPECT_EQ(filesOf(dir.file("")),
+            (std::map<std::string, std::string>{{"REPORT", "old report\r\n"}}));
+  discardOutputFile(graphic);
+  discardOutputFile(plain);
+}
+
+// A run of the binary in a directory, driven by the test: its standard
+// input is a pipe the test writes to, its standard error goes to a file,
+// and it starts only once the test says so (its process id known before).
+struct DrivenRun {
+  pid_t pid = -1;
+  int input = -1;  // the write end of its standard input
+  int start = -1;  // a byte written here lets it start
+  std::string errorFile;
+
+  void go() {
+    ASSERT_EQ(::write(start, "g", 1), 1);
+    ::close(start);
+  }
+  void closeInput() {
+    ::close(input);
+    input = -1;
+  }
+  // Waits for the run's end: its exit status, or -1 if a signal ended it.
+  int finish() {
+    if (input >= 0) closeInput();
+    int status = 0;
+    EXPECT_EQ(::waitpid(pid, &status, 0), pid);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+};
+
+DrivenRun startRun(const std::string& directory,
+                   const std::vector<std::string>& arguments,
+                   const std::string& errorFile) {
+  int input[2];
+  int start[2];
+  // Closed at the exec, so that no later run holds this one's input open.
+  EXPECT_EQ(::pipe2(input, O_CLOEXEC), 0);
+  EXPECT_EQ(::pipe2(start, O_CLOEXEC), 0);
+  DrivenRun run;
+  run.errorFile = errorFile;
+  run.pid = ::fork();
+  if (run.pid == 0) {
+    prepareChild();
+    char byte;
+    if (::read(start[0], &byte, 1) != 1) _exit(127);
+    const int error = ::open(errorFile.c_str(), O_WRONLY | O_CREAT, 0644);
+    const int null = ::open("/dev/null", O_WRONLY);
+    ::dup2(input[0], 0);
+    ::dup2(null, 1);
+    ::dup2(error, 2);
+    for (const int fd : {input[0], input[1], start[0], start[1], null, error}) {
+      ::close(fd);
+    }
+    if (::chdir(directory.c_str()) != 0) _exit(127);
+    const char* const binary = std::getenv("ZOLVEN_BINARY");
+    std::vector<char*> argv = {
+        const_cast<char*>(binary && *binary ? binary : ZOLVEN_BINARY)};
+    for (const std::string& argument : arguments) {
+      argv.push_back(const_cast<char*>(argument.c_str()));
+    }
+    argv.push_back(nullptr);
+    ::execv(argv[0], argv.data());
+    _exit(127);
+  }
+  ::close(input[0]);
+  ::close(start[0]);
+  run.input = input[1];
+  run.start = start[1];
+  return run;
+}
+
+// Waits up to ten seconds for `done`; false if it never came.
+bool waitFor(const std::function<bool()>& done) {
+  for (int tries = 0; tries < 10000; ++tries) {
+    if (done()) return true;
+    ::usleep(1000);
+  }
+  return false;
+}
+
+// A caller log of one call that downloads `name`.
+std::string oneDownload(const std::string& name) {
+  return "10-01-87 (18:02) DAVE MILLER\r\n      (D) " + name +
+         " Completed using Z\r\n";
+}
+
+// The reports a run of `log` on standard input with REPORT and /G writes.
+std::map<std::string, std::string> reportsOf(const std::string& log) {
+  RunSetup setup;
+  setup.arguments = {"-", "REPORT", "/G"};
+  setup.standardInput = log;
+  RunResult result = runBinary(setup);
+  EXPECT_EQ(result.status, 0) << result.err;
+  return {{"REPORT", result.files["REPORT"]},
+          {"REPORTG", result.files["REPORTG"]}};
+}
+
+// The graphic report's name is looked at once, before reading: made a
+// symbolic link to the first log of a series while the second (a FIFO) is
+// read, it is replaced as the name it was, and the log is left as it was.
+TEST(Binary, GraphicReportSwappedForALinkToTheLogWhileReadingIsNotFollowed) {
+  if (std::getenv("ZOLVEN_LAUNCHER")) GTEST_SKIP() << "runs under a launcher";
+  const std::string first = oneDownload("FIRST.ZIP");
+  const std::string second = oneDownload("SECOND.ZIP");
+  RunSetup reference;
+  reference.arguments = {"C", "REPORT", "/G", "/N"};
+  reference.files = {{"C1", first}, {"C2", second}};
+  const RunResult expected = runBinary(reference);
+  ASSERT_EQ(expected.status, 0) << expected.err;
+  for (const bool graphicExists : {false, true}) {
+    SCOPED_TRACE(graphicExists ? "old graphic report" : "new graphic report");
+    TempDir dir;
+    TempDir errors;
+    writeFile(dir.file("C1"), first);
+    ASSERT_EQ(::mkfifo(dir.file("C2").c_str(), 0644), 0);
+    if (graphicExists) writeFile(dir.file("REPORTG"), "old graphic\r\n");
+    DrivenRun run =
+        startRun(dir.file(""), {"C", "REPORT", "/G", "/N"}, errors.file("err"));
+    run.go();
+    // Once the run has read C1 it opens C2 and waits for its bytes.
+    int log = -1;
+    EXPECT_TRUE(waitFor([&] {
+      log = ::open(dir.file("C2").c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+      return log >= 0;
+    }));
+    ASSERT_GE(log, 0);
+    ASSERT_EQ(::write(log, second.data(), 10), 10);
+    fs::remove(dir.file("REPORTG"));
+    fs::create_symlink("C1", dir.file("REPORTG"));
+    ASSERT_EQ(::write(log, second.data() + 10, second.size() - 10),
+              static_cast<ssize_t>(second.size() - 10));
+    ::close(log);
+    EXPECT_EQ(run.finish(), 0) << readFile(errors.file("err"));
+    EXPECT_FALSE(fs::is_symlink(dir.file("REPORTG")));
+    EXPECT_EQ(readFile(dir.file("C1")), first);
+    EXPECT_EQ(readFile(dir.file("REPORT")), expected.files.at("REPORT"));
+    EXPECT_EQ(readFile(dir.file("REPORTG")), expected.files.at("REPORTG"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.file("")),
+                            fs::directory_iterator()),
+              4);  // C1, C2, REPORT, REPORTG: nothing left beside them
+  }
+}
+
+// A graphic report's name made a link, before the run, to the name the
+// report's temporary file would have if it carried only the process id:
+// the report still gets the plain report, and the graphic report goes
+// where the link leads.
+TEST(Binary, GraphicReportLinkedToAGuessedTemporaryNameTakesNoReportsPlace) {
+  if (std::getenv("ZOLVEN_LAUNCHER")) GTEST_SKIP() << "runs under a launcher";
+  const std::string log = oneDownload("GAMES.ZIP");
+  const std::map<std::string, std::string> expected = reportsOf(log);
+  TempDir dir;
+  TempDir errors;
+  writeFile(dir.file("CALLER"), log);
+  DrivenRun run =
+      startRun(dir.file(""), {"CALLER", "REPORT", "/G"}, errors.file("err"));
+  const std::string guessed =
+      "REPORT.zolven-" + std::to_string(run.pid) + ".tmp";
+  fs::create_symlink(guessed, dir.file("REPORTG"));
+  run.go();
+  EXPECT_EQ(run.finish(), 0) << readFile(errors.file("err"));
+  EXPECT_EQ(filesOf(dir.file("")), (std::map<std::string, std::string>{
+                                       {"CALLER", log},
+                                       {"REPORT", expected.at("REPORT")},
+                                       {"REPORTG", expected.at("REPORTG")},
+                                       {guessed, expected.at("REPORTG")}}));
+}
+
+// Two runs writing the same pair: the second waits while the first holds
+// the pair, says so after a second, and then writes both reports itself.
+TEST(Binary, SecondRunOfAPairWaitsForTheFirst) {
+  if (std::getenv("ZOLVEN_LAUNCHER")) GTEST_SKIP() << "runs under a launcher";
+  const std::string firstLog = oneDownload("FIRST.ZIP");
+  const std::string secondLog = oneDownload("SECOND.ZIP");
+  const std::map<std::string, std::string> second = reportsOf(secondLog);
+  TempDir dir;
+  TempDir errors;
+  writeFile(dir.file("REPORT"), "old report\r\n");
+  DrivenRun first =
+      startRun(dir.file(""), {"-", "REPORT", "/G"}, errors.file("first"));
+  first.go();
+  ASSERT_EQ(::write(first.input, firstLog.data(), 10), 10);
+  EXPECT_TRUE(waitFor([&] { return filesOf(dir.file("")).size() == 4; }));
+  DrivenRun later =
+      startRun(dir.file(""), {"-", "REPORT", "/G"}, errors.file("second"));
+  later.go();
+  ASSERT_EQ(::write(later.input, secondLog.data(), secondLog.size()),
+            static_cast<ssize_t>(secondLog.size()));
+  later.closeInput();
+  const std::string waiting =
+      "ZOLVEN: waiting for another run writing REPORT\n";
+  EXPECT_TRUE(waitFor([&] {
+    return readFile(errors.file("second")).find(waiting) != std::string::npos;
+  })) << readFile(errors.file("second"));
+  int status = 0;
+  EXPECT_EQ(::waitpid(later.pid, &status, WNOHANG), 0);  // still waiting
+  ASSERT_EQ(::write(first.input, firstLog.data() + 10, firstLog.size() - 10),
+            static_cast<ssize_t>(firstLog.size() - 10));
+  EXPECT_EQ(first.finish(), 0) << readFile(errors.file("first"));
+  EXPECT_EQ(later.finish(), 0) << readFile(errors.file("second"));
+  EXPECT_EQ(filesOf(dir.file("")), second);
+}
+
+// A report path as long as the system takes (4,095 bytes with its last
+// part of 60) is replaced: the temporary, aside and lock files' names are
+// cut to fit beside it. So is one of 4,094 bytes with its graphic report.
+TEST(Binary, ReportPathAtTheLengthLimitIsReplaced) {
+  if (std::getenv("ZOLVEN_LAUNCHER")) GTEST_SKIP() << "runs under a launcher";
+  struct Case {
+    const char* name;
+    size_t length;  // of the report's path
+    bool graphic;
+  };
+  const Case cases[] = {{"4,083 bytes", 4083, false},
+                        {"4,095 bytes", 4095, false},
+                        {"4,094 bytes and /G", 4094, true}};
+  forEachRow(cases, [](const Case& c) {
+    TempDir dir;
+    // Directories of 200 bytes, then one that leaves 60 for the last part.
+    const size_t lastPart = 60;
+    std::string directory = dir.file("d");
+    while (c.length - directory.size() > 201 + lastPart + 2) {
+      directory += "/" + std::string(200, 'd');
+    }
+    directory +=
+        "/" + std::string(c.length - directory.size() - lastPart - 2, 'd');
+    fs::create_directories(directory);
+    const std::string report =
+        directory + "/" + std::string(c.length - directory.size() - 1, 'R');
+    ASSERT_EQ(report.size(), c.length);
+    writeFile(report, "old report\r\n");
+    RunSetup setup;
+    setup.arguments = {"CALLER", report};
+    if (c.graphic) setup.arguments.push_back("/G");
+    setup.files["CALLER"] = oneDownload("GAMES.ZIP");
+    const RunResult result = runBinary(setup);
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_NE(readFile(report).find("GAMES.ZIP"), std::string::npos);
+    if (c.graphic) {
+      EXPECT_NE(readFile(report + "G").find("GAMES.ZIP"), std::string::npos);
+    }
+    const size_t left = static_cast<size_t>(std::distance(
+        fs::directory_iterator(directory), fs::directory_iterator()));
+    EXPECT_EQ(left, c.graphic ? 2u : 1u);
+  });
 }
 
 // The report file is the input under another name: the identity, not the

@@ -106,24 +106,36 @@ TEST(RunControl, ReplacedReportKeepsItsModeAndLinks) {
   });
 }
 
-// A report that may not be written is refused before reading, and is never
-// replaced behind the user's back (as the directory would allow).
+// A report, or a graphic report, that may not be written is refused before
+// reading, and is never replaced behind the user's back (as the directory
+// would allow). Root may write any file: the faulty file system of
+// robustness_test.cc covers this for root.
 TEST(RunControl, ReadOnlyReportIsRefused) {
   if (::geteuid() == 0) GTEST_SKIP() << "root may write any file";
-  const TempDir scratch;
-  const std::filesystem::path dir = scratch.path();
-  writeFile((dir / "LOG").string(), "10-01-87 (18:02) DAVE MILLER\r\n");
-  writeFile((dir / "REPORT").string(), "old\n");
-  ::chmod((dir / "REPORT").c_str(), 0444);
-  RunSetup setup;
-  setup.arguments = {(dir / "LOG").string(), (dir / "REPORT").string()};
-  const RunResult result = runBinary(setup);
-  EXPECT_EQ(result.status, 1);
-  EXPECT_EQ(result.err, refusal((dir / "REPORT").string()));
-  EXPECT_EQ(readFile((dir / "REPORT").string()), "old\n");
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir),
-                          std::filesystem::directory_iterator()),
-            2);
+  struct Case {
+    const char* name;
+    const char* readOnly;  // the report that may not be written
+    bool graphic;          // with /G
+  };
+  const Case cases[] = {{"report", "REPORT", false},
+                        {"graphic report", "REPORTG", true}};
+  forEachRow(cases, [](const Case& c) {
+    const TempDir scratch;
+    const std::filesystem::path dir = scratch.path();
+    writeFile((dir / "LOG").string(), "10-01-87 (18:02) DAVE MILLER\r\n");
+    writeFile((dir / c.readOnly).string(), "old\n");
+    ::chmod((dir / c.readOnly).c_str(), 0444);
+    RunSetup setup;
+    setup.arguments = {(dir / "LOG").string(), (dir / "REPORT").string()};
+    if (c.graphic) setup.arguments.push_back("/G");
+    const RunResult result = runBinary(setup);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, refusal((dir / c.readOnly).string()));
+    EXPECT_EQ(readFile((dir / c.readOnly).string()), "old\n");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir),
+                            std::filesystem::directory_iterator()),
+              2);
+  });
 }
 
 // A caller log of `calls` calls in 64-byte lines, each call a date line and

@@ -196,16 +196,21 @@ std::optional<int> openReport(const RunOptions& options, ReportFiles& reports) {
         sameDirectoryEntry(graphicName, name)) {
       return cannotWrite(graphicName);
     }
+    // Opened now as the report is, its links followed once; the pair's
+    // lock, if the report took it, covers both.
+    if (!openOutputFile(graphicName, reports.graphic,
+                        reports.plain.lock == kNoLock)) {
+      return cannotWrite(graphicName);
+    }
   }
   return std::nullopt;
 }
 
-// Writes the graphic report to its own file, complete and closed before the
-// plain report is begun; false if that file cannot be written.
-bool writeGraphicFile(const std::string& name, const TallyStore& store,
-                      int16_t minimumCount, unsigned char* window,
-                      OutputFile& graphic) {
-  if (!openOutputFile(name, graphic)) return false;
+// Writes the graphic report to its file, opened before reading, complete
+// and closed before the plain report is begun; false if it cannot be
+// written.
+bool writeGraphicFile(const TallyStore& store, int16_t minimumCount,
+                      unsigned char* window, OutputFile& graphic) {
   ReportStream stream = makeReportStream(graphic.file, window, kWindowBytes);
   std::fputs("\nPrinting graphics statistics...\n", stderr);
   writeGraphicReport(stream, store, minimumCount);
@@ -311,8 +316,7 @@ int runZolven(const std::vector<std::string>& arguments) {
   sortEntries(store);
 
   if (options.graphicReport && options.reportFile &&
-      !writeGraphicFile(graphicName, store, options.minimumCount, window,
-                        reports.graphic)) {
+      !writeGraphicFile(store, options.minimumCount, window, reports.graphic)) {
     return cannotWrite(graphicName);
   }
 

@@ -1,0 +1,104 @@
+// What the report files ask of the file system: what a name is, exclusive
+// creation, syncing, renaming, keeping an old file aside, and locks.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+namespace zolven {
+
+/// What a report's name is when the run opens it.
+enum class NamedKind {
+  Missing,         // no file yet: a new one is made
+  Regular,         // a regular file, replaced by a new one
+  StandardOutput,  // the process's own standard output, under another name
+  Stream,          // a device, a FIFO or a terminal: written directly
+  Unusable,        // a directory, or a name that cannot be looked up
+};
+
+/// A report's name as found. For a file that is replaced: the path its
+/// links lead to, resolved once, and what the new file takes over from it.
+struct NamedFile {
+  NamedKind kind = NamedKind::Unusable;
+  std::string target;  // Missing, Regular: where the links lead
+  uint32_t mode = 0;   // Regular: the permission bits
+  uint32_t owner = 0;  // Regular: the user and group ids (POSIX)
+  uint32_t group = 0;
+};
+
+/// How an old file was kept for the undoing of its replacement.
+enum class KeptAside {
+  Linked,   // a second name of it made: the old file is still in place
+  Moved,    // no second name possible: the old file was moved aside
+  Missing,  // there was no old file
+  Failed,
+};
+
+/// A lock taken by ReportFileSystem::lock; kNoLock where none is held.
+using FileLock = intptr_t;
+inline constexpr FileLock kNoLock = -1;
+
+/// The system's file operations for the report files. The class itself is
+/// the system; a test derives from it to make single operations fail.
+class ReportFileSystem {
+ public:
+  virtual ~ReportFileSystem() = default;
+
+  /// What `name` is now, its symbolic links followed.
+  virtual NamedFile inspect(const std::string& name);
+  /// True if the existing file at `path` opens for writing (it is closed
+  /// again, never truncated).
+  virtual bool mayWrite(const std::string& path);
+  /// Opens an existing device, FIFO or terminal for writing, in binary mode.
+  virtual std::FILE* openDirectly(const std::string& name);
+  /// Creates the file `path`, which must not exist (no link is followed),
+  /// for writing in binary mode; nullptr with `taken` set if the name is
+  /// taken.
+  virtual std::FILE* createNew(const std::string& path, bool& taken);
+  /// Gives a new file the permission bits of the old one, and its owner
+  /// and group where the system allows it; false if the bits cannot be set.
+  virtual bool takeOverPermissions(std::FILE* file, const NamedFile& old);
+  /// Writes a file's data through to the disk; false if that failed.
+  virtual bool syncToDisk(std::FILE* file);
+  /// Puts the file `from` in the place of `to` in one step; false if it
+  /// cannot (on Windows after waiting about two seconds for a program that
+  /// holds `to` open).
+  virtual bool replace(const std::string& from, const std::string& to);
+  /// Keeps the file at `path` under the new name `aside` (a hard link where
+  /// the file system has them); `taken` is set if `aside` exists.
+  virtual KeptAside keepAside(const std::string& path, const std::string& aside,
+                              bool& taken);
+  /// Removes a file.
+  virtual void remove(const std::string& path);
+  /// Takes the advisory lock that the file `path` stands for (made if
+  /// missing), released by the system if the process ends. While another
+  /// process holds it this waits, and calls `waiting` once after a second.
+  /// kNoLock where the file system has no locks. Called with the ending
+  /// signals held (platform/ending_signals.h), so that no signal comes
+  /// between the making of the file and its registration for removal; they
+  /// are let in while it waits.
+  virtual FileLock lock(const std::string& path, void (*waiting)(void*),
+                        void* context);
+  /// Removes the file of a lock and releases it.
+  virtual void unlock(FileLock lock, const std::string& path);
+  /// A number no other user can guess, for the names of temporary files.
+  virtual uint64_t randomNumber();
+  /// This process's id.
+  virtual unsigned long processId();
+};
+
+/// Standard output, in binary mode where the platform has one.
+std::FILE* binaryStandardOutput();
+
+/// The system's own file operations.
+ReportFileSystem& systemReportFiles();
+
+/// Removes a file. Safe in a signal handler, and on Windows on the console
+/// handler's thread: it allocates nothing.
+void removeFileNow(const char* path);
+
+/// The longest path the system takes, in bytes.
+extern const size_t kLongestPath;
+
+}  // namespace zolven

@@ -1,0 +1,235 @@
+// Report files on POSIX systems: stat(2) and open(2) with O_EXCL, fsync(2),
+// rename(2), link(2) to keep an old file, flock(2) on a lock file.
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+
+#include "platform/ending_signals.h"
+#include "platform/file_identity.h"
+#include "platform/link_target.h"
+#include "platform/report_files.h"
+
+#if defined(__has_include)
+#if __has_include(<sys/random.h>)
+#include <sys/random.h>
+#define ZOLVEN_HAS_GETRANDOM 1
+#endif
+#endif
+
+namespace zolven {
+namespace {
+
+// Whether a held lock file is still the file of its name: an open
+// descriptor against the name itself, links not followed, which the names
+// that file_identity.h compares cannot ask.
+bool sameFile(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+std::FILE* streamOf(int fd) {
+  if (fd < 0) return nullptr;
+  std::FILE* const file = ::fdopen(fd, "wb");
+  if (file == nullptr) ::close(fd);
+  return file;
+}
+
+// Waits for a lock another process holds: tries again every 50 ms, says so
+// once after a second, and then waits for the system to hand it over.
+bool waitForLock(int fd, void (*waiting)(void*), void* context) {
+  for (int tries = 0; tries < 20; ++tries) {
+    const struct timespec pause = {0, 50 * 1000 * 1000};
+    ::nanosleep(&pause, nullptr);
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return true;
+    if (errno != EWOULDBLOCK && errno != EINTR) return false;
+  }
+  waiting(context);
+  while (::flock(fd, LOCK_EX) != 0) {
+    if (errno != EINTR) return false;
+  }
+  return true;
+}
+
+// Waits for another process's lock with the ending signals let in: a run
+// that waits ends at once when told to.
+bool waitForLockLettingSignalsIn(int fd, void (*waiting)(void*),
+                                 void* context) {
+  releaseEndingSignals();
+  const bool locked = waitForLock(fd, waiting, context);
+  holdEndingSignals();
+  return locked;
+}
+
+}  // namespace
+
+const size_t kLongestPath = PATH_MAX - 1;
+
+NamedFile ReportFileSystem::inspect(const std::string& name) {
+  NamedFile named;
+  struct stat info;
+  if (::stat(name.c_str(), &info) != 0) {
+    if (errno == ENOENT) {
+      named.kind = NamedKind::Missing;
+      named.target = followLinks(name);
+    }
+    return named;
+  }
+  if (namesStandardOutput(name)) {
+    // /dev/stdout, /proc/self/fd/1 or the file standard output was sent to.
+    named.kind = NamedKind::StandardOutput;
+  } else if (S_ISDIR(info.st_mode)) {
+    named.kind = NamedKind::Unusable;
+  } else if (!S_ISREG(info.st_mode)) {
+    named.kind = NamedKind::Stream;
+  } else {
+    named.kind = NamedKind::Regular;
+    named.target = followLinks(name);
+    named.mode = static_cast<uint32_t>(info.st_mode & 07777);
+    named.owner = static_cast<uint32_t>(info.st_uid);
+    named.group = static_cast<uint32_t>(info.st_gid);
+  }
+  return named;
+}
+
+bool ReportFileSystem::mayWrite(const std::string& path) {
+  // Non-blocking, should a FIFO have taken the file's place.
+  const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  ::close(fd);
+  return true;
+}
+
+std::FILE* ReportFileSystem::openDirectly(const std::string& name) {
+  return streamOf(::open(name.c_str(), O_WRONLY | O_CLOEXEC));
+}
+
+std::FILE* ReportFileSystem::createNew(const std::string& path, bool& taken) {
+  const int fd =
+      ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  taken = fd < 0 && errno == EEXIST;
+  return streamOf(fd);
+}
+
+bool ReportFileSystem::takeOverPermissions(std::FILE* file,
+                                           const NamedFile& old) {
+  const int fd = ::fileno(file);
+  if (old.owner != ::geteuid() || old.group != ::getegid()) {
+    [[maybe_unused]] const int given = ::fchown(
+        fd, static_cast<uid_t>(old.owner), static_cast<gid_t>(old.group));
+  }
+  return ::fchmod(fd, static_cast<mode_t>(old.mode)) == 0;
+}
+
+bool ReportFileSystem::syncToDisk(std::FILE* file) {
+  return ::fsync(::fileno(file)) == 0;
+}
+
+bool ReportFileSystem::replace(const std::string& from, const std::string& to) {
+  return ::rename(from.c_str(), to.c_str()) == 0;
+}
+
+KeptAside ReportFileSystem::keepAside(const std::string& path,
+                                      const std::string& aside, bool& taken) {
+  taken = false;
+  if (::link(path.c_str(), aside.c_str()) == 0) return KeptAside::Linked;
+  if (errno == ENOENT) return KeptAside::Missing;
+  if (errno == EEXIST) {
+    taken = true;
+    return KeptAside::Failed;
+  }
+  // A file system without hard links: the old file moves aside for the
+  // moment until the new one takes its place.
+  struct stat info;
+  if (::lstat(aside.c_str(), &info) == 0) {
+    taken = true;
+    return KeptAside::Failed;
+  }
+  if (::rename(path.c_str(), aside.c_str()) == 0) return KeptAside::Moved;
+  return errno == ENOENT ? KeptAside::Missing : KeptAside::Failed;
+}
+
+void ReportFileSystem::remove(const std::string& path) {
+  removeFileNow(path.c_str());
+}
+
+FileLock ReportFileSystem::lock(const std::string& path, void (*waiting)(void*),
+                                void* context) {
+  for (;;) {
+    // Read-only, so that a lock file another user made serves as well; a
+    // symbolic link in its place is not followed, nor does a FIFO block.
+    const int fd =
+        ::open(path.c_str(),
+               O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (fd < 0) return kNoLock;
+    // A file of that name with content, or no regular file, is no lock
+    // file of ours: it is left alone, and the run goes on without a lock.
+    struct stat opened;
+    if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode) ||
+        opened.st_size != 0) {
+      ::close(fd);
+      return kNoLock;
+    }
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0 &&
+        (errno != EWOULDBLOCK ||
+         !waitForLockLettingSignalsIn(fd, waiting, context))) {
+      ::close(fd);
+      return kNoLock;
+    }
+    // The holder removes the file before it lets go: a lock on a file that
+    // no longer has this name guards nothing, and is taken anew.
+    struct stat held;
+    struct stat named;
+    if (::fstat(fd, &held) == 0 && ::lstat(path.c_str(), &named) == 0 &&
+        sameFile(held, named)) {
+      return fd;
+    }
+    ::close(fd);
+  }
+}
+
+void ReportFileSystem::unlock(FileLock lock, const std::string& path) {
+  ::unlink(path.c_str());
+  ::close(static_cast<int>(lock));
+}
+
+uint64_t ReportFileSystem::randomNumber() {
+  uint64_t number = 0;
+#ifdef ZOLVEN_HAS_GETRANDOM
+  if (::getrandom(&number, sizeof number, 0) ==
+      static_cast<ssize_t>(sizeof number)) {
+    return number;
+  }
+#endif
+  const int fd = ::open("/dev/urandom", O_RDONLY | O_CLOEXEC);
+  if (fd >= 0) {
+    const ssize_t got = ::read(fd, &number, sizeof number);
+    ::close(fd);
+    if (got == static_cast<ssize_t>(sizeof number)) return number;
+  }
+  // No source of randomness: the clock at its finest. The name may then be
+  // guessed, but the file is still created only where no file is.
+  struct timespec now = {};
+  ::clock_gettime(CLOCK_MONOTONIC, &now);
+  number = static_cast<uint64_t>(now.tv_nsec) * 0x9e3779b97f4a7c15u ^
+           static_cast<uint64_t>(now.tv_sec) << 32;
+  return number;
+}
+
+unsigned long ReportFileSystem::processId() {
+  return static_cast<unsigned long>(::getpid());
+}
+
+ReportFileSystem& systemReportFiles() {
+  static ReportFileSystem system;
+  return system;
+}
+
+std::FILE* binaryStandardOutput() { return stdout; }
+
+void removeFileNow(const char* path) { ::unlink(path); }
+
+}  // namespace zolven

@@ -1,0 +1,271 @@
+// Report files on Windows: opened in binary mode, because the report stream
+// writes its own CR LF and text mode would double the CR. Names arrive as
+// UTF-8 and are opened as UTF-16, with no sharing denied. A file on a volume
+// is written to a temporary file beside it and moved over it once complete.
+#define _CRT_RAND_S
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/ending_signals.h"
+#include "platform/file_identity.h"
+#include "platform/link_target.h"
+#include "platform/report_files.h"
+#include "platform/wide_name_windows.h"
+
+namespace zolven {
+namespace {
+
+constexpr DWORD kAllSharing =
+    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+// How long a report that another program holds open (a caller reading the
+// bulletin) is waited for before the run gives up, and how often it is
+// tried; and after how long a wait for another run's lock is shown.
+constexpr ULONGLONG kHeldWaitMillis = 2000;
+constexpr DWORD kRetryMillis = 50;
+constexpr ULONGLONG kLockNoticeMillis = 1000;
+
+// A FILE* in binary mode over a handle; nullptr (the handle closed) if the
+// runtime cannot take it.
+std::FILE* streamOf(HANDLE handle) {
+  if (handle == INVALID_HANDLE_VALUE) return nullptr;
+  const int fd = ::_open_osfhandle(reinterpret_cast<intptr_t>(handle),
+                                   _O_WRONLY | _O_BINARY);
+  if (fd < 0) {
+    ::CloseHandle(handle);
+    return nullptr;
+  }
+  std::FILE* const file = ::_fdopen(fd, "wb");
+  if (file == nullptr) ::_close(fd);
+  return file;
+}
+
+std::wstring wideOf(const std::string& name) {
+  std::wstring wide;
+  toWideName(name, wide);
+  return wide;
+}
+
+// True for the errors of a file that another program holds open.
+bool heldByAnother(DWORD error) {
+  return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION;
+}
+
+}  // namespace
+
+const size_t kLongestPath = 32767;
+
+NamedFile ReportFileSystem::inspect(const std::string& name) {
+  NamedFile named;
+  std::wstring wide;
+  if (!toWideName(name, wide)) return named;
+  const HANDLE probe =
+      ::CreateFileW(wide.c_str(), 0, kAllSharing, nullptr, OPEN_EXISTING,
+                    FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (probe == INVALID_HANDLE_VALUE) {
+    if (::GetLastError() == ERROR_FILE_NOT_FOUND) {
+      named.kind = NamedKind::Missing;
+      named.target = followLinks(name);
+    }
+    return named;
+  }
+  const bool disk = ::GetFileType(probe) == FILE_TYPE_DISK;
+  BY_HANDLE_FILE_INFORMATION info;
+  const bool directory = disk && ::GetFileInformationByHandle(probe, &info) &&
+                         (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
+  const bool ours = disk && namesStandardOutput(name);
+  ::CloseHandle(probe);
+  if (directory) {
+    named.kind = NamedKind::Unusable;
+  } else if (ours) {
+    named.kind = NamedKind::StandardOutput;
+  } else if (!disk) {
+    // A device (NUL, CON) or a pipe.
+    named.kind = NamedKind::Stream;
+  } else {
+    named.kind = NamedKind::Regular;
+    named.target = followLinks(name);
+  }
+  return named;
+}
+
+bool ReportFileSystem::mayWrite(const std::string& path) {
+  const std::wstring wide = wideOf(path);
+  const ULONGLONG start = ::GetTickCount64();
+  for (;;) {
+    const HANDLE handle =
+        ::CreateFileW(wide.c_str(), GENERIC_WRITE, kAllSharing, nullptr,
+                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle != INVALID_HANDLE_VALUE) {
+      ::CloseHandle(handle);
+      return true;
+    }
+    // A reader that denies writing is waited for as at the replace.
+    if (!heldByAnother(::GetLastError()) ||
+        ::GetTickCount64() - start >= kHeldWaitMillis) {
+      return false;
+    }
+    ::Sleep(kRetryMillis);
+  }
+}
+
+std::FILE* ReportFileSystem::openDirectly(const std::string& name) {
+  const std::wstring wide = wideOf(name);
+  return streamOf(::CreateFileW(wide.c_str(), GENERIC_WRITE, kAllSharing,
+                                nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                                nullptr));
+}
+
+std::FILE* ReportFileSystem::createNew(const std::string& path, bool& taken) {
+  taken = false;
+  std::wstring wide;
+  if (!toWideName(path, wide)) return nullptr;
+  const HANDLE handle =
+      ::CreateFileW(wide.c_str(), GENERIC_WRITE, kAllSharing, nullptr,
+                    CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    const DWORD error = ::GetLastError();
+    taken = error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS;
+    return nullptr;
+  }
+  return streamOf(handle);
+}
+
+// A new file gets the directory's inherited permissions, as any new file.
+bool ReportFileSystem::takeOverPermissions(std::FILE*, const NamedFile&) {
+  return true;
+}
+
+bool ReportFileSystem::syncToDisk(std::FILE* file) {
+  return ::_commit(::_fileno(file)) == 0;
+}
+
+bool ReportFileSystem::replace(const std::string& from, const std::string& to) {
+  const std::wstring source = wideOf(from);
+  const std::wstring destination = wideOf(to);
+  const ULONGLONG start = ::GetTickCount64();
+  while (!::MoveFileExW(source.c_str(), destination.c_str(),
+                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    const DWORD error = ::GetLastError();
+    const bool held = heldByAnother(error) || error == ERROR_ACCESS_DENIED;
+    if (!held || ::GetTickCount64() - start >= kHeldWaitMillis) return false;
+    ::Sleep(kRetryMillis);
+  }
+  return true;
+}
+
+KeptAside ReportFileSystem::keepAside(const std::string& path,
+                                      const std::string& aside, bool& taken) {
+  taken = false;
+  const std::wstring existing = wideOf(path);
+  const std::wstring second = wideOf(aside);
+  if (::CreateHardLinkW(second.c_str(), existing.c_str(), nullptr)) {
+    return KeptAside::Linked;
+  }
+  DWORD error = ::GetLastError();
+  if (error == ERROR_FILE_NOT_FOUND) return KeptAside::Missing;
+  if (error != ERROR_ALREADY_EXISTS && error != ERROR_FILE_EXISTS) {
+    // A volume without hard links (FAT): the old file moves aside.
+    if (::MoveFileExW(existing.c_str(), second.c_str(),
+                      MOVEFILE_WRITE_THROUGH)) {
+      return KeptAside::Moved;
+    }
+    error = ::GetLastError();
+    if (error == ERROR_FILE_NOT_FOUND) return KeptAside::Missing;
+  }
+  taken = error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS;
+  return KeptAside::Failed;
+}
+
+void ReportFileSystem::remove(const std::string& path) {
+  removeFileNow(path.c_str());
+}
+
+FileLock ReportFileSystem::lock(const std::string& path, void (*waiting)(void*),
+                                void* context) {
+  std::wstring wide;
+  if (!toWideName(path, wide)) return kNoLock;
+  const ULONGLONG start = ::GetTickCount64();
+  bool shown = false;
+  for (;;) {
+    // Shared with no one, the open file is the lock; marked for deletion,
+    // the system removes it when the handle goes, however the process ends.
+    const HANDLE handle =
+        ::CreateFileW(wide.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, 0,
+                      nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle != INVALID_HANDLE_VALUE) {
+      // A file of that name with content is no lock file of ours: it is
+      // left alone, and the run goes on without a lock.
+      LARGE_INTEGER size;
+      FILE_DISPOSITION_INFO deletion{TRUE};
+      if (!::GetFileSizeEx(handle, &size) || size.QuadPart != 0 ||
+          !::SetFileInformationByHandle(handle, FileDispositionInfo, &deletion,
+                                        sizeof deletion)) {
+        ::CloseHandle(handle);
+        return kNoLock;
+      }
+      return reinterpret_cast<FileLock>(handle);
+    }
+    // A file being deleted answers "access denied" until its last handle
+    // goes, which takes a moment; for longer it is a directory or a file
+    // that may not be written.
+    const DWORD error = ::GetLastError();
+    const bool beingDeleted = error == ERROR_ACCESS_DENIED &&
+                              ::GetTickCount64() - start < kHeldWaitMillis;
+    if (!heldByAnother(error) && !beingDeleted) return kNoLock;
+    if (!shown && ::GetTickCount64() - start >= kLockNoticeMillis) {
+      waiting(context);
+      shown = true;
+    }
+    // A run that waits ends at once when told to.
+    releaseEndingSignals();
+    ::Sleep(kRetryMillis);
+    holdEndingSignals();
+  }
+}
+
+void ReportFileSystem::unlock(FileLock lock, const std::string&) {
+  ::CloseHandle(reinterpret_cast<HANDLE>(lock));
+}
+
+uint64_t ReportFileSystem::randomNumber() {
+  unsigned int high = 0;
+  unsigned int low = 0;
+  if (::rand_s(&high) == 0 && ::rand_s(&low) == 0) {
+    return static_cast<uint64_t>(high) << 32 | low;
+  }
+  // No source of randomness: the clock at its finest. The name may then be
+  // guessed, but the file is still created only where no file is.
+  LARGE_INTEGER now;
+  ::QueryPerformanceCounter(&now);
+  return static_cast<uint64_t>(now.QuadPart) * 0x9e3779b97f4a7c15u;
+}
+
+unsigned long ReportFileSystem::processId() { return ::GetCurrentProcessId(); }
+
+ReportFileSystem& systemReportFiles() {
+  static ReportFileSystem system;
+  return system;
+}
+
+std::FILE* binaryStandardOutput() {
+  ::_setmode(::_fileno(stdout), _O_BINARY);
+  return stdout;
+}
+
+void removeFileNow(const char* path) {
+  // Converted on the stack: the console handler's thread may call this
+  // while the main thread holds the heap's lock. A temporary file, opened
+  // with delete sharing, goes even while open: at the latest when the
+  // process ends.
+  wchar_t wide[32768];
+  const int length = ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, path,
+                                           -1, wide, 32768);
+  if (length > 0) ::DeleteFileW(wide);
+}
+
+}  // namespace zolven
