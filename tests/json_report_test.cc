@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -277,7 +278,8 @@ TEST_F(JsonReportTest, NamesOfAnyLengthAmongManyFiles) {
   std::vector<CountedFile> files;
   std::string expected;
   int count = 10000;
-  for (const size_t length : {0, 1, 511, 512, 513, 700, 5000, 20000}) {
+  for (const size_t length :
+       std::initializer_list<size_t>{0, 1, 511, 512, 513, 700, 5000, 20000}) {
     for (const Piece& piece : pieces) {
       // Counts fall, so the list keeps this order.
       files.push_back(
