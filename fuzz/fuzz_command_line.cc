@@ -60,6 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   bool series = false;
   bool list = false;
   bool json = false;
+  bool html = false;
   std::optional<std::string> unknown;
   std::optional<std::string> invalidDate;  // the first date that does not read
   zolven::ReportPeriod period;
@@ -94,6 +95,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       series = true;
     } else if (key == 'j' || key == 'J') {
       json = true;
+    } else if (key == 'h' || key == 'H') {
+      html = true;
     } else if (key == 'f' || key == 'F' || key == 't' || key == 'T') {
       const bool from = key == 'f' || key == 'F';
       const std::optional<zolven::CalendarDate> date =
@@ -146,7 +149,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   require(options.minimumCount == minimum, "the last count option holds");
   require(options.graphicReport == graphic &&
               options.numberedSeries == series &&
-              options.downloadList == list && options.jsonReport == json,
+              options.downloadList == list && options.jsonReport == json &&
+              options.htmlReport == html,
           "the switches are as given");
   const auto same = [](const std::optional<zolven::CalendarDate>& a,
                        const std::optional<zolven::CalendarDate>& b) {

@@ -78,36 +78,26 @@ void writeFileList(ReportStream& stream, const TallyStore& store,
                    int16_t minimumCount, const FileListStyle& style) {
   ListText text;
   const size_t rowLeadLength = std::strlen(style.rowLead);
-  bool first = true;
   int64_t previousCount = 0;
   int cellsInRow = 0;
-  const size_t entries = listedFileCount(store, minimumCount);
-  for (size_t i = 0; i < entries; ++i) {
-    // The sorted list visits the entries in no order of memory; asking for
-    // the one some places ahead, on both lines it may straddle, hides the
-    // wait for it behind the writing.
-    constexpr size_t kAhead = 32;
-    if (i + kAhead < entries) {
-      const FileEntry* const ahead = store.entries[i + kAhead];
-      __builtin_prefetch(ahead);
-      __builtin_prefetch(&ahead->count);
-    }
-    const FileEntry* entry = store.entries[i];
-    if (first || entry->count != previousCount) {
-      flushListText(stream, text);
-      streamPrintf(stream, kGroupHeaderFormat, style.headerLead, entry->count,
-                   kTimeSuffix[entry->count == 1 ? 1 : 0], style.headerEnd);
-      first = false;
-      previousCount = entry->count;
-      cellsInRow = 0;
-    }
-    if (cellsInRow == 0) {
-      appendListText(stream, text, kRowStart, sizeof kRowStart - 1);
-      appendListText(stream, text, style.rowLead, rowLeadLength);
-    }
-    appendCell(stream, text, entry->name);
-    cellsInRow = (cellsInRow + 1) % kCellsPerRow;
-  }
+  visitListedFiles(
+      store, listedFileCount(store, minimumCount),
+      [&](size_t i, const FileEntry& entry) {
+        if (i == 0 || entry.count != previousCount) {
+          flushListText(stream, text);
+          streamPrintf(stream, kGroupHeaderFormat, style.headerLead,
+                       entry.count, kTimeSuffix[entry.count == 1 ? 1 : 0],
+                       style.headerEnd);
+          previousCount = entry.count;
+          cellsInRow = 0;
+        }
+        if (cellsInRow == 0) {
+          appendListText(stream, text, kRowStart, sizeof kRowStart - 1);
+          appendListText(stream, text, style.rowLead, rowLeadLength);
+        }
+        appendCell(stream, text, entry.name);
+        cellsInRow = (cellsInRow + 1) % kCellsPerRow;
+      });
   flushListText(stream, text);
 }
 

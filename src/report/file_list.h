@@ -22,6 +22,23 @@ struct FileListStyle {
 /// order down to the first below `minimumCount`.
 size_t listedFileCount(const TallyStore& store, int16_t minimumCount);
 
+/// Calls `visit(i, entry)` for each of the first `listed` entries, in
+/// popularity order. The sorted list visits the entries in no order of
+/// memory: asking for the one some places ahead, on both lines it may
+/// straddle, hides the wait for it behind the writing.
+template <typename Visit>
+void visitListedFiles(const TallyStore& store, size_t listed, Visit&& visit) {
+  constexpr size_t kAhead = 32;
+  for (size_t i = 0; i < listed; ++i) {
+    if (i + kAhead < listed) {
+      const FileEntry* const ahead = store.entries[i + kAhead];
+      __builtin_prefetch(ahead);
+      __builtin_prefetch(&ahead->count);
+    }
+    visit(i, *store.entries[i]);
+  }
+}
+
 /// Writes the popular-file list: the listed entries, one header per count,
 /// rows of five cells.
 void writeFileList(ReportStream& stream, const TallyStore& store,

@@ -1,0 +1,116 @@
+// The web page's head, style sheet and banner: the graphic report's palette
+// in a light and a dark scheme, for a phone, a desktop and print.
+#include "report/html_head.h"
+
+#include "report/report_format.h"
+
+namespace zolven {
+namespace {
+
+// The page's head: the policy lets in nothing but the inline style, so a
+// published page fetches nothing and runs nothing. The palette is the
+// graphic report's: the frame bold yellow on blue, titles white, figures
+// yellow, dates green.
+const char kHead[] =
+    "<!DOCTYPE html>\n"
+    "<html lang=\"en\">\n"
+    "<head>\n"
+    "<meta charset=\"utf-8\">\n"
+    "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src "
+    "'none'; style-src 'unsafe-inline'; base-uri 'none'; form-action "
+    "'none'\">\n"
+    "<meta name=\"viewport\" content=\"width=device-width, "
+    "initial-scale=1\">\n"
+    "<meta name=\"color-scheme\" content=\"light dark\">\n"
+    "<title>Popular File and Statistics Report</title>\n"
+    "<style>\n"
+    ":root{--page:#f4f5fb;--ink:#15152b;--rule:#c9cce3;--bar:#0000aa;"
+    "--frame:#0000aa;--yellow:#ffff55;--green:#55ff55;--white:#fff;"
+    "--mono:ui-monospace,\"DejaVu Sans Mono\",Menlo,Consolas,monospace}\n"
+    "@media (prefers-color-scheme:dark){:root{--page:#05050f;"
+    "--ink:#e6e6ee;--rule:#2c2c52;--bar:#ffff55}}\n"
+    "*{box-sizing:border-box}\n"
+    "body{margin:0 auto;max-width:60rem;padding:.75rem;"
+    "background:var(--page);color:var(--ink);"
+    "font:1rem/1.45 system-ui,sans-serif}\n"
+    "header,.figures{background:var(--frame);color:var(--white);"
+    "border:6px double var(--yellow);padding:.75rem 1rem;"
+    "margin:0 0 1.25rem}\n"
+    "header{font-family:var(--mono)}\n"
+    ".logo{margin:0 0 .5rem;color:var(--yellow);overflow:hidden;"
+    "font:bold clamp(.8rem,3.9vw,1.3rem)/1.17 var(--mono)}\n"
+    "h1,h2,caption{font-family:var(--mono);font-weight:bold}\n"
+    "h1{margin:0;font-size:1.25rem}\n"
+    "header p{margin:.25rem 0 0}\n"
+    "h2{font-size:1.1rem;margin:1.5rem 0 .5rem;padding-bottom:.2rem;"
+    "border-bottom:4px double var(--bar)}\n"
+    ".figures h2{margin-top:0;color:var(--yellow);"
+    "border-color:var(--yellow)}\n"
+    ".figures p{margin:.4rem 0}\n"
+    ".figure{color:var(--yellow);font-weight:bold}\n"
+    ".date{color:var(--green);font-weight:bold}\n"
+    "table{border-collapse:collapse;width:100%;margin:.25rem 0 1rem;"
+    "font-variant-numeric:tabular-nums}\n"
+    "caption{text-align:left;padding:.25rem 0}\n"
+    "th,td{padding:.2rem .5rem;text-align:left;vertical-align:middle;"
+    "border-bottom:1px solid var(--rule)}\n"
+    "thead th{border-bottom:2px solid var(--bar);vertical-align:bottom}\n"
+    ".figures th,.figures td{border-color:#5555ff}\n"
+    ".figures td{color:var(--yellow);font-weight:bold}\n"
+    "td,thead th+th{text-align:right}\n"
+    "td[colspan]{text-align:left}\n"
+    ".transfers{width:auto;min-width:60%}\n"
+    ".protocols{max-width:40rem}\n"
+    ".files th:first-child{text-align:right;width:4em}\n"
+    ".files :is(td,th):nth-child(2){text-align:left;"
+    "font-family:var(--mono);overflow-wrap:anywhere}\n"
+    ".files td:nth-child(2){min-width:calc(12ch + .6rem)}\n"
+    ".bars th:last-child{width:40%}\n"
+    ".bars td:last-child:not([colspan])::before{content:\"\";"
+    "display:block;height:.9em;width:var(--w);background:var(--bar)}\n"
+    ".wide{overflow-x:auto;position:relative}\n"
+    ".months tbody th{white-space:nowrap}\n"
+    ".hidden{position:absolute;width:1px;height:1px;overflow:hidden;"
+    "clip-path:inset(50%);white-space:nowrap}\n"
+    "@media (max-width:30rem){body{padding:.5rem}"
+    "header,.figures{border-width:4px;padding:.5rem .6rem}"
+    "th,td{padding:.2rem .3rem}.bars th:last-child{width:25%}}\n"
+    "@media print{:root{--page:#fff;--ink:#000;--rule:#999;--bar:#0000aa}"
+    "body{max-width:none;padding:0}"
+    "header,.figures,.bars td:last-child::before{"
+    "print-color-adjust:exact;-webkit-print-color-adjust:exact}"
+    "tr{break-inside:avoid}}\n"
+    "</style>\n"
+    "</head>\n"
+    "<body>\n";
+
+// The banner: the logo, which the title repeats in words, and the plain
+// report's three lines.
+const char kBannerOpen[] =
+    "<header>\n<pre class=\"logo\" aria-hidden=\"true\">";
+const char kBannerRowEnd[] = "\n";
+const char kBannerClose[] =
+    "</pre>\n"
+    "<h1>Popular File and Statistics Report</h1>\n"
+    "<p>Version 2.4 - October 19, 1987<br>A Corvane BBS Utility</p>\n"
+    "</header>\n"
+    "<main>\n";
+
+const char kEnd[] = "</main>\n</body>\n</html>\n";
+
+}  // namespace
+
+void writeHtmlHead(HtmlText& page) {
+  page.puts(kHead);
+  page.puts(kBannerOpen);
+  for (int k = 0; k < 3; ++k) {
+    page.text(reinterpret_cast<const unsigned char*>(kBannerLogo[k]),
+              kBannerLogoWidth);
+    if (k < 2) page.puts(kBannerRowEnd);
+  }
+  page.puts(kBannerClose);
+}
+
+void writeHtmlEnd(HtmlText& page) { page.puts(kEnd); }
+
+}  // namespace zolven

@@ -1,0 +1,16 @@
+// The web page's fixed opening and end: the head with its security policy
+// and style sheet, the banner with the plain report's title, the last tags.
+#pragma once
+
+#include "report/html_text.h"
+
+namespace zolven {
+
+/// Writes the page up to its first section: the head, which lets in
+/// nothing but the inline style, and the banner.
+void writeHtmlHead(HtmlText& page);
+
+/// Writes the tags that end the page, after its last section.
+void writeHtmlEnd(HtmlText& page);
+
+}  // namespace zolven

@@ -1,0 +1,101 @@
+// The web page's text as it is written: a buffer passed to the report
+// stream when full, and code page 437 bytes as HTML text in UTF-8.
+#pragma once
+
+#include <array>
+#include <charconv>
+#include <cstddef>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "report/report_stream.h"
+
+namespace zolven {
+
+/// Appends `length` code page 437 bytes to `out` as HTML text in UTF-8:
+/// each byte as the character a PC screen shows for it (control bytes as
+/// their glyphs), and & < > " ' as character references.
+void appendHtmlText(std::string& out, const unsigned char* bytes,
+                    size_t length);
+
+/// What one byte becomes in the page's text: a character reference for the
+/// five bytes that HTML gives a meaning, else its screen character in UTF-8.
+struct HtmlPiece {
+  char bytes[6] = {};  // "&quot;" is the longest
+  unsigned char length = 0;
+};
+
+/// The piece of every byte, made once at compile time: the one table of
+/// what a name's bytes become in the page.
+extern const std::array<HtmlPiece, 256> kHtmlPieces;
+
+/// Which bytes stand for themselves in the page's text (their piece is the
+/// byte itself): the test of every byte of every name.
+extern const std::array<bool, 256> kHtmlPlainBytes;
+
+/// Markup that more than one section of the page uses.
+inline constexpr char kHtmlCellBetween[] = "</td><td>";
+inline constexpr char kHtmlTableEnd[] = "</tbody>\n</table>\n";
+inline constexpr char kHtmlSectionEnd[] = "</section>\n";
+
+/// The page as it is written: texts, names and numbers gathered and passed
+/// to the stream, as they stand, whenever the next one would not fit.
+class HtmlText {
+ public:
+  explicit HtmlText(ReportStream& stream) : stream_(stream) {}
+  HtmlText(const HtmlText&) = delete;
+  HtmlText& operator=(const HtmlText&) = delete;
+  ~HtmlText() { flush(); }
+
+  /// Markup of any length, as it is.
+  void puts(std::string_view text) {
+    if (text.size() > sizeof bytes_ - used_) {
+      flush();
+      if (text.size() > sizeof bytes_) {
+        streamWriteRaw(stream_, text.data(), text.size());
+        return;
+      }
+    }
+    std::memcpy(bytes_ + used_, text.data(), text.size());
+    used_ += text.size();
+  }
+
+  /// Code page 437 bytes as HTML text, as appendHtmlText writes them; a
+  /// run of plain bytes goes in whole.
+  void text(const unsigned char* bytes, size_t length) {
+    size_t plain = 0;
+    for (size_t i = 0; i < length; ++i) {
+      if (kHtmlPlainBytes[bytes[i]]) continue;
+      puts(std::string_view(reinterpret_cast<const char*>(bytes) + plain,
+                            i - plain));
+      const HtmlPiece& piece = kHtmlPieces[bytes[i]];
+      puts(std::string_view(piece.bytes, piece.length));
+      plain = i + 1;
+    }
+    puts(std::string_view(reinterpret_cast<const char*>(bytes) + plain,
+                          length - plain));
+  }
+
+  /// A number in decimal.
+  template <typename Integer>
+  void number(Integer value) {
+    char digits[24];
+    const std::to_chars_result end =
+        std::to_chars(digits, digits + sizeof digits, value);
+    puts(std::string_view(digits, static_cast<size_t>(end.ptr - digits)));
+  }
+
+  /// Passes what is gathered to the stream.
+  void flush() {
+    streamWriteRaw(stream_, bytes_, used_);
+    used_ = 0;
+  }
+
+ private:
+  ReportStream& stream_;
+  char bytes_[8192];
+  size_t used_ = 0;
+};
+
+}  // namespace zolven
