@@ -8,6 +8,7 @@
 #include <string>
 
 #include "report/number_text.h"
+#include "report/report_format.h"
 
 namespace zolven {
 namespace {
@@ -54,7 +55,6 @@ const char kListMonthsHead[] =
     "<th scope=\"col\"><span class=\"hidden\">Bar</span></th></tr></thead>\n"
     "<tbody>\n";
 const char kMonthRowLead[] = "<tr><th scope=\"row\">";
-const char kMonthFormat[] = "%04d-%02d";
 const char kBarLead[] = "</td><td style=\"--w:";
 const char kMonthsEnd[] = "</tbody>\n</table>\n</div>\n</section>\n";
 
@@ -63,9 +63,6 @@ const char kMonthsEnd[] = "</tbody>\n</table>\n</div>\n</section>\n";
 void writeProtocolTable(HtmlText& page, const TallyStore& store,
                         Direction direction) {
   const int row = static_cast<int>(direction);
-  const uint64_t base = direction == Direction::Download
-                            ? store.transfers.downloadsSuccessful
-                            : store.transfers.uploadsSuccessful;
   page.puts(kProtocolTableOpen[row]);
   page.puts(kProtocolHead);
   bool any = false;
@@ -73,7 +70,7 @@ void writeProtocolTable(HtmlText& page, const TallyStore& store,
     const uint64_t cell = store.protocols[row][letter];
     if (cell == 0) continue;
     any = true;
-    const float share = percentOf(cell, base);
+    const float share = protocolShare(store, direction, letter);
     const std::string shareText = formatFixed(share, 1);
     const char letterText[2] = {static_cast<char>('A' + letter), '\0'};
     page.puts(kProtocolRowLead);
@@ -123,11 +120,8 @@ void writeHtmlMonths(HtmlText& page, const TallyStore& store) {
   page.puts(downloadList ? kListMonthsHead : kCallerMonthsHead);
   for (const MonthTally& month : store.months) {
     const TransferCounts& t = month.transfers;
-    char name[16];
-    std::snprintf(name, sizeof name, kMonthFormat, static_cast<int>(month.year),
-                  static_cast<int>(month.month));
     page.puts(kMonthRowLead);
-    page.puts(name);
+    page.puts(isoMonth(month));
     page.puts(kRowHeadEnd);
     if (!downloadList) {
       page.number(t.downloadsAttempted);

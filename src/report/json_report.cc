@@ -42,7 +42,8 @@ const char kPeriodFromLead[] = "  \"period\": {\"from\": ";
 const char kPeriodToLead[] = ", \"to\": ";
 const char kPeriodUndatedFormat[] = ", \"undated\": %" PRIu64 "},\n";
 const char kMonthsOpen[] = "  \"months\": [";
-const char kMonthFormat[] = "\n    {\"month\": \"%04d-%02d\", ";
+const char kMonthLead[] = "\n    {\"month\": \"";
+const char kMonthAfter[] = "\", ";
 const char kMonthTransfersFormat[] =
     "\"downloads\": {\"attempted\": %" PRIu64 ", \"successful\": %" PRIu64
     "}, \"uploads\": {\"attempted\": %" PRIu64 ", \"successful\": %" PRIu64
@@ -117,8 +118,9 @@ void writeMonths(JsonText& json, const TallyStore& store, bool downloadList) {
   for (const MonthTally& month : store.months) {
     const TransferCounts& t = month.transfers;
     json.puts(separator);
-    json.format(kMonthFormat, static_cast<int>(month.year),
-                static_cast<int>(month.month));
+    json.puts(kMonthLead);
+    json.puts(isoMonth(month).c_str());
+    json.puts(kMonthAfter);
     if (downloadList) {
       json.format(kMonthTotalFormat, t.downloadsSuccessful);
     } else {

@@ -109,12 +109,16 @@ std::string ratioText(const TransferCounts& counts) {
                      1);
 }
 
-void writeProtocolLine(ReportStream& stream, const TallyStore& store,
-                       Direction direction) {
-  const int row = static_cast<int>(direction);
+float protocolShare(const TallyStore& store, Direction direction, int letter) {
   const uint64_t base = direction == Direction::Download
                             ? store.transfers.downloadsSuccessful
                             : store.transfers.uploadsSuccessful;
+  return percentOf(store.protocols[static_cast<int>(direction)][letter], base);
+}
+
+void writeProtocolLine(ReportStream& stream, const TallyStore& store,
+                       Direction direction) {
+  const int row = static_cast<int>(direction);
   streamPuts(stream, kProtocolLabel[row]);
   int entries = 0;
   for (int letter = 0; letter < kProtocolLetters; ++letter) {
@@ -125,8 +129,9 @@ void writeProtocolLine(ReportStream& stream, const TallyStore& store,
       streamPuts(stream, kProtocolContinuation);
       entries = 0;
     }
-    streamPrintf(stream, kProtocolEntry, 'A' + letter,
-                 formatFixed(percentOf(cell, base), 1).c_str());
+    streamPrintf(
+        stream, kProtocolEntry, 'A' + letter,
+        formatFixed(protocolShare(store, direction, letter), 1).c_str());
   }
   streamPuts(stream, kProtocolEnd);
 }

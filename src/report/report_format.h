@@ -46,6 +46,10 @@ std::string successText(uint64_t successful, uint64_t attempted);
 /// up; only for a count with a successful upload.
 std::string ratioText(const TransferCounts& counts);
 
+/// The share of protocol `letter` (0 for A) in the successful transfers of
+/// its direction, in percent: what the protocol line shows, one decimal.
+float protocolShare(const TallyStore& store, Direction direction, int letter);
+
 /// Writes the protocol-share line of one direction, wrapped 6 then 7.
 void writeProtocolLine(ReportStream& stream, const TallyStore& store,
                        Direction direction);

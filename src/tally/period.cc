@@ -170,6 +170,13 @@ std::string isoDate(const CalendarDate& date) {
   return text;
 }
 
+std::string isoMonth(const MonthTally& month) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%04d-%02d", static_cast<int>(month.year),
+                static_cast<int>(month.month));
+  return text;
+}
+
 void startDating(TallyStore& store, const ReportPeriod& period,
                  bool monthHistory) {
   store.period = period;

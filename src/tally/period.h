@@ -75,6 +75,9 @@ bool periodEndsBeforeItBegins(const ReportPeriod& period);
 /// The date as ISO 8601 text, "1987-10-01".
 std::string isoDate(const CalendarDate& date);
 
+/// The month as ISO 8601 text, "1987-10".
+std::string isoMonth(const MonthTally& month);
+
 /// No date text: a zero byte before one that is not, which a text padded
 /// with zero bytes never holds.
 inline constexpr uint64_t kNoDateText = uint64_t{1} << 8;
