@@ -121,10 +121,11 @@ void FileTable::clear() {
 // Adds a name that the index does not hold, growing the index first when
 // it would be more than half full. Kept apart from the lookup, which runs
 // for every download, so that the lookup stays short. The far index needs
-// only the key's hash.
+// only the key's hash. `freeSlot` is the empty far slot where the lookup's
+// probe ended, or kNotFound: an index that does not grow keeps it free.
 FileEntry* FileTable::addFile(const unsigned char* name, size_t length,
-                              const NameKey& key,
-                              std::vector<FileEntry*>& list) {
+                              const NameKey& key, std::vector<FileEntry*>& list,
+                              size_t freeSlot) {
   try {
     const bool far = !far_.empty();
     const size_t slots = far ? far_.size() : near_.slots.size();
@@ -134,13 +135,16 @@ FileEntry* FileTable::addFile(const unsigned char* name, size_t length,
       } else {
         growNearIndex();
       }
+      freeSlot = kNotFound;
     }
     // The slot field holds the entry's slot + 1.
     if (storage_.size() >= kSlotMask) throw std::bad_alloc();
     // The slot counts as used only once the name and the list hold it; a
     // failure before leaves it free for the next name.
-    size_t at;
-    if (far_.empty()) {
+    size_t at = freeSlot;
+    if (at != kNotFound) {
+      assert(!far_.empty() && far_[at] == 0);
+    } else if (far_.empty()) {
       const size_t mask = near_.slots.size() - 1;
       at = near_.slots.home(key.hash);
       while (!isEmpty(near_.slots[at])) at = (at + 1) & mask;
@@ -194,14 +198,15 @@ FileEntry* FileTable::findOrAddFar(const unsigned char* name, size_t length,
                                    uint64_t hash,
                                    std::vector<FileEntry*>& list) {
   const size_t mask = far_.size() - 1;
-  for (size_t at = far_.home(hash);; at = (at + 1) & mask) {
+  size_t at = far_.home(hash);
+  for (;; at = (at + 1) & mask) {
     const uint64_t slot = far_[at];
     if (slot == 0) break;
     if (tagOf(slot) != tagOf(hash)) continue;
     FileEntry& entry = stored((slot & kSlotMask) - 1);
     if (entry.hash == hash && isNamed(entry, name, length)) return &entry;
   }
-  return addFile(name, length, NameKey{0, 0, hash}, list);
+  return addFile(name, length, NameKey{0, 0, hash}, list, at);
 }
 
 // Counts the oldest waiting download; on failure drops all that wait.
@@ -273,7 +278,7 @@ FileEntry* FileTable::findOrAdd(const unsigned char* name, size_t length,
     const size_t at = findNear(name, length, key);
     if (at != kNotFound) return &nearEntry(at);
   }
-  return addFile(name, length, key, list);
+  return addFile(name, length, key, list, kNotFound);
 }
 
 // countDownload with the name's key taken: all but a near slot's hit at its
@@ -301,7 +306,7 @@ bool FileTable::countNear(const unsigned char* name, size_t length,
       return true;
     }
   }
-  FileEntry* const entry = addFile(name, length, key, list);
+  FileEntry* const entry = addFile(name, length, key, list, kNotFound);
   if (entry == nullptr) return false;
   ++entry->count;
   return true;

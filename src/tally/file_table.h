@@ -90,7 +90,8 @@ class FileTable {
       std::vector<FileEntry*>& list);
   [[gnu::noinline]] FileEntry* addFile(const unsigned char* name, size_t length,
                                        const NameKey& key,
-                                       std::vector<FileEntry*>& list);
+                                       std::vector<FileEntry*>& list,
+                                       size_t freeSlot);
   FileEntry& nearEntry(size_t at) const;
   void foldNearCounts();
   void moveToFarIndex(size_t slots);

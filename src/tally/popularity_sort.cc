@@ -109,17 +109,20 @@ void buildKeys(TallyStore& store, const KeyShape& shape, uint64_t* keys,
     const FileEntry& entry = store.files.stored(slot);
     const std::string& name = entry.name;
     uint64_t key = static_cast<uint64_t>(shape.highestCount - entry.count);
-    for (size_t i = 0; i < shape.keyBytes; ++i) {
+    // The name's bytes, then rank 0 for each place past its end: at most
+    // the name bits of the key, so the shift stays below 64.
+    const size_t inName = std::min(name.size(), shape.keyBytes);
+    for (size_t i = 0; i < inName; ++i) {
       key = key << shape.byteBits |
-            (i < name.size() ? shape.rank[static_cast<unsigned char>(name[i])]
-                             : 0u);
+            shape.rank[static_cast<unsigned char>(name[i])];
     }
+    key <<= (shape.keyBytes - inName) * shape.byteBits;
     key = key << shape.slotBits | slot;
     keys[slot] = key;
+    uint64_t digits = key >> shape.slotBits;
     for (unsigned digit = 0; digit < shape.passes; ++digit) {
-      ++tally[digit << shape.digitBits |
-              (key >> (shape.slotBits + digit * shape.digitBits) &
-               shape.digitMask)];
+      ++tally[digit << shape.digitBits | (digits & shape.digitMask)];
+      digits >>= shape.digitBits;
     }
   }
 }
