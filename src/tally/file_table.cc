@@ -116,6 +116,23 @@ void FileTable::clear() {
   far_ = IndexSlots<uint64_t>();
   waitingFirst_ = 0;
   waitingCount_ = 0;
+  lentSlots_ = 0;
+}
+
+TableMemory FileTable::lendFarIndex(size_t& bytes) {
+  assert(waitingCount_ == 0);
+  bytes = far_.size() * sizeof(uint64_t);
+  if (far_.empty()) return TableMemory();
+  lentSlots_ = far_.size();
+  return far_.takeMemory();
+}
+
+// Makes the far index anew, as large as the one lent out, from the entries;
+// throws std::bad_alloc and then stays without one.
+void FileTable::restoreFarIndex() {
+  assert(lentSlots_ != 0 && far_.empty() && near_.slots.empty());
+  moveToFarIndex(lentSlots_);
+  lentSlots_ = 0;
 }
 
 // Adds a name that the index does not hold, growing the index first when
@@ -273,6 +290,13 @@ FileEntry* FileTable::findOrAdd(const unsigned char* name, size_t length,
                                 std::vector<FileEntry*>& list) {
   assert(length == 0 || std::memchr(name, 0, length) == nullptr);
   const NameKey key = keyOf(name, length);
+  if (lentSlots_ != 0) [[unlikely]] {
+    try {
+      restoreFarIndex();
+    } catch (const std::bad_alloc&) {
+      return nullptr;
+    }
+  }
   if (!far_.empty()) return findOrAddFar(name, length, key.hash, list);
   if (!near_.slots.empty()) {
     const size_t at = findNear(name, length, key);
@@ -291,11 +315,20 @@ bool FileTable::countKeyed(const unsigned char* name, size_t length,
   return countNear(name, length, key, list);
 }
 
-// countKeyed for a table without the far index. Apart from it, so that a
+// countKeyed for a table without the far index (or with it lent out, which
+// it makes anew first). Apart from it, so that a
 // large table's downloads pass through countKeyed without the register
 // saves that this path needs.
 bool FileTable::countNear(const unsigned char* name, size_t length,
                           const NameKey& key, std::vector<FileEntry*>& list) {
+  if (lentSlots_ != 0) [[unlikely]] {
+    try {
+      restoreFarIndex();
+    } catch (const std::bad_alloc&) {
+      return false;
+    }
+    return waitDownload(name, length, key.hash, list);
+  }
   if (!near_.slots.empty()) {
     const size_t at = findNear(name, length, key);
     if (at != kNotFound) {

@@ -69,6 +69,13 @@ class FileTable {
   /// Drops every entry, the indexes and the downloads still waiting.
   void clear();
 
+  /// Lends the far index's memory for scratch use once the counts are
+  /// complete (no download waits): the memory moves to the caller, with
+  /// its size in `bytes`, and the table makes a new index from its entries
+  /// at its next lookup. An empty block (0 bytes) while the table has the
+  /// near index or none.
+  TableMemory lendFarIndex(size_t& bytes);
+
  private:
   bool countKeyed(const unsigned char* name, size_t length, const NameKey& key,
                   std::vector<FileEntry*>& list);
@@ -97,6 +104,7 @@ class FileTable {
   void moveToFarIndex(size_t slots);
   void growNearIndex();
   void growFarIndex();
+  void restoreFarIndex();
 
   EntryStorage storage_;
   NearIndex near_;            // while the table is small, else empty
@@ -108,6 +116,7 @@ class FileTable {
   unsigned char waitingNames_[kWaitingDownloads][kHeldNameBytes];
   size_t waitingFirst_ = 0;  // ring position of the oldest
   size_t waitingCount_ = 0;
+  size_t lentSlots_ = 0;  // slots of a far index lent out, else 0
 };
 
 }  // namespace zolven

@@ -194,16 +194,26 @@ void sortEntries(TallyStore& store) {
   }
   const size_t n = store.files.size();  // the list holds every slot's entry
   try {
-    // Large keys take a large block: a pass writes to two thousand places
-    // at once, which then lie in a few pages.
-    const TableMemory keyStore(n * sizeof(uint64_t));
-    const TableMemory spareStore(n * sizeof(uint64_t));
+    // The keys and the spare keys take the far index's memory, at least
+    // twice as large, when the table has one (its pages are in memory
+    // already, and a million names need 16 MB less). Else large keys take
+    // a large block: a pass writes to two thousand places at once, which
+    // then lie in a few pages.
+    size_t lentBytes = 0;
+    TableMemory keyStore = store.files.lendFarIndex(lentBytes);
+    TableMemory spareStore;
+    uint64_t* keys = static_cast<uint64_t*>(keyStore.data());
+    uint64_t* spare = keys + n;
+    if (lentBytes < 2 * n * sizeof(uint64_t)) {
+      keyStore = TableMemory(n * sizeof(uint64_t));
+      spareStore = TableMemory(n * sizeof(uint64_t));
+      keys = static_cast<uint64_t*>(keyStore.data());
+      spare = static_cast<uint64_t*>(spareStore.data());
+    }
     std::vector<uint32_t> tally(
         static_cast<size_t>(shape.passes) << shape.digitBits, 0);
-    uint64_t* keys = static_cast<uint64_t*>(keyStore.data());
     buildKeys(store, shape, keys, tally);
-    keys = sortKeys(shape, n, keys, static_cast<uint64_t*>(spareStore.data()),
-                    tally);
+    keys = sortKeys(shape, n, keys, spare, tally);
     writeListBreakingTies(store, shape, keys);
   } catch (const std::bad_alloc&) {
     // Memory for the keys ran out.
