@@ -46,15 +46,22 @@ FileEntry& FileTable::nearEntry(size_t at) const {
 // Doubles the far index. Each used slot goes to the new index by its tag
 // alone, in the order of the old slots: homes keep their order when the
 // index doubles, so the new index is written nearly in order and no entry
-// is visited.
+// is visited. The used slots are first moved together at the front of the
+// old index, without a branch: half of them are empty, in no order that a
+// branch predictor could learn.
 void FileTable::growFarIndex() {
   const size_t slots = far_.size() * 2;
   if (slots > kSlotMask + 1) throw std::bad_alloc();  // homes come from tags
   IndexSlots<uint64_t> index(slots);
-  const size_t mask = slots - 1;
+  size_t used = 0;
   for (size_t old = 0; old < far_.size(); ++old) {
     const uint64_t slot = far_[old];
-    if (slot == 0) continue;
+    far_[used] = slot;
+    used += static_cast<size_t>(slot != 0);
+  }
+  const size_t mask = slots - 1;
+  for (size_t old = 0; old < used; ++old) {
+    const uint64_t slot = far_[old];
     size_t at = index.home(slot);
     while (index[at] != 0) at = (at + 1) & mask;
     index[at] = slot;
