@@ -128,8 +128,9 @@ void FileTable::clear() {
 
 TableMemory FileTable::lendFarIndex(size_t& bytes) {
   assert(waitingCount_ == 0);
-  bytes = far_.size() * sizeof(uint64_t);
-  if (far_.empty()) return TableMemory();
+  // Downloads that wait need the index: nothing is lent then.
+  bytes = waitingCount_ == 0 ? far_.size() * sizeof(uint64_t) : 0;
+  if (bytes == 0) return TableMemory();
   lentSlots_ = far_.size();
   return far_.takeMemory();
 }
