@@ -88,7 +88,7 @@ class FileTable {
   [[gnu::noinline]] bool countLongName(const unsigned char* name, size_t length,
                                        uint64_t hash,
                                        std::vector<FileEntry*>& list);
-  bool countOldest(std::vector<FileEntry*>& list);
+  [[gnu::always_inline]] inline bool countOldest(std::vector<FileEntry*>& list);
   [[gnu::always_inline]] inline size_t findNear(const unsigned char* name,
                                                 size_t length,
                                                 const NameKey& key) const;
