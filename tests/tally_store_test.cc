@@ -237,6 +237,47 @@ TEST(TallyStore, EntriesStayWhereTheyWereMadeAcrossChunks) {
   EXPECT_EQ(overlapping, 0);
 }
 
+// The sort of a large table uses the memory of the table's index for its
+// keys; the table makes the index anew when it is asked again, by a
+// download or by a lookup, and still holds each name once with its count.
+TEST(TallyStore, LargeTableFindsItsNamesAgainAfterTheSort) {
+  constexpr int kNames = 20000;
+  const auto nameOf = [](int i) { return "N" + std::to_string(i); };
+  const auto bytes = [](const std::string& name) {
+    return reinterpret_cast<const unsigned char*>(name.data());
+  };
+  for (const bool byDownload : {true, false}) {
+    SCOPED_TRACE(byDownload ? "download first" : "lookup first");
+    TallyStore store;
+    for (int i = 0; i < kNames; ++i) {
+      const std::string name = nameOf(i);
+      ASSERT_TRUE(countDownload(store, bytes(name), name.size()));
+    }
+    ASSERT_TRUE(completeCounts(store));
+    sortEntries(store);
+    if (!byDownload) add(store, nameOf(5), 0);
+    for (int i = 0; i < kNames; i += 2) {
+      const std::string name = nameOf(i);
+      ASSERT_TRUE(countDownload(store, bytes(name), name.size()));
+    }
+    EXPECT_EQ(add(store, nameOf(7))->name, nameOf(7));
+    add(store, "NEW.ZIP");
+    ASSERT_TRUE(completeCounts(store));
+    ASSERT_EQ(entryCount(store), kNames + 1);
+    int wrong = 0;
+    for (size_t slot = 0; slot < kNames; ++slot) {
+      const FileEntry& entry = store.files.stored(slot);
+      const int i = static_cast<int>(slot);
+      if (entry.name != nameOf(i) ||
+          entry.count != 1 + (i % 2 == 0) + (i == 7)) {
+        ++wrong;
+      }
+    }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(store.files.stored(kNames).name, "NEW.ZIP");
+  }
+}
+
 TEST(TallyStore, PopularityOrder) {
   struct Case {
     const char* name;

@@ -28,30 +28,21 @@ EntryStorage& EntryStorage::operator=(EntryStorage&& other) noexcept {
   return *this;
 }
 
-FileEntry& EntryStorage::add(const unsigned char* name, size_t length,
-                             uint64_t hash) {
-  if (count_ == segments_.size() * kSegmentEntries) {
-    // The storage doubles until it holds kChunkEntries. Those are plain
-    // memory: a small table would gain nothing from large pages, and a
-    // large page would count in full at once.
-    const size_t entries = std::clamp(count_, kSegmentEntries, kChunkEntries);
-    const size_t segments = segments_.size() + entries / kSegmentEntries;
-    if (segments > segments_.capacity()) {
-      segments_.reserve(std::max(segments, 2 * segments_.capacity()));
-    }
-    auto* const first = static_cast<FileEntry*>(
-        chunks_
-            .emplace_back(entries * sizeof(FileEntry), count_ >= kChunkEntries)
-            .data());
-    for (size_t at = 0; at < entries; at += kSegmentEntries) {
-      segments_.push_back(first + at);
-    }
+void EntryStorage::addChunk() {
+  // The storage doubles until it holds kChunkEntries. Those are plain
+  // memory: a small table would gain nothing from large pages, and a large
+  // page would count in full at once.
+  const size_t entries = std::clamp(count_, kSegmentEntries, kChunkEntries);
+  const size_t segments = segments_.size() + entries / kSegmentEntries;
+  if (segments > segments_.capacity()) {
+    segments_.reserve(std::max(segments, 2 * segments_.capacity()));
   }
-  FileEntry* const entry = &(*this)[count_];
-  new (entry) FileEntry{
-      std::string(reinterpret_cast<const char*>(name), length), 0, hash};
-  ++count_;
-  return *entry;
+  auto* const first = static_cast<FileEntry*>(
+      chunks_.emplace_back(entries * sizeof(FileEntry), count_ >= kChunkEntries)
+          .data());
+  for (size_t at = 0; at < entries; at += kSegmentEntries) {
+    segments_.push_back(first + at);
+  }
 }
 
 void EntryStorage::dropLast() {

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -45,14 +46,25 @@ class EntryStorage {
     return segments_[slot / kSegmentEntries][slot % kSegmentEntries];
   }
   /// Makes the entry of the name, with count 0, after the last one; throws
-  /// std::bad_alloc, and then holds what it held.
-  FileEntry& add(const unsigned char* name, size_t length, uint64_t hash);
+  /// std::bad_alloc, and then holds what it held. Inline: a large table
+  /// adds most of its names in a row, and the call was a third of it.
+  FileEntry& add(const unsigned char* name, size_t length, uint64_t hash) {
+    if (count_ == segments_.size() * kSegmentEntries) addChunk();
+    FileEntry* const entry = &(*this)[count_];
+    new (entry) FileEntry{
+        std::string(reinterpret_cast<const char*>(name), length), 0, hash};
+    ++count_;
+    return *entry;
+  }
   /// Takes back the last entry made.
   void dropLast();
   /// Takes back every entry and gives back the memory.
   void clear();
 
  private:
+  // Makes room for kSegmentEntries entries or more after the last one.
+  [[gnu::noinline]] void addChunk();
+
   std::vector<TableMemory> chunks_;
   std::vector<FileEntry*> segments_;  // the first entry of each segment
   size_t count_ = 0;

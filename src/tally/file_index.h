@@ -59,6 +59,15 @@ class IndexSlots {
     assert(!empty());
     return static_cast<size_t>(hash >> homeShift_);
   }
+  /// Gives up the slots' memory, of size() * sizeof(Slot) bytes, and
+  /// leaves the index empty.
+  TableMemory takeMemory() noexcept {
+    TableMemory taken;
+    taken.swap(memory_);
+    count_ = 0;
+    homeShift_ = 0;
+    return taken;
+  }
   void swap(IndexSlots& other) noexcept {
     memory_.swap(other.memory_);
     std::swap(count_, other.count_);

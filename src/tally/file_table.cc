@@ -46,15 +46,22 @@ FileEntry& FileTable::nearEntry(size_t at) const {
 // Doubles the far index. Each used slot goes to the new index by its tag
 // alone, in the order of the old slots: homes keep their order when the
 // index doubles, so the new index is written nearly in order and no entry
-// is visited.
+// is visited. The used slots are first moved together at the front of the
+// old index, without a branch: half of them are empty, in no order that a
+// branch predictor could learn.
 void FileTable::growFarIndex() {
   const size_t slots = far_.size() * 2;
   if (slots > kSlotMask + 1) throw std::bad_alloc();  // homes come from tags
   IndexSlots<uint64_t> index(slots);
-  const size_t mask = slots - 1;
+  size_t used = 0;
   for (size_t old = 0; old < far_.size(); ++old) {
     const uint64_t slot = far_[old];
-    if (slot == 0) continue;
+    far_[used] = slot;
+    used += static_cast<size_t>(slot != 0);
+  }
+  const size_t mask = slots - 1;
+  for (size_t old = 0; old < used; ++old) {
+    const uint64_t slot = far_[old];
     size_t at = index.home(slot);
     while (index[at] != 0) at = (at + 1) & mask;
     index[at] = slot;
@@ -116,15 +123,34 @@ void FileTable::clear() {
   far_ = IndexSlots<uint64_t>();
   waitingFirst_ = 0;
   waitingCount_ = 0;
+  lentSlots_ = 0;
+}
+
+TableMemory FileTable::lendFarIndex(size_t& bytes) {
+  assert(waitingCount_ == 0);
+  // Downloads that wait need the index: nothing is lent then.
+  bytes = waitingCount_ == 0 ? far_.size() * sizeof(uint64_t) : 0;
+  if (bytes == 0) return TableMemory();
+  lentSlots_ = far_.size();
+  return far_.takeMemory();
+}
+
+// Makes the far index anew, as large as the one lent out, from the entries;
+// throws std::bad_alloc and then stays without one.
+void FileTable::restoreFarIndex() {
+  assert(lentSlots_ != 0 && far_.empty() && near_.slots.empty());
+  moveToFarIndex(lentSlots_);
+  lentSlots_ = 0;
 }
 
 // Adds a name that the index does not hold, growing the index first when
 // it would be more than half full. Kept apart from the lookup, which runs
 // for every download, so that the lookup stays short. The far index needs
-// only the key's hash.
+// only the key's hash. `freeSlot` is the empty far slot where the lookup's
+// probe ended, or kNotFound: an index that does not grow keeps it free.
 FileEntry* FileTable::addFile(const unsigned char* name, size_t length,
-                              const NameKey& key,
-                              std::vector<FileEntry*>& list) {
+                              const NameKey& key, std::vector<FileEntry*>& list,
+                              size_t freeSlot) {
   try {
     const bool far = !far_.empty();
     const size_t slots = far ? far_.size() : near_.slots.size();
@@ -134,13 +160,16 @@ FileEntry* FileTable::addFile(const unsigned char* name, size_t length,
       } else {
         growNearIndex();
       }
+      freeSlot = kNotFound;
     }
     // The slot field holds the entry's slot + 1.
     if (storage_.size() >= kSlotMask) throw std::bad_alloc();
     // The slot counts as used only once the name and the list hold it; a
     // failure before leaves it free for the next name.
-    size_t at;
-    if (far_.empty()) {
+    size_t at = freeSlot;
+    if (at != kNotFound) {
+      assert(!far_.empty() && far_[at] == 0);
+    } else if (far_.empty()) {
       const size_t mask = near_.slots.size() - 1;
       at = near_.slots.home(key.hash);
       while (!isEmpty(near_.slots[at])) at = (at + 1) & mask;
@@ -194,17 +223,20 @@ FileEntry* FileTable::findOrAddFar(const unsigned char* name, size_t length,
                                    uint64_t hash,
                                    std::vector<FileEntry*>& list) {
   const size_t mask = far_.size() - 1;
-  for (size_t at = far_.home(hash);; at = (at + 1) & mask) {
+  size_t at = far_.home(hash);
+  for (;; at = (at + 1) & mask) {
     const uint64_t slot = far_[at];
     if (slot == 0) break;
     if (tagOf(slot) != tagOf(hash)) continue;
     FileEntry& entry = stored((slot & kSlotMask) - 1);
     if (entry.hash == hash && isNamed(entry, name, length)) return &entry;
   }
-  return addFile(name, length, NameKey{0, 0, hash}, list);
+  return addFile(name, length, NameKey{0, 0, hash}, list, at);
 }
 
 // Counts the oldest waiting download; on failure drops all that wait.
+// Inline in the ring's step, where a call cost a twentieth of a large
+// table's downloads.
 bool FileTable::countOldest(std::vector<FileEntry*>& list) {
   const size_t oldest = waitingFirst_;
   FileEntry* const entry =
@@ -268,12 +300,19 @@ FileEntry* FileTable::findOrAdd(const unsigned char* name, size_t length,
                                 std::vector<FileEntry*>& list) {
   assert(length == 0 || std::memchr(name, 0, length) == nullptr);
   const NameKey key = keyOf(name, length);
+  if (lentSlots_ != 0) [[unlikely]] {
+    try {
+      restoreFarIndex();
+    } catch (const std::bad_alloc&) {
+      return nullptr;
+    }
+  }
   if (!far_.empty()) return findOrAddFar(name, length, key.hash, list);
   if (!near_.slots.empty()) {
     const size_t at = findNear(name, length, key);
     if (at != kNotFound) return &nearEntry(at);
   }
-  return addFile(name, length, key, list);
+  return addFile(name, length, key, list, kNotFound);
 }
 
 // countDownload with the name's key taken: all but a near slot's hit at its
@@ -286,11 +325,20 @@ bool FileTable::countKeyed(const unsigned char* name, size_t length,
   return countNear(name, length, key, list);
 }
 
-// countKeyed for a table without the far index. Apart from it, so that a
+// countKeyed for a table without the far index (or with it lent out, which
+// it makes anew first). Apart from it, so that a
 // large table's downloads pass through countKeyed without the register
 // saves that this path needs.
 bool FileTable::countNear(const unsigned char* name, size_t length,
                           const NameKey& key, std::vector<FileEntry*>& list) {
+  if (lentSlots_ != 0) [[unlikely]] {
+    try {
+      restoreFarIndex();
+    } catch (const std::bad_alloc&) {
+      return false;
+    }
+    return waitDownload(name, length, key.hash, list);
+  }
   if (!near_.slots.empty()) {
     const size_t at = findNear(name, length, key);
     if (at != kNotFound) {
@@ -301,7 +349,7 @@ bool FileTable::countNear(const unsigned char* name, size_t length,
       return true;
     }
   }
-  FileEntry* const entry = addFile(name, length, key, list);
+  FileEntry* const entry = addFile(name, length, key, list, kNotFound);
   if (entry == nullptr) return false;
   ++entry->count;
   return true;

@@ -69,6 +69,13 @@ class FileTable {
   /// Drops every entry, the indexes and the downloads still waiting.
   void clear();
 
+  /// Lends the far index's memory for scratch use once the counts are
+  /// complete (no download waits): the memory moves to the caller, with
+  /// its size in `bytes`, and the table makes a new index from its entries
+  /// at its next lookup. An empty block (0 bytes) while the table has the
+  /// near index or none.
+  TableMemory lendFarIndex(size_t& bytes);
+
  private:
   bool countKeyed(const unsigned char* name, size_t length, const NameKey& key,
                   std::vector<FileEntry*>& list);
@@ -81,7 +88,7 @@ class FileTable {
   [[gnu::noinline]] bool countLongName(const unsigned char* name, size_t length,
                                        uint64_t hash,
                                        std::vector<FileEntry*>& list);
-  bool countOldest(std::vector<FileEntry*>& list);
+  [[gnu::always_inline]] inline bool countOldest(std::vector<FileEntry*>& list);
   [[gnu::always_inline]] inline size_t findNear(const unsigned char* name,
                                                 size_t length,
                                                 const NameKey& key) const;
@@ -90,12 +97,14 @@ class FileTable {
       std::vector<FileEntry*>& list);
   [[gnu::noinline]] FileEntry* addFile(const unsigned char* name, size_t length,
                                        const NameKey& key,
-                                       std::vector<FileEntry*>& list);
+                                       std::vector<FileEntry*>& list,
+                                       size_t freeSlot);
   FileEntry& nearEntry(size_t at) const;
   void foldNearCounts();
   void moveToFarIndex(size_t slots);
   void growNearIndex();
   void growFarIndex();
+  void restoreFarIndex();
 
   EntryStorage storage_;
   NearIndex near_;            // while the table is small, else empty
@@ -107,6 +116,7 @@ class FileTable {
   unsigned char waitingNames_[kWaitingDownloads][kHeldNameBytes];
   size_t waitingFirst_ = 0;  // ring position of the oldest
   size_t waitingCount_ = 0;
+  size_t lentSlots_ = 0;  // slots of a far index lent out, else 0
 };
 
 }  // namespace zolven

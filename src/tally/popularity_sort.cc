@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <cstring>
 #include <new>
 #include <string>
 #include <utility>
@@ -43,11 +44,15 @@ struct KeyShape {
   uint64_t slotMask = 0;
 };
 
-// Step 1, the byte ranks and the count range. Keys serve only when every
-// slot number fits in 32 bits, no count is negative, the count and the slot
-// fit in a key together and the list holds every stored entry; false
+// Step 1, the byte ranks and the count range, in the one visit of the
+// entries, which lie scattered in memory: each slot's count goes to
+// `counts` and its name's first kKeyNameBytes bytes, zero bytes after a
+// shorter name, to `heads`, for the keys. Keys serve only when every slot
+// number fits in 32 bits, no count is negative, the count and the slot fit
+// in a key together and the list holds every stored entry; false
 // otherwise.
-bool shapeKeys(TallyStore& store, KeyShape& shape) {
+bool shapeKeys(TallyStore& store, KeyShape& shape, uint64_t* counts,
+               unsigned char* heads) {
   const size_t n = store.files.size();
   int64_t highest = 0;
   int64_t lowest = 0;
@@ -56,10 +61,15 @@ bool shapeKeys(TallyStore& store, KeyShape& shape) {
     const FileEntry& entry = store.files.stored(slot);
     highest = std::max(highest, entry.count);
     lowest = std::min(lowest, entry.count);
+    counts[slot] = static_cast<uint64_t>(entry.count);
     const std::string& name = entry.name;
     const size_t head = std::min(name.size(), kKeyNameBytes);
+    unsigned char* const bytes = heads + slot * kKeyNameBytes;
+    std::memset(bytes, 0, kKeyNameBytes);
     for (size_t i = 0; i < head; ++i) {
-      keyByte[static_cast<unsigned char>(name[i])] = true;
+      const auto byte = static_cast<unsigned char>(name[i]);
+      keyByte[byte] = true;
+      bytes[i] = byte;
     }
   }
   const unsigned slotBits = static_cast<unsigned>(std::bit_width(n - 1));
@@ -99,27 +109,26 @@ void sortByComparison(std::vector<FileEntry*>& entries) {
             });
 }
 
-// Step 3, the keys: taken from the storage in slot order, so the order
-// that comes out is the same whatever order the list had. `tally` gets how
-// many keys have each value of each of their digits.
-void buildKeys(TallyStore& store, const KeyShape& shape, uint64_t* keys,
-               std::vector<uint32_t>& tally) {
-  const size_t n = store.files.size();
+// Step 3, the keys, in slot order, from the counts and the name bytes that
+// step 1 took (a zero byte, past a name's end, has rank 0), so the order
+// that comes out is the same whatever order the list had. The key of a
+// slot takes the place of its count. `tally` gets how many keys have each
+// value of each of their digits.
+void buildKeys(const KeyShape& shape, size_t n, uint64_t* keys,
+               const unsigned char* heads, std::vector<uint32_t>& tally) {
   for (size_t slot = 0; slot < n; ++slot) {
-    const FileEntry& entry = store.files.stored(slot);
-    const std::string& name = entry.name;
-    uint64_t key = static_cast<uint64_t>(shape.highestCount - entry.count);
+    const int64_t count = static_cast<int64_t>(keys[slot]);
+    uint64_t key = static_cast<uint64_t>(shape.highestCount - count);
+    const unsigned char* const bytes = heads + slot * kKeyNameBytes;
     for (size_t i = 0; i < shape.keyBytes; ++i) {
-      key = key << shape.byteBits |
-            (i < name.size() ? shape.rank[static_cast<unsigned char>(name[i])]
-                             : 0u);
+      key = key << shape.byteBits | shape.rank[bytes[i]];
     }
     key = key << shape.slotBits | slot;
     keys[slot] = key;
+    uint64_t digits = key >> shape.slotBits;
     for (unsigned digit = 0; digit < shape.passes; ++digit) {
-      ++tally[digit << shape.digitBits |
-              (key >> (shape.slotBits + digit * shape.digitBits) &
-               shape.digitMask)];
+      ++tally[digit << shape.digitBits | (digits & shape.digitMask)];
+      digits >>= shape.digitBits;
     }
   }
 }
@@ -184,23 +193,36 @@ bool comesBefore(const FileEntry& a, const FileEntry& b) {
 
 void sortEntries(TallyStore& store) {
   if (store.entries.size() < 2) return;
-  KeyShape shape;
-  if (!shapeKeys(store, shape)) {
-    sortByComparison(store.entries);
-    return;
-  }
-  const size_t n = store.files.size();  // the list holds every slot's entry
+  const size_t n = store.files.size();
   try {
-    // Large keys take a large block: a pass writes to two thousand places
-    // at once, which then lie in a few pages.
-    const TableMemory keyStore(n * sizeof(uint64_t));
-    const TableMemory spareStore(n * sizeof(uint64_t));
+    // The keys and the spare keys take the far index's memory, at least
+    // twice as large, when the table has one (its pages are in memory
+    // already, and a million names need 16 MB less). Else large keys take
+    // a large block: a pass writes to two thousand places at once, which
+    // then lie in a few pages. Until the keys are made, the spare keys'
+    // memory holds the names' first bytes.
+    size_t lentBytes = 0;
+    TableMemory keyStore = store.files.lendFarIndex(lentBytes);
+    TableMemory spareStore;
+    uint64_t* keys = static_cast<uint64_t*>(keyStore.data());
+    uint64_t* spare = keys + n;
+    if (lentBytes < 2 * n * sizeof(uint64_t)) {
+      keyStore = TableMemory(n * sizeof(uint64_t));
+      spareStore = TableMemory(n * sizeof(uint64_t));
+      keys = static_cast<uint64_t*>(keyStore.data());
+      spare = static_cast<uint64_t*>(spareStore.data());
+    }
+    static_assert(kKeyNameBytes == sizeof(uint64_t));
+    unsigned char* const heads = reinterpret_cast<unsigned char*>(spare);
+    KeyShape shape;
+    if (!shapeKeys(store, shape, keys, heads)) {
+      sortByComparison(store.entries);
+      return;
+    }
     std::vector<uint32_t> tally(
         static_cast<size_t>(shape.passes) << shape.digitBits, 0);
-    uint64_t* keys = static_cast<uint64_t*>(keyStore.data());
-    buildKeys(store, shape, keys, tally);
-    keys = sortKeys(shape, n, keys, static_cast<uint64_t*>(spareStore.data()),
-                    tally);
+    buildKeys(shape, n, keys, heads, tally);
+    keys = sortKeys(shape, n, keys, spare, tally);
     writeListBreakingTies(store, shape, keys);
   } catch (const std::bad_alloc&) {
     // Memory for the keys ran out.

@@ -18,7 +18,9 @@
 // and at completeCounts: an entry's count is complete only after
 // completeCounts, which the reader calls once a file is read. The entry
 // list is complete at all times. No operation keeps a pointer to the bytes
-// of a name it is handed.
+// of a name it is handed. sortEntries borrows the far index's memory for
+// its keys (lendFarIndex); the table makes the index anew from the entries
+// if it is asked for a name after that.
 #pragma once
 
 #include <cassert>
