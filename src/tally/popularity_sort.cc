@@ -204,9 +204,12 @@ void sortEntries(TallyStore& store) {
     size_t lentBytes = 0;
     TableMemory keyStore = store.files.lendFarIndex(lentBytes);
     TableMemory spareStore;
-    uint64_t* keys = static_cast<uint64_t*>(keyStore.data());
-    uint64_t* spare = keys + n;
-    if (lentBytes < 2 * n * sizeof(uint64_t)) {
+    uint64_t* keys = nullptr;
+    uint64_t* spare = nullptr;
+    if (lentBytes >= 2 * n * sizeof(uint64_t)) {
+      keys = static_cast<uint64_t*>(keyStore.data());
+      spare = keys + n;
+    } else {
       keyStore = TableMemory(n * sizeof(uint64_t));
       spareStore = TableMemory(n * sizeof(uint64_t));
       keys = static_cast<uint64_t*>(keyStore.data());
