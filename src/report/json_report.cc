@@ -165,24 +165,15 @@ void writeDownloadListFields(JsonText& json, const TallyStore& store) {
 void writeFiles(JsonText& json, const TallyStore& store, int16_t minimumCount) {
   json.puts(kFilesOpen);
   const size_t listed = listedFileCount(store, minimumCount);
-  for (size_t i = 0; i < listed; ++i) {
-    // The sorted list visits the entries in no order of memory, as the
-    // plain list does: the one some places ahead is asked for meanwhile.
-    constexpr size_t kAhead = 32;
-    if (i + kAhead < listed) {
-      const FileEntry* const ahead = store.entries[i + kAhead];
-      __builtin_prefetch(ahead);
-      __builtin_prefetch(&ahead->count);
-    }
-    const FileEntry* const entry = store.entries[i];
+  visitListedFiles(store, listed, [&json](size_t i, const FileEntry& entry) {
     if (i != 0) json.puts(kFileSeparator);
     json.puts(kFileLead);
-    json.string(reinterpret_cast<const unsigned char*>(entry->name.data()),
-                entry->name.size());
+    json.string(reinterpret_cast<const unsigned char*>(entry.name.data()),
+                entry.name.size());
     json.puts(kFileCountLead);
-    json.integer(entry->count);
+    json.integer(entry.count);
     json.puts(kFileEnd);
-  }
+  });
   json.puts(listed != 0 ? kFilesEndAfterFiles : kFilesEndEmpty);
 }
 
