@@ -303,33 +303,9 @@ def check_page(binary, arguments, files, stdin):
 
 
 def golden_cases(binary, cases_dir):
-    checked = 0
-    for case in sorted(os.listdir(cases_dir)):
-        path = os.path.join(cases_dir, case)
-        if not os.path.isdir(path) or any(os.path.exists(os.path.join(path, f)) for f in ("setup", "streams")):
-            continue
-        arguments = []
-        if os.path.exists(os.path.join(path, "args")):
-            with open(os.path.join(path, "args"), "rb") as f:
-                arguments = f.read().decode("utf-8").splitlines()
-        arguments = [a for a in arguments if not (plain.is_option(a) and a[1:2].upper() in ("J", "H"))]
-        files, stdin = {}, b""
-        for root, _, names in os.walk(path):
-            for name in names:
-                relative = os.path.relpath(os.path.join(root, name), path)
-                with open(os.path.join(root, name), "rb") as f:
-                    data = f.read()
-                if relative == "stdin":
-                    stdin = data
-                elif relative not in plain.CONTROL_FILES and not relative.startswith("expected"):
-                    files[relative] = data
-        try:
-            if check_page(binary, arguments, files, stdin) is not None:
-                checked += 1
-        except AssertionError as failure:
-            raise AssertionError(f"golden case {case}: {failure}") from failure
-    assert checked >= 10, f"only {checked} golden cases were checked"
-    print(f"{checked} golden cases: the page is valid and agrees with the plain report")
+    plain.check_golden_cases(
+        binary, cases_dir, check_page, "the page is valid and agrees with the plain report"
+    )
 
 
 MARKUP = [

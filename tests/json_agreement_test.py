@@ -316,7 +316,10 @@ def check_period_and_months(doc, arguments, err):
 # -- the cases ------------------------------------------------------------------
 
 
-def golden_cases(binary, cases_dir):
+def check_golden_cases(binary, cases_dir, check, what):
+    """Runs `check(binary, arguments, files, stdin)` on every golden case that
+    is about a run's figures, its /J and /H taken out; `what` ends the line
+    that says how many were checked."""
     checked = 0
     for case in sorted(os.listdir(cases_dir)):
         path = os.path.join(cases_dir, case)
@@ -342,12 +345,16 @@ def golden_cases(binary, cases_dir):
                 elif relative not in CONTROL_FILES and not relative.startswith("expected"):
                     files[relative] = data
         try:
-            if check_agreement(binary, arguments, files, stdin) is not None:
+            if check(binary, arguments, files, stdin) is not None:
                 checked += 1
         except AssertionError as failure:
             raise AssertionError(f"golden case {case}: {failure}") from failure
     assert checked >= 10, f"only {checked} golden cases were checked"
-    print(f"{checked} golden cases: the JSON agrees with the plain report")
+    print(f"{checked} golden cases: {what}")
+
+
+def golden_cases(binary, cases_dir):
+    check_golden_cases(binary, cases_dir, check_agreement, "the JSON agrees with the plain report")
 
 
 # Names that a parser or a terminal may take for something else.
