@@ -11,22 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "windows_test_support.h"
+
 namespace {
 
+using namespace zolven::windows_test;
+
 constexpr DWORD kWaitMillis = 30000;
-
-struct Checks {
-  int passed = 0;
-  int failed = 0;
-
-  void expect(bool holds, const char* test, const char* what,
-              const std::string& detail = "") {
-    std::printf("%s %s: %s\n", holds ? "[PASS]" : "[FAIL]", test, what);
-    if (!holds && !detail.empty()) std::printf("%s\n", detail.c_str());
-    std::fflush(stdout);
-    ++(holds ? passed : failed);
-  }
-};
 
 bool writeWhole(const wchar_t* name, const std::string& bytes) {
   const HANDLE file =
@@ -42,25 +33,6 @@ bool writeWhole(const wchar_t* name, const std::string& bytes) {
   return written;
 }
 
-std::string readWhole(const wchar_t* name) {
-  const HANDLE file =
-      ::CreateFileW(name, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return "";
-  std::string bytes;
-  char chunk[4096];
-  DWORD got = 0;
-  while (::ReadFile(file, chunk, sizeof chunk, &got, nullptr) && got > 0) {
-    bytes.append(chunk, got);
-  }
-  ::CloseHandle(file);
-  return bytes;
-}
-
-bool contains(const std::string& text, const std::string& part) {
-  return text.find(part) != std::string::npos;
-}
-
 // The names of the directory's files, one a line.
 std::string fileNames() {
   std::string names;
@@ -74,12 +46,6 @@ std::string fileNames() {
   } while (::FindNextFileA(search, &found));
   ::FindClose(search);
   return names;
-}
-
-HANDLE inheritableFile(const wchar_t* name, DWORD access, DWORD disposition) {
-  SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-  return ::CreateFileW(name, access, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                       &inherit, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
 // Runs zolven.exe to its end, standard output and error in "zolven.out"
@@ -185,30 +151,12 @@ void secondRenameFailsKeepsBothOld(const std::wstring& program,
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
-  if (argc != 2) {
-    std::fputs("usage: zolven_report_files_test PATH\\zolven.exe\n", stderr);
-    return 2;
-  }
-  std::vector<wchar_t> full(32768);
-  if (::GetFullPathNameW(argv[1], static_cast<DWORD>(full.size()), full.data(),
-                         nullptr) == 0) {
-    std::fputs("zolven_report_files_test: bad program path\n", stderr);
-    return 2;
-  }
-  const std::wstring program(full.data());
-  // Wine gives out process ids again: a name taken is passed over.
-  std::wstring directory;
-  for (int k = 0; k < 100 && directory.empty(); ++k) {
-    const std::wstring name = L"zolven-report-files-" +
-                              std::to_wstring(::GetCurrentProcessId()) + L"-" +
-                              std::to_wstring(k);
-    if (::CreateDirectoryW(name.c_str(), nullptr)) directory = name;
-  }
-  if (directory.empty() || !::SetCurrentDirectoryW(directory.c_str())) {
-    std::fputs("zolven_report_files_test: cannot make a working directory\n",
-               stderr);
-    return 2;
-  }
+  const std::wstring program =
+      programPath(argc, argv, "zolven_report_files_test");
+  if (program.empty()) return 2;
+  const std::wstring directory = enterWorkingDirectory(
+      L"zolven-report-files-", "zolven_report_files_test");
+  if (directory.empty()) return 2;
   // The run's own console files are made before any check counts files.
   runToEnd(program, L"--version");
 
@@ -216,16 +164,6 @@ int wmain(int argc, wchar_t** argv) {
   readerDenyingWritesAtTheStart(program, checks);
   secondRenameFailsKeepsBothOld(program, checks);
 
-  WIN32_FIND_DATAW found;
-  const HANDLE search = ::FindFirstFileW(L"*", &found);
-  if (search != INVALID_HANDLE_VALUE) {
-    do {
-      ::DeleteFileW(found.cFileName);
-    } while (::FindNextFileW(search, &found));
-    ::FindClose(search);
-  }
-  ::SetCurrentDirectoryW(L"..");
-  ::RemoveDirectoryW(directory.c_str());
-  std::printf("%d passed, %d failed\n", checks.passed, checks.failed);
-  return checks.failed == 0 ? 0 : 1;
+  leaveWorkingDirectory(directory);
+  return checks.finish();
 }

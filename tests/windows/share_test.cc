@@ -13,7 +13,11 @@
 #include <utility>
 #include <vector>
 
+#include "windows_test_support.h"
+
 namespace {
+
+using namespace zolven::windows_test;
 
 constexpr DWORD kBoardSharing = FILE_SHARE_READ | FILE_SHARE_WRITE;
 constexpr DWORD kWaitMillis = 30000;
@@ -27,21 +31,6 @@ std::string callRecords(const std::string& file) {
          "      Logoff (18:31)\r\n";
 }
 
-struct Checks {
-  int passed = 0;
-  int failed = 0;
-
-  /// Prints the check; `detail` only when it failed.
-  bool expect(bool holds, const char* test, const std::string& what,
-              const std::string& detail = "") {
-    std::printf("%s %s: %s\n", holds ? "[PASS]" : "[FAIL]", test, what.c_str());
-    if (!holds && !detail.empty()) std::printf("%s\n", detail.c_str());
-    std::fflush(stdout);
-    ++(holds ? passed : failed);
-    return holds;
-  }
-};
-
 std::string lastError() { return "error " + std::to_string(::GetLastError()); }
 
 bool writeAll(HANDLE file, const std::string& bytes) {
@@ -49,25 +38,6 @@ bool writeAll(HANDLE file, const std::string& bytes) {
   return ::WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()),
                      &wrote, nullptr) &&
          wrote == bytes.size();
-}
-
-std::string readWhole(const std::wstring& name) {
-  const HANDLE file =
-      ::CreateFileW(name.c_str(), GENERIC_READ, kBoardSharing, nullptr,
-                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return "";
-  std::string bytes;
-  char chunk[4096];
-  DWORD got = 0;
-  while (::ReadFile(file, chunk, sizeof chunk, &got, nullptr) && got > 0) {
-    bytes.append(chunk, got);
-  }
-  ::CloseHandle(file);
-  return bytes;
-}
-
-bool contains(const std::string& text, const std::string& part) {
-  return text.find(part) != std::string::npos;
 }
 
 std::string utf8(const std::wstring& wide) {
@@ -78,13 +48,6 @@ std::string utf8(const std::wstring& wide) {
   ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()),
                         bytes.data(), count, nullptr, nullptr);
   return bytes;
-}
-
-// An inheritable handle for a child's standard stream.
-HANDLE inheritableFile(const wchar_t* name, DWORD access, DWORD disposition) {
-  SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-  return ::CreateFileW(name, access, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                       &inherit, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
 // zolven.exe started with `arguments`, standard error on `errorHandle`.
@@ -447,41 +410,14 @@ void danglingLinkIsFollowed(const std::wstring& program, Checks& checks) {
   ::DeleteFileW(L"REPORT6");
 }
 
-void removeFiles(const std::wstring& directory) {
-  WIN32_FIND_DATAW found;
-  const HANDLE search = ::FindFirstFileW((directory + L"\\*").c_str(), &found);
-  if (search != INVALID_HANDLE_VALUE) {
-    do {
-      if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
-        ::DeleteFileW((directory + L"\\" + found.cFileName).c_str());
-      }
-    } while (::FindNextFileW(search, &found));
-    ::FindClose(search);
-  }
-  ::RemoveDirectoryW(directory.c_str());
-}
-
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
-  if (argc != 2) {
-    std::fputs("usage: zolven_share_test PATH\\zolven.exe\n", stderr);
-    return 2;
-  }
-  std::vector<wchar_t> full(32768);
-  if (::GetFullPathNameW(argv[1], static_cast<DWORD>(full.size()), full.data(),
-                         nullptr) == 0) {
-    std::fputs("zolven_share_test: bad program path\n", stderr);
-    return 2;
-  }
-  const std::wstring program(full.data());
+  const std::wstring program = programPath(argc, argv, "zolven_share_test");
+  if (program.empty()) return 2;
   const std::wstring directory =
-      L"zolven-share-" + std::to_wstring(::GetCurrentProcessId());
-  if (!::CreateDirectoryW(directory.c_str(), nullptr) ||
-      !::SetCurrentDirectoryW(directory.c_str())) {
-    std::fputs("zolven_share_test: cannot make a working directory\n", stderr);
-    return 2;
-  }
+      enterWorkingDirectory(L"zolven-share-", "zolven_share_test");
+  if (directory.empty()) return 2;
 
   Checks checks;
   readWhileBoardWrites(program, checks);
@@ -492,8 +428,6 @@ int wmain(int argc, wchar_t** argv) {
   seriesNameSpelledOtherwise(program, checks);
   danglingLinkIsFollowed(program, checks);
 
-  ::SetCurrentDirectoryW(L"..");
-  removeFiles(directory);
-  std::printf("%d passed, %d failed\n", checks.passed, checks.failed);
-  return checks.failed == 0 ? 0 : 1;
+  leaveWorkingDirectory(directory);
+  return checks.finish();
 }
