@@ -53,6 +53,18 @@ constexpr char kStartup[] =
     "\nZOLVEN 2.4 - 10/19/87  - Popular File & Stats. Report - A Corvane BBS "
     "Utility\n";
 
+// In a child after fork: becomes the binary under test with `arguments`.
+[[noreturn]] void execZolven(const std::vector<std::string>& arguments) {
+  std::vector<char*> argv = {
+      const_cast<char*>(testing_support::zolvenBinary())};
+  for (const std::string& argument : arguments) {
+    argv.push_back(const_cast<char*>(argument.c_str()));
+  }
+  argv.push_back(nullptr);
+  ::execv(argv[0], argv.data());
+  _exit(127);
+}
+
 // The reference report's caller log.
 std::string referenceLog() {
   return readFile(std::string(ZOLVEN_CASES_DIR) +
@@ -421,15 +433,7 @@ TEST(Binary, SignalWhileReportsAreWrittenLeavesTheOldReports) {
       ::dup2(error[1], 2);
       ::close(error[0]);
       if (::chdir(dir.file("").c_str()) != 0) _exit(127);
-      const char* const binary = std::getenv("ZOLVEN_BINARY");
-      std::vector<char*> argv = {
-          const_cast<char*>(binary && *binary ? binary : ZOLVEN_BINARY)};
-      for (const std::string& argument : arguments) {
-        argv.push_back(const_cast<char*>(argument.c_str()));
-      }
-      argv.push_back(nullptr);
-      ::execv(argv[0], argv.data());
-      _exit(127);
+      execZolven(arguments);
     }
     ::close(error[1]);
     // Wait until every message before the elapsed-time line is in the pipe.
@@ -686,15 +690,7 @@ DrivenRun startRun(const std::string& directory,
       ::close(fd);
     }
     if (::chdir(directory.c_str()) != 0) _exit(127);
-    const char* const binary = std::getenv("ZOLVEN_BINARY");
-    std::vector<char*> argv = {
-        const_cast<char*>(binary && *binary ? binary : ZOLVEN_BINARY)};
-    for (const std::string& argument : arguments) {
-      argv.push_back(const_cast<char*>(argument.c_str()));
-    }
-    argv.push_back(nullptr);
-    ::execv(argv[0], argv.data());
-    _exit(127);
+    execZolven(arguments);
   }
   ::close(input[0]);
   ::close(start[0]);

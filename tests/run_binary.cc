@@ -76,6 +76,11 @@ std::string normalizeElapsed(const std::string& err) {
   return std::regex_replace(err, kElapsed, "ran for 0 seconds.");
 }
 
+const char* zolvenBinary() {
+  const char* const binary = std::getenv("ZOLVEN_BINARY");
+  return binary && *binary ? binary : ZOLVEN_BINARY;
+}
+
 RunResult runBinary(const RunSetup& setup) {
   const TempDir scratch;
   const std::string& root = scratch.path();
@@ -92,8 +97,7 @@ RunResult runBinary(const RunSetup& setup) {
   if (const char* launcher = std::getenv("ZOLVEN_LAUNCHER")) {
     command = splitWords(launcher);
   }
-  const char* binary = std::getenv("ZOLVEN_BINARY");
-  command.push_back(binary && *binary ? binary : ZOLVEN_BINARY);
+  command.push_back(zolvenBinary());
   command.insert(command.end(), setup.arguments.begin(), setup.arguments.end());
   if (!setup.streams.empty()) {
     // The shell applies the redirections, then becomes the program.

@@ -32,8 +32,12 @@ struct RunResult {
   std::map<std::string, std::string> files;
 };
 
-/// Runs the binary (ZOLVEN_BINARY in the environment overrides the built
-/// one; ZOLVEN_LAUNCHER, if set, is put in front, e.g. "wine").
+/// The binary under test: ZOLVEN_BINARY in the environment, else the built
+/// one.
+const char* zolvenBinary();
+
+/// Runs the binary (zolvenBinary(); ZOLVEN_LAUNCHER, if set, is put in
+/// front, e.g. "wine").
 RunResult runBinary(const RunSetup& setup);
 
 /// Replaces the seconds of the elapsed-time line with 0, so that output of
