@@ -209,6 +209,10 @@ bool FileTable::countKeyed(const unsigned char* name, size_t length,
   return countNear(name, length, key, list);
 }
 
+void FileTable::carryNearCount(size_t at) {
+  nearEntry(at).count += int64_t{1} << 32;
+}
+
 // countKeyed for a table without the far index (or with it lent out, which
 // it makes anew first). Apart from it, so that a
 // large table's downloads pass through countKeyed without the register
@@ -226,10 +230,7 @@ bool FileTable::countNear(const unsigned char* name, size_t length,
   if (!near_.slots.empty()) {
     const size_t at = findNear(name, length, key);
     if (at != kNotFound) {
-      // 2^32 downloads of one name go on in the entry.
-      if (++near_.slots[at].newCount == 0) {
-        nearEntry(at).count += int64_t{1} << 32;
-      }
+      if (++near_.slots[at].newCount == 0) carryNearCount(at);
       return true;
     }
   }

@@ -48,10 +48,14 @@ class FileTable {
     assert(length == 0 || std::memchr(name, 0, length) == nullptr);
     const NameKey key = keyOf(name, length);
     if (!near_.slots.empty() && key.tail != kHashedTail) {
-      NearSlot& slot = near_.slots[near_.slots.home(key.hash)];
-      if (slot.head == key.head && slot.tail == key.tail &&
-          slot.newCount != UINT32_MAX) {
-        ++slot.newCount;
+      const size_t at = near_.slots.home(key.hash);
+      NearSlot& slot = near_.slots[at];
+      if (slot.head == key.head && slot.tail == key.tail) {
+        // The count is added to without a test of its own value first: such
+        // a read ran ahead of the store of the download before, and each
+        // time that was the same name the processor had to redo the lookup
+        // (a download list ran 29 % slower with it).
+        if (++slot.newCount == 0) [[unlikely]] carryNearCount(at);
         return true;
       }
     }
@@ -77,6 +81,8 @@ class FileTable {
   TableMemory lendFarIndex(size_t& bytes);
 
  private:
+  // 2^32 downloads of one name in near slot `at`: they go on in its entry.
+  [[gnu::noinline]] void carryNearCount(size_t at);
   bool countKeyed(const unsigned char* name, size_t length, const NameKey& key,
                   std::vector<FileEntry*>& list);
   [[gnu::noinline]] bool countNear(const unsigned char* name, size_t length,
