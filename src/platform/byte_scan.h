@@ -103,6 +103,9 @@ inline uint64_t byteMaskSse2Of(const unsigned char* bytes,
                                unsigned char value) {
   const __m128i values = _mm_set1_epi8(static_cast<char>(value));
   uint64_t mask = 0;
+  // Unrolled, so that each shift is a constant: a loop here costs a
+  // variable shift and a branch for every 16 bytes of every record.
+#pragma GCC unroll 4
   for (int at = 0; at < 16 * Blocks; at += 16) {
     const __m128i sixteen =
         _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at));
