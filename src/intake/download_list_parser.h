@@ -135,6 +135,14 @@ inline int64_t lineBytes(int64_t lineFeed, int64_t available,
   return available <= maxBytes ? available : 0;
 }
 
+// countDownload for a list line, kept out of the line's loop: inline there,
+// the hit of the near index made a download list run 7 % slower.
+[[gnu::noinline]] inline bool countListedDownload(TallyStore& store,
+                                                  const unsigned char* name,
+                                                  size_t length) {
+  return countDownload(store, name, length);
+}
+
 // Counts one download of the name at [nameStart, nameEnd), and the protocol
 // letter, the byte after `comma`, unless there is no comma (-1) or it is
 // the last byte of the line. The name goes by its length, so the byte that
@@ -153,8 +161,8 @@ inline RecordResult countLineDownload(TallyStore& store,
   }
   const int64_t zero = finder.find('\0', nameStart, nameEnd);
   const int64_t nameLength = (zero >= 0 ? zero : nameEnd) - nameStart;
-  if (!countDownload(store, record + nameStart,
-                     static_cast<size_t>(nameLength))) {
+  if (!countListedDownload(store, record + nameStart,
+                           static_cast<size_t>(nameLength))) {
     return {0, RecordStop::OutOfMemory};
   }
   ++store.transfers.downloadsAttempted;

@@ -119,12 +119,10 @@ struct NameKey {
   uint64_t hash;
 };
 
-[[gnu::always_inline]] inline NameKey keyOf(const unsigned char* name,
-                                            size_t length) {
-  if (length - 1 >= kNearNameBytes) {  // 0, or more than 12
-    const uint64_t hash = hashOther(name, length);
-    return {hash, kHashedTail, hash};
-  }
+/// The key of a name of 1 to 12 bytes: no call, and no stack.
+[[gnu::always_inline]] inline NameKey shortNameKey(const unsigned char* name,
+                                                   size_t length) {
+  assert(length - 1 < kNearNameBytes);
   uint64_t head = 0;
   uint64_t tail = 0;
   if constexpr (kLittleEndian) {
@@ -147,6 +145,16 @@ struct NameKey {
     tail = load4(bytes + 8);
   }
   return {head, static_cast<uint32_t>(tail), hashWords(head, tail)};
+}
+
+/// The key of any name.
+[[gnu::always_inline]] inline NameKey keyOf(const unsigned char* name,
+                                            size_t length) {
+  if (length - 1 >= kNearNameBytes) {  // 0, or more than 12
+    const uint64_t hash = hashOther(name, length);
+    return {hash, kHashedTail, hash};
+  }
+  return shortNameKey(name, length);
 }
 
 /// True if the `length` bytes at `a` and `b` are the same; a short name is

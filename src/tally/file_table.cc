@@ -199,14 +199,19 @@ FileEntry* FileTable::findOrAdd(const unsigned char* name, size_t length,
   return addFile(name, length, key, list, kNotFound);
 }
 
-// countDownload with the name's key taken: all but a near slot's hit at its
+bool FileTable::countOtherName(const unsigned char* name, size_t length,
+                               std::vector<FileEntry*>& list) {
+  return countKeyed(name, length, hashOther(name, length), list);
+}
+
+// countDownload with the name's hash taken: all but a near slot's hit at its
 // home. A small table stays in the cache, where looking ahead would cost
 // more than it saves: nothing waits while it has the near index. The slot
 // takes the count, and its entry is not looked at until completeCounts.
 bool FileTable::countKeyed(const unsigned char* name, size_t length,
-                           const NameKey& key, std::vector<FileEntry*>& list) {
-  if (!far_.empty()) return waitDownload(name, length, key.hash, list);
-  return countNear(name, length, key, list);
+                           uint64_t hash, std::vector<FileEntry*>& list) {
+  if (!far_.empty()) return waitDownload(name, length, hash, list);
+  return countNear(name, length, hash, list);
 }
 
 void FileTable::carryNearCount(size_t at) {
@@ -214,11 +219,14 @@ void FileTable::carryNearCount(size_t at) {
 }
 
 // countKeyed for a table without the far index (or with it lent out, which
-// it makes anew first). Apart from it, so that a
-// large table's downloads pass through countKeyed without the register
-// saves that this path needs.
+// it makes anew first). Apart from it, so that a large table's downloads
+// pass through countKeyed without the register saves that this path needs;
+// the key is taken again here, which only a miss of the home slot pays.
 bool FileTable::countNear(const unsigned char* name, size_t length,
-                          const NameKey& key, std::vector<FileEntry*>& list) {
+                          [[maybe_unused]] uint64_t hash,
+                          std::vector<FileEntry*>& list) {
+  const NameKey key = keyOf(name, length);
+  assert(key.hash == hash);
   if (lentSlots_ != 0) [[unlikely]] {
     try {
       restoreFarIndex();

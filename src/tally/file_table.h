@@ -42,12 +42,17 @@ class FileTable {
   /// Counts a successful download of the name. False when memory runs out
   /// for an entry (this download's or an earlier one's); the downloads
   /// still waiting are then dropped. Inline: a download of a small table
-  /// whose name its home slot holds is counted there at once.
+  /// whose name its home slot holds is counted there at once. Every other
+  /// download leaves it by a jump, with the hash in a register, so that the
+  /// hit needs no stack frame: with one (the key passed in memory, a call
+  /// out for a long name's hash) every caller-log download cost a frame,
+  /// and the 1,000,000-name log ran 5 % slower.
   bool countDownload(const unsigned char* name, size_t length,
                      std::vector<FileEntry*>& list) {
     assert(length == 0 || std::memchr(name, 0, length) == nullptr);
-    const NameKey key = keyOf(name, length);
-    if (!near_.slots.empty() && key.tail != kHashedTail) {
+    if (length - 1 >= kNearNameBytes) return countOtherName(name, length, list);
+    const NameKey key = shortNameKey(name, length);
+    if (!near_.slots.empty()) {
       const size_t at = near_.slots.home(key.hash);
       NearSlot& slot = near_.slots[at];
       if (slot.head == key.head && slot.tail == key.tail) {
@@ -55,11 +60,13 @@ class FileTable {
         // a read ran ahead of the store of the download before, and each
         // time that was the same name the processor had to redo the lookup
         // (a download list ran 29 % slower with it).
-        if (++slot.newCount == 0) [[unlikely]] carryNearCount(at);
+        if (++slot.newCount == 0) [[unlikely]] {
+          carryNearCount(at);
+        }
         return true;
       }
     }
-    return countKeyed(name, length, key, list);
+    return countKeyed(name, length, key.hash, list);
   }
 
   /// Counts every download still waiting; false when memory runs out (the
@@ -83,10 +90,15 @@ class FileTable {
  private:
   // 2^32 downloads of one name in near slot `at`: they go on in its entry.
   [[gnu::noinline]] void carryNearCount(size_t at);
-  bool countKeyed(const unsigned char* name, size_t length, const NameKey& key,
+  // countDownload of a name of 0 or more than 12 bytes, which no near
+  // slot holds.
+  [[gnu::noinline]] bool countOtherName(const unsigned char* name,
+                                        size_t length,
+                                        std::vector<FileEntry*>& list);
+  bool countKeyed(const unsigned char* name, size_t length, uint64_t hash,
                   std::vector<FileEntry*>& list);
   [[gnu::noinline]] bool countNear(const unsigned char* name, size_t length,
-                                   const NameKey& key,
+                                   uint64_t hash,
                                    std::vector<FileEntry*>& list);
   [[gnu::noinline]] bool waitDownload(const unsigned char* name, size_t length,
                                       uint64_t hash,
