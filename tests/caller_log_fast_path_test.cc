@@ -10,7 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "intake/caller_file_reader.h"
+#include "intake/caller_log_parser.h"
 #include "intake/caller_log_rules.h"
+#include "intake/memory_input.h"
 #include "tally/tally_store.h"
 #include "test_support.h"
 
@@ -125,6 +128,118 @@ TEST(CallerLogFastPath, AgreesWithThePathForEveryRecord) {
     EXPECT_TRUE(completeCounts(generalStore));
     EXPECT_EQ(describeTally(inlineStore), describeTally(generalStore));
     EXPECT_EQ(inlineNotices, generalNotices);
+    if (testing::Test::HasFailure()) break;
+  }
+}
+
+// A whole log of many windows: calls of every kind of line, runs of transfer
+// lines long enough to be read record by record, time lines that switch the
+// log's generation in the middle of a run, overlong lines and blocks of 64
+// bytes without a line end, in runs between them.
+std::string mixedLog(std::mt19937_64& random, size_t size) {
+  const std::vector<std::string> parts = pieces();
+  const char* const names[] = {
+      "A.ZIP",  "FOO.ARC", "PICTURE1.GIF", "X", "A-VERY-LONG-FILE-NAME.ZIP",
+      "DOC.TXT"};
+  const char* const results[] = {"Completed using Z", "Completed using X",
+                                 "Aborted", "Failed", "Completed using "};
+  const char* const markers[] = {"(D)", "[D]", "(U)", "[U]"};
+  const auto padded = [&random](std::string line) {
+    if (random() % 4 != 0 && line.size() < 62) line.resize(62, ' ');
+    return line + (random() % 8 == 0 ? "\n\r" : "\r\n");
+  };
+  const auto transfer = [&]() {
+    std::string line = std::string("      ") + markers[random() % 4] + " ";
+    if (random() % 8 == 0) return padded(line + "Menu Sel: Download");
+    line += names[random() % std::size(names)];
+    line += random() % 4 == 0 ? "  " : " ";
+    return padded(line + results[random() % std::size(results)]);
+  };
+  std::string log;
+  while (log.size() < size) {
+    switch (random() % 16) {
+      case 0:
+        log += padded("0" + std::to_string(1 + random() % 9) + "-1" +
+                      std::to_string(random() % 10) + "-88 (08:01) A CALLER");
+        break;
+      case 1:
+        log += padded("08:01  0" + std::to_string(1 + random() % 9) +
+                      "-02-89 A CALLER");
+        break;
+      case 2:
+        for (int i = static_cast<int>(random() % 80); i > 0; --i) {
+          log += transfer();
+        }
+        break;
+      case 3:
+        log += std::string(64 + random() % 40, 'L') + "\r\n";
+        break;
+      case 4:
+        for (int i = static_cast<int>(random() % 6); i > 0; --i) {
+          std::string block = "      (D) BLOCK.ZIP Completed using Y";
+          block.resize(64, ' ');
+          log += block;
+        }
+        break;
+      case 5:
+        for (int i = static_cast<int>(random() % 6); i > 0; --i) {
+          log += parts[random() % parts.size()];
+        }
+        log += "\r\n";
+        break;
+      case 6:
+      case 7:
+        log += padded("      Logoff - Minutes Used: 21");
+        break;
+      default:
+        log += transfer();
+    }
+  }
+  return log;
+}
+
+// The reader's own parser, which takes a caller log's records in rows,
+// against the record-by-record parser through the same read cycle: the same
+// tallies, notices, months and outcome, with and without dates, whatever
+// the reads return.
+TEST(CallerLogFastPath, RowsAgreeWithRecordByRecord) {
+  std::mt19937_64 random(20261225);
+  for (int round = 0; round < 60; ++round) {
+    const std::string log = mixedLog(random, 20000 + random() % 60000);
+    const int64_t maxRead = random() % 2 == 0 ? 0 : 1 + random() % 20000;
+    const int dating = static_cast<int>(random() % 3);
+    ReportPeriod period;
+    if (dating == 2) period.from = CalendarDate{1988, 1, 5};
+    std::string shown[2];
+    std::string tally[2];
+    ReadOutcome outcome[2];
+    for (int way = 0; way < 2; ++way) {
+      TallyStore store;
+      startDating(store, period, dating == 1);
+      MemoryInput input(log);
+      input.maxRead = maxRead;
+      std::vector<unsigned char> window(kWindowBytes);
+      shown[way] = capturedConsole([&](std::FILE* console) {
+        outcome[way] = way == 0 ? readInputInline(input, "LOG", store,
+                                                  window.data(), console)
+                                : readInput(input, "LOG", store, window.data(),
+                                            console, parseCallerRecord);
+      });
+      tally[way] = describeTally(store) + " undated " +
+                   std::to_string(store.undatedTransfers) + " months " +
+                   std::to_string(store.months.size());
+      for (const MonthTally& month : store.months) {
+        tally[way] += " " + std::to_string(month.year) + "-" +
+                      std::to_string(month.month) + ":" +
+                      std::to_string(month.transfers.downloadsSuccessful) +
+                      "/" + std::to_string(month.transfers.uploadsAttempted);
+      }
+    }
+    SCOPED_TRACE("round " + std::to_string(round));
+    EXPECT_EQ(outcome[0].status, outcome[1].status);
+    EXPECT_EQ(outcome[0].recordNumber, outcome[1].recordNumber);
+    EXPECT_EQ(shown[0], shown[1]);
+    EXPECT_EQ(tally[0], tally[1]);
     if (testing::Test::HasFailure()) break;
   }
 }

@@ -216,55 +216,63 @@ bool tallyDatedDate(TallyStore& store, uint64_t text);
 bool changeGeneration(TallyStore& store, std::FILE* console,
                       int64_t recordNumber, LogGeneration generation);
 
-// What a record means, from its text of `textEnd` bytes: a date or time
-// line, a transfer line, or a record of no kind. The record kind comes from
-// its columns alone; a zero byte inside the text is data there, and only
-// the columns at or past the text end read as none. The date, "Menu Sel",
-// the file name and the result text stop at a zero byte, as a C string
-// would. Writes only inside the text; false when memory runs out.
-// `kDated` (the store's dates wanted) reads each date text as a date and
-// counts a transfer only when its date may be counted.
-template <bool kDated>
-[[gnu::always_inline]] inline bool tallyRecord(unsigned char* record,
-                                               int64_t textEnd,
-                                               int64_t recordNumber,
-                                               TallyStore& store,
-                                               std::FILE* console) {
-  assert(textEnd >= 0 && textEnd <= kRecordBytes);
-  assert(textEnd == kRecordBytes || record[textEnd] == 0);
-  // A date line "mm-dd-yy ..." or a time line "hh:mm  mm-dd-yy".
+// A date line "mm-dd-yy ..." or a time line "hh:mm  mm-dd-yy": column 2,
+// with text past it.
+inline bool isDateLine(const unsigned char* record, int64_t textEnd) {
   const unsigned char kind = record[2];
-  if ((kind == ':' || kind == '-') && textEnd > 2) {
-    const bool timeLine = kind == ':';
-    const bool version12 = store.generation == LogGeneration::Version12;
-    if (timeLine == version12 &&
-        !changeGeneration(
-            store, console, recordNumber,
-            timeLine ? LogGeneration::Version11 : LogGeneration::Version12)) {
-      return false;
-    }
-    // The time line's date starts at column 7: a shorter text has none.
-    const unsigned char* date =
-        record + std::min<int64_t>(timeLine ? 7 : 0, textEnd);
-    if constexpr (kDated) {
-      // Most calls of a day follow one another: the text of the current
-      // date again changes nothing.
-      unsigned char text[8];
-      copyDate(text, date);
-      const uint64_t word = load8(text);
-      return word == store.dating.dateText || tallyDatedDate(store, word);
-    } else {
-      DateRange& dates = store.dates;
-      if (dates.firstDate[0] == 0) copyDate(dates.firstDate, date);
-      copyDate(dates.lastDate, date);
-      return true;
-    }
-  }
+  return (kind == ':' || kind == '-') && textEnd > 2;
+}
 
-  // A transfer line: "(D)", "[D]", "(U)" or "[U]" at columns 6 to 8, and
-  // the transfer text from column 10 (column 9, the blank between, may be
-  // any byte). A text of 9 bytes has an empty transfer text.
-  if (!(isTransferMarker(markerAt(record)) & (textEnd > 8))) return true;
+// A transfer line: "(D)", "[D]", "(U)" or "[U]" at columns 6 to 8, and
+// the transfer text from column 10 (column 9, the blank between, may be
+// any byte). A text of 9 bytes has an empty transfer text. One test, not a
+// chain of them.
+inline bool isTransferLine(const unsigned char* record, int64_t textEnd) {
+  return (static_cast<int>(isTransferMarker(markerAt(record))) &
+          static_cast<int>(textEnd > 8)) != 0;
+}
+
+// What a date or time line means: a change of the log's generation when
+// its kind is the other one's, and the date. False when memory runs out.
+template <bool kDated>
+[[gnu::always_inline]] inline bool tallyDateLine(unsigned char* record,
+                                                 int64_t textEnd,
+                                                 int64_t recordNumber,
+                                                 TallyStore& store,
+                                                 std::FILE* console) {
+  const bool timeLine = record[2] == ':';
+  const bool version12 = store.generation == LogGeneration::Version12;
+  if (timeLine == version12 &&
+      !changeGeneration(
+          store, console, recordNumber,
+          timeLine ? LogGeneration::Version11 : LogGeneration::Version12)) {
+    return false;
+  }
+  // The time line's date starts at column 7: a shorter text has none.
+  const unsigned char* date =
+      record + std::min<int64_t>(timeLine ? 7 : 0, textEnd);
+  if constexpr (kDated) {
+    // Most calls of a day follow one another: the text of the current
+    // date again changes nothing.
+    unsigned char text[8];
+    copyDate(text, date);
+    const uint64_t word = load8(text);
+    return word == store.dating.dateText || tallyDatedDate(store, word);
+  } else {
+    DateRange& dates = store.dates;
+    if (dates.firstDate[0] == 0) copyDate(dates.firstDate, date);
+    copyDate(dates.lastDate, date);
+    return true;
+  }
+}
+
+// What a transfer line means: nothing for a menu choice ("Menu Sel"), else
+// a download or upload, its outcome and protocol letter, and for a
+// successful download its file name. False when memory runs out.
+template <bool kDated>
+[[gnu::always_inline]] inline bool tallyTransfer(unsigned char* record,
+                                                 int64_t textEnd,
+                                                 TallyStore& store) {
   const int64_t from = std::min(kTransferColumn, textEnd);
   unsigned char* text = record + from;
   const auto length = static_cast<size_t>(textEnd - from);
@@ -299,6 +307,113 @@ template <bool kDated>
   if (!success) return true;
   ++transfers.downloadsSuccessful;
   return countDownload(store, text, nameLength);
+}
+
+// What a record means, from its text of `textEnd` bytes: a date or time
+// line, a transfer line, or a record of no kind. The record kind comes from
+// its columns alone; a zero byte inside the text is data there, and only
+// the columns at or past the text end read as none. The date, "Menu Sel",
+// the file name and the result text stop at a zero byte, as a C string
+// would. Writes only inside the text; false when memory runs out.
+// `kDated` (the store's dates wanted) reads each date text as a date and
+// counts a transfer only when its date may be counted.
+template <bool kDated>
+[[gnu::always_inline]] inline bool tallyRecord(unsigned char* record,
+                                               int64_t textEnd,
+                                               int64_t recordNumber,
+                                               TallyStore& store,
+                                               std::FILE* console) {
+  assert(textEnd >= 0 && textEnd <= kRecordBytes);
+  assert(textEnd == kRecordBytes || record[textEnd] == 0);
+  if (isDateLine(record, textEnd)) {
+    return tallyDateLine<kDated>(record, textEnd, recordNumber, store, console);
+  }
+  if (!isTransferLine(record, textEnd)) return true;
+  return tallyTransfer<kDated>(record, textEnd, store);
+}
+
+// Where tallyCommonRecords stopped: at `at`, the start of record number
+// `recordNumber`; `outOfMemory` when memory ran out for that record. Else
+// the reader takes the next `apart` records one at a time before it asks
+// for more: the record that the inline measure cannot take, or a row's
+// worth where transfer lines are so many that rows do not pay.
+struct CommonRecords {
+  int64_t at;
+  int64_t recordNumber;
+  bool outOfMemory;
+  int apart;
+};
+
+// The records of a row, up to a date line, are measured first and their
+// transfer lines tallied after, so that no branch waits on the test for a
+// transfer line, which is mispredicted most in a log where any kind of line
+// follows any other. A record's measure reads and writes only its own bytes
+// and the layout, which no tally changes, so the tallies keep the records'
+// order. Where nearly every line is a transfer line, that test is well
+// predicted and rows cost more than they save: after a row of 16 records or
+// more, three quarters of them transfer lines, the reader takes the next
+// eight rows' records one at a time.
+inline constexpr int kRecordsInRow = 32;
+inline constexpr int kRowsApart = 8;  // taken one at a time after a dense row
+
+// Measures and tallies the records from `at` that start before `limit`,
+// each with more than 150 bytes up to `dataEnd`, in rows as above, until
+// `limit`, a record that the inline measure cannot take (length 0: left
+// unmeasured, for the out-of-line path) or a row of many transfer lines.
+template <bool kDated>
+[[gnu::noinline]] inline CommonRecords tallyCommonRecords(
+    unsigned char* records, int64_t at, int64_t limit, int64_t dataEnd,
+    int64_t recordNumber, TallyStore& store, std::FILE* console) {
+  assert(limit + kLookahead <= dataEnd);
+  int32_t transferAt[kRecordsInRow];   // window offsets of the transfer lines
+  int32_t transferEnd[kRecordsInRow];  // their text ends
+  int32_t transferRow[kRecordsInRow];  // their places in the row
+  for (;;) {
+    const int64_t rowNumber = recordNumber;
+    int transfers = 0;
+    int row = 0;
+    int64_t dateAt = -1;
+    int64_t dateEnd = 0;
+    bool unmeasured = false;
+    for (; row < kRecordsInRow && at < limit; ++row) {
+      unsigned char* const record = records + at;
+      const Extent extent = measureCommonRecord(record, dataEnd - at, store);
+      if (extent.length == 0) {
+        unmeasured = true;
+        break;
+      }
+      if (isDateLine(record, extent.textEnd)) {
+        dateAt = at;
+        dateEnd = extent.textEnd;
+        at += extent.length;
+        break;
+      }
+      transferAt[transfers] = static_cast<int32_t>(at);
+      transferEnd[transfers] = static_cast<int32_t>(extent.textEnd);
+      transferRow[transfers] = row;
+      transfers += static_cast<int>(isTransferLine(record, extent.textEnd));
+      at += extent.length;
+    }
+    for (int k = 0; k < transfers; ++k) {
+      if (!tallyTransfer<kDated>(records + transferAt[k], transferEnd[k],
+                                 store)) {
+        return {transferAt[k], rowNumber + transferRow[k], true, 0};
+      }
+    }
+    recordNumber = rowNumber + row;
+    if (dateAt >= 0) {
+      if (!tallyDateLine<kDated>(records + dateAt, dateEnd, recordNumber, store,
+                                 console)) {
+        return {dateAt, recordNumber, true, 0};
+      }
+      ++recordNumber;
+    }
+    if (unmeasured) return {at, recordNumber, false, 1};
+    if (at >= limit) return {at, recordNumber, false, 0};
+    if (4 * transfers >= 3 * row && row >= kRecordsInRow / 2) {
+      return {at, recordNumber, false, kRowsApart * kRecordsInRow};
+    }
+  }
 }
 
 /// Every record, in every case, out of line: the end of the data, overlong
