@@ -32,12 +32,6 @@ inline void require(bool holds, const char* what) {
   std::abort();
 }
 
-/// Where record-level notices and the progress row go.
-inline std::FILE* nullConsole() {
-  static std::FILE* const console = std::fopen("/dev/null", "w");
-  return console;
-}
-
 /// The parser under test and the window it works in. A RecordParser is a
 /// plain function, so the checking wrapper finds them here; the fuzzers run
 /// one input at a time on one thread.
@@ -364,8 +358,86 @@ inline void startFuzzDating(TallyStore& store, size_t contentLength) {
   startDating(store, period, contentLength % 3 == 1);
 }
 
+/// What a run's reading leaves that every way of reading must agree on:
+/// counters, protocol cells, dates, format states, the undated transfers,
+/// the months and the entries with their counts, in first-appearance order.
+inline std::string readingState(const TallyStore& store) {
+  std::string state;
+  const auto add = [&state](uint64_t value) {
+    state += std::to_string(value);
+    state += ' ';
+  };
+  const TransferCounts& t = store.transfers;
+  add(t.downloadsAttempted);
+  add(t.downloadsSuccessful);
+  add(t.uploadsAttempted);
+  add(t.uploadsSuccessful);
+  for (const auto& row : store.protocols) {
+    for (const uint64_t cell : row) add(cell);
+  }
+  state.append(reinterpret_cast<const char*>(store.dates.firstDate), 9);
+  state.append(reinterpret_cast<const char*>(store.dates.lastDate), 9);
+  add(static_cast<uint64_t>(store.generation));
+  add(store.recordLayout == RecordLayout::FixedRecords);
+  add(store.undatedTransfers);
+  for (const MonthTally& month : store.months) {
+    add(static_cast<uint64_t>(month.year * 12 + month.month));
+    add(month.transfers.downloadsAttempted);
+    add(month.transfers.downloadsSuccessful);
+    add(month.transfers.uploadsAttempted);
+    add(month.transfers.uploadsSuccessful);
+  }
+  for (const FileEntry* entry : store.entries) {
+    add(entry->name.size());
+    state += entry->name;
+    add(static_cast<uint64_t>(entry->count));
+  }
+  return state;
+}
+
+/// Reads the content again as the program itself does (readInputInline:
+/// the parser inlined in the read cycle, a caller log's records in rows)
+/// and holds it to the checked reading: the same notices, outcome and
+/// state. Not after memory ran out, which need not come at the same record.
+inline void checkInlineReading(const ReadPlan& plan, const std::string& content,
+                               InputKind kind, const std::string& notices,
+                               const ReadOutcome& outcome,
+                               const std::string& state) {
+  static unsigned char window[kWindowBytes];
+  TallyStore store;
+  store.input = kind;
+  clearFilesAndProtocols(store);
+  startFuzzDating(store, content.size());
+  const size_t half = plan.twoFiles ? content.size() / 2 : content.size();
+  std::string parts[2] = {content.substr(0, half), content.substr(half)};
+  char* shown = nullptr;
+  size_t shownSize = 0;
+  std::FILE* const console = open_memstream(&shown, &shownSize);
+  require(console != nullptr, "a console in memory");
+  ReadOutcome last;
+  for (int k = 0; k < (plan.twoFiles ? 2 : 1); ++k) {
+    MemoryInput input(std::move(parts[k]));
+    input.maxRead = plan.maxRead;
+    input.lengthKnown = plan.lengthKnown;
+    last = readInputInline(input, "LOG", store, window, console);
+    if (last.status != ReadStatus::Read) break;
+  }
+  std::fclose(console);
+  const std::string inlineNotices(shown, shownSize);
+  std::free(shown);
+  if (last.stop == RecordStop::OutOfMemory) return;
+  require(last.status == outcome.status && last.stop == outcome.stop &&
+              last.recordNumber == outcome.recordNumber,
+          "the program's reading ends where the checked one does");
+  require(inlineNotices == notices,
+          "the program's reading shows the checked one's notices");
+  require(readingState(store) == state,
+          "the program's reading tallies what the checked one does");
+}
+
 /// The whole run over the content of the input files, read as `plan` says,
-/// as input of the given kind: `parser` through `checked`.
+/// as input of the given kind: `parser` through `checked`, and then the
+/// same content as the program itself reads it, which must agree.
 inline void fuzzContent(const ReadPlan& plan, const std::string& content,
                         InputKind kind, RecordParser parser,
                         int64_t longestRecord, RecordParser checked) {
@@ -381,12 +453,18 @@ inline void fuzzContent(const ReadPlan& plan, const std::string& content,
   std::string parts[2] = {content.substr(0, half), content.substr(half)};
   bool outOfMemory = false;
   bool stopped = false;
+  char* shown = nullptr;
+  size_t shownSize = 0;
+  std::FILE* const console = open_memstream(&shown, &shownSize);
+  require(console != nullptr, "a console in memory");
+  ReadOutcome last;
   for (int k = 0; k < (plan.twoFiles ? 2 : 1); ++k) {
     MemoryInput input(std::move(parts[k]));
     input.maxRead = plan.maxRead;
     input.lengthKnown = plan.lengthKnown;
     const ReadOutcome outcome =
-        readInput(input, "LOG", store, window, nullConsole(), checked);
+        readInput(input, "LOG", store, window, console, checked);
+    last = outcome;
     require(outcome.status == ReadStatus::Read ||
                 outcome.status == ReadStatus::Stopped,
             "memory input never fails to read");
@@ -403,6 +481,12 @@ inline void fuzzContent(const ReadPlan& plan, const std::string& content,
             "every byte of the input is read");
   }
 
+  std::fclose(console);
+  const std::string notices(shown, shownSize);
+  std::free(shown);
+  if (!outOfMemory) {
+    checkInlineReading(plan, content, kind, notices, last, readingState(store));
+  }
   checkTallies(store, kind == InputKind::DownloadList, outOfMemory);
   checkMonths(store, stopped);
   sortEntries(store);
