@@ -45,8 +45,8 @@ class FileTable {
   /// whose name its home slot holds is counted there at once. Every other
   /// download leaves it by a jump, with the hash in a register, so that the
   /// hit needs no stack frame: with one (the key passed in memory, a call
-  /// out for a long name's hash) every caller-log download cost a frame,
-  /// and the 1,000,000-name log ran 5 % slower.
+  /// out for a long name's hash) every download paid for it, and a list ran
+  /// 6 % slower, a log of mostly transfer lines 5 %.
   bool countDownload(const unsigned char* name, size_t length,
                      std::vector<FileEntry*>& list) {
     assert(length == 0 || std::memchr(name, 0, length) == nullptr);
