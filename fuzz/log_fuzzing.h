@@ -395,16 +395,21 @@ inline std::string readingState(const TallyStore& store) {
   return state;
 }
 
-/// Reads the content again as the program itself does (readInputInline:
-/// the parser inlined in the read cycle, a caller log's records in rows)
-/// and holds it to the checked reading: the same notices, outcome and
-/// state. Not after memory ran out, which need not come at the same record.
-inline void checkInlineReading(const ReadPlan& plan, const std::string& content,
-                               InputKind kind, const std::string& notices,
-                               const ReadOutcome& outcome,
-                               const std::string& state) {
-  static unsigned char window[kWindowBytes];
-  TallyStore store;
+/// What reading the content gave: the console's text and the outcome of
+/// the last file read.
+struct ContentReading {
+  std::string notices;
+  ReadOutcome last;
+};
+
+/// Reads the content, as `plan` says, into `store`, made new for input of
+/// the given kind: one or two files, each through `readFile(input, store,
+/// console)`, which answers its outcome; a file that is not read whole
+/// ends the reading.
+template <typename ReadFile>
+inline ContentReading readContent(const ReadPlan& plan,
+                                  const std::string& content, InputKind kind,
+                                  TallyStore& store, ReadFile readFile) {
   store.input = kind;
   clearFilesAndProtocols(store);
   startFuzzDating(store, content.size());
@@ -414,22 +419,41 @@ inline void checkInlineReading(const ReadPlan& plan, const std::string& content,
   size_t shownSize = 0;
   std::FILE* const console = open_memstream(&shown, &shownSize);
   require(console != nullptr, "a console in memory");
-  ReadOutcome last;
+  ContentReading reading;
   for (int k = 0; k < (plan.twoFiles ? 2 : 1); ++k) {
     MemoryInput input(std::move(parts[k]));
     input.maxRead = plan.maxRead;
     input.lengthKnown = plan.lengthKnown;
-    last = readInputInline(input, "LOG", store, window, console);
-    if (last.status != ReadStatus::Read) break;
+    reading.last = readFile(input, store, console);
+    if (reading.last.status != ReadStatus::Read) break;
   }
   std::fclose(console);
-  const std::string inlineNotices(shown, shownSize);
+  reading.notices.assign(shown, shownSize);
   std::free(shown);
+  return reading;
+}
+
+/// Reads the content again as the program itself does (readInputInline:
+/// the parser inlined in the read cycle, a caller log's records in rows)
+/// and holds it to the checked reading: the same notices, outcome and
+/// state. Not after memory ran out, which need not come at the same record.
+inline void checkInlineReading(const ReadPlan& plan, const std::string& content,
+                               InputKind kind, const ContentReading& checked,
+                               const std::string& state) {
+  static unsigned char window[kWindowBytes];
+  TallyStore store;
+  const ContentReading reading =
+      readContent(plan, content, kind, store,
+                  [](MemoryInput& input, TallyStore& into, std::FILE* console) {
+                    return readInputInline(input, "LOG", into, window, console);
+                  });
+  const ReadOutcome& last = reading.last;
   if (last.stop == RecordStop::OutOfMemory) return;
-  require(last.status == outcome.status && last.stop == outcome.stop &&
-              last.recordNumber == outcome.recordNumber,
+  require(last.status == checked.last.status &&
+              last.stop == checked.last.stop &&
+              last.recordNumber == checked.last.recordNumber,
           "the program's reading ends where the checked one does");
-  require(inlineNotices == notices,
+  require(reading.notices == checked.notices,
           "the program's reading shows the checked one's notices");
   require(readingState(store) == state,
           "the program's reading tallies what the checked one does");
@@ -446,46 +470,31 @@ inline void fuzzContent(const ReadPlan& plan, const std::string& content,
   current = {parser, longestRecord, window, window + kWindowBytes};
 
   TallyStore store;
-  store.input = kind;
-  clearFilesAndProtocols(store);
-  startFuzzDating(store, content.size());
-  const size_t half = plan.twoFiles ? content.size() / 2 : content.size();
-  std::string parts[2] = {content.substr(0, half), content.substr(half)};
   bool outOfMemory = false;
   bool stopped = false;
-  char* shown = nullptr;
-  size_t shownSize = 0;
-  std::FILE* const console = open_memstream(&shown, &shownSize);
-  require(console != nullptr, "a console in memory");
-  ReadOutcome last;
-  for (int k = 0; k < (plan.twoFiles ? 2 : 1); ++k) {
-    MemoryInput input(std::move(parts[k]));
-    input.maxRead = plan.maxRead;
-    input.lengthKnown = plan.lengthKnown;
-    const ReadOutcome outcome =
-        readInput(input, "LOG", store, window, console, checked);
-    last = outcome;
-    require(outcome.status == ReadStatus::Read ||
-                outcome.status == ReadStatus::Stopped,
-            "memory input never fails to read");
-    if (outcome.status == ReadStatus::Stopped) {
-      require(outcome.stop != RecordStop::None, "a stop has its reason");
-      require(kind == InputKind::DownloadList ||
-                  outcome.stop == RecordStop::OutOfMemory,
-              "only a download list stops at a long line");
-      outOfMemory = outcome.stop == RecordStop::OutOfMemory;
-      stopped = true;
-      break;
-    }
-    require(input.position == static_cast<int64_t>(input.bytes.size()),
-            "every byte of the input is read");
-  }
-
-  std::fclose(console);
-  const std::string notices(shown, shownSize);
-  std::free(shown);
+  const ContentReading reading = readContent(
+      plan, content, kind, store,
+      [&](MemoryInput& input, TallyStore& into, std::FILE* console) {
+        const ReadOutcome outcome =
+            readInput(input, "LOG", into, window, console, checked);
+        require(outcome.status == ReadStatus::Read ||
+                    outcome.status == ReadStatus::Stopped,
+                "memory input never fails to read");
+        if (outcome.status == ReadStatus::Stopped) {
+          require(outcome.stop != RecordStop::None, "a stop has its reason");
+          require(kind == InputKind::DownloadList ||
+                      outcome.stop == RecordStop::OutOfMemory,
+                  "only a download list stops at a long line");
+          outOfMemory = outcome.stop == RecordStop::OutOfMemory;
+          stopped = true;
+          return outcome;
+        }
+        require(input.position == static_cast<int64_t>(input.bytes.size()),
+                "every byte of the input is read");
+        return outcome;
+      });
   if (!outOfMemory) {
-    checkInlineReading(plan, content, kind, notices, last, readingState(store));
+    checkInlineReading(plan, content, kind, reading, readingState(store));
   }
   checkTallies(store, kind == InputKind::DownloadList, outOfMemory);
   checkMonths(store, stopped);
