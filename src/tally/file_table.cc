@@ -211,7 +211,7 @@ bool FileTable::countOtherName(const unsigned char* name, size_t length,
 bool FileTable::countKeyed(const unsigned char* name, size_t length,
                            uint64_t hash, std::vector<FileEntry*>& list) {
   if (!far_.empty()) return waitDownload(name, length, hash, list);
-  return countNear(name, length, hash, list);
+  return countNear(name, length, list);
 }
 
 void FileTable::carryNearCount(size_t at) {
@@ -223,10 +223,8 @@ void FileTable::carryNearCount(size_t at) {
 // pass through countKeyed without the register saves that this path needs;
 // the key is taken again here, which only a miss of the home slot pays.
 bool FileTable::countNear(const unsigned char* name, size_t length,
-                          [[maybe_unused]] uint64_t hash,
                           std::vector<FileEntry*>& list) {
   const NameKey key = keyOf(name, length);
-  assert(key.hash == hash);
   if (lentSlots_ != 0) [[unlikely]] {
     try {
       restoreFarIndex();

@@ -98,7 +98,6 @@ class FileTable {
   bool countKeyed(const unsigned char* name, size_t length, uint64_t hash,
                   std::vector<FileEntry*>& list);
   [[gnu::noinline]] bool countNear(const unsigned char* name, size_t length,
-                                   uint64_t hash,
                                    std::vector<FileEntry*>& list);
   [[gnu::noinline]] bool waitDownload(const unsigned char* name, size_t length,
                                       uint64_t hash,
