@@ -146,7 +146,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   require(line.status == zolven::CommandLineStatus::Ok, "a good line is Ok");
   require(options.callerFile == caller, "the first name is the caller file");
   require(options.reportFile == report, "the second name is the report");
-  require(options.minimumCount == minimum, "the last count option holds");
+  require(options.lists.minimumCount == minimum, "the last count option holds");
   require(options.graphicReport == graphic &&
               options.numberedSeries == series &&
               options.downloadList == list && options.jsonReport == json &&

@@ -228,7 +228,8 @@ inline void checkOrder(const TallyStore& store) {
   }
 }
 
-using ReportWriter = void (*)(ReportStream&, const TallyStore&, int16_t);
+using ReportWriter = void (*)(ReportStream&, const TallyStore&,
+                              const ReportChoice&);
 
 /// Writes one report to memory and answers its bytes.
 inline std::string writtenReport(ReportWriter write, const TallyStore& store,
@@ -238,7 +239,7 @@ inline std::string writtenReport(ReportWriter write, const TallyStore& store,
   std::FILE* file = open_memstream(&text, &size);
   require(file != nullptr, "open_memstream");
   ReportStream stream = makeReportStream(file, buffer, plan.reportBuffer);
-  write(stream, store, plan.minimumCount);
+  write(stream, store, {plan.minimumCount});
   require(closeReportStream(stream), "a report to memory is written");
   const std::string report(text, size);
   std::free(text);

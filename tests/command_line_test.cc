@@ -25,7 +25,7 @@ std::string describe(const CommandLine& line) {
   }
   std::string text = "in=" + *o.callerFile;
   if (o.reportFile) text += " out=" + *o.reportFile;
-  text += " min=" + std::to_string(o.minimumCount);
+  text += " min=" + std::to_string(o.lists.minimumCount);
   if (o.graphicReport) text += " G";
   if (o.downloadList) text += " D";
   if (o.numberedSeries) text += " N";

@@ -27,7 +27,7 @@ std::string writtenList(const TallyStore& store, int16_t minimumCount,
                         const FileListStyle& style) {
   return capturedReport(
       [&](ReportStream& stream) {
-        writeFileList(stream, store, minimumCount, style);
+        writeFileList(stream, store, {minimumCount}, style);
       },
       100);  // the stream drains often as well
 }

@@ -64,7 +64,7 @@ TallyStore referenceTallies(
 
 std::string render(const TallyStore& store, int16_t minimumCount = 1) {
   return capturedReport([&](ReportStream& stream) {
-    writeGraphicReport(stream, store, minimumCount);
+    writeGraphicReport(stream, store, {minimumCount});
   });
 }
 

@@ -18,7 +18,7 @@ class HtmlReportTest : public ::testing::Test {
  protected:
   std::string page(int16_t minimumCount = 1) const {
     return capturedReport([&](ReportStream& stream) {
-      writeHtmlReport(stream, store_, minimumCount);
+      writeHtmlReport(stream, store_, {minimumCount});
     });
   }
 

@@ -19,7 +19,7 @@ class JsonReportTest : public ::testing::Test {
  protected:
   std::string report(int16_t minimumCount = 1) const {
     return capturedReport([&](ReportStream& stream) {
-      writeJsonReport(stream, store_, minimumCount);
+      writeJsonReport(stream, store_, {minimumCount});
     });
   }
 

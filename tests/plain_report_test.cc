@@ -40,7 +40,7 @@ class PlainReportTest : public ::testing::Test {
 
   std::string report(int16_t minimumCount = 1) const {
     return capturedReport([&](ReportStream& stream) {
-      writePlainReport(stream, store_, minimumCount);
+      writePlainReport(stream, store_, {minimumCount});
     });
   }
 

@@ -242,7 +242,7 @@ TEST(ReportStreamFailure, EveryWriterReportsAFailedWriteAnywhere) {
   tallyReferenceLog(store);
   struct Writer {
     const char* name;
-    void (*write)(ReportStream&, const TallyStore&, int16_t);
+    void (*write)(ReportStream&, const TallyStore&, const ReportChoice&);
   };
   const Writer writers[] = {{"plain", writePlainReport},
                             {"graphic", writeGraphicReport},
@@ -255,7 +255,7 @@ TEST(ReportStreamFailure, EveryWriterReportsAFailedWriteAnywhere) {
       unsigned char buffer[kWindowBytes];
       ReportStream stream =
           makeReportStream(openFailingSink(sink), buffer, sizeof buffer);
-      writer.write(stream, store, 1);
+      writer.write(stream, store, {});
       ASSERT_TRUE(closeReportStream(stream));
       whole = sink.received;
     }
@@ -281,7 +281,7 @@ TEST(ReportStreamFailure, EveryWriterReportsAFailedWriteAnywhere) {
       unsigned char buffer[kWindowBytes];
       ReportStream stream =
           makeReportStream(openFailingSink(sink), buffer, c.capacity);
-      writer.write(stream, store, 1);
+      writer.write(stream, store, {});
       EXPECT_FALSE(closeReportStream(stream));
       EXPECT_EQ(sink.received, whole.substr(0, c.accept));
     });

@@ -63,25 +63,25 @@ void appendCell(ReportStream& stream, ListText& text, const std::string& name) {
 
 }  // namespace
 
-size_t listedFileCount(const TallyStore& store, int16_t minimumCount) {
+size_t listedFileCount(const TallyStore& store, const ReportChoice& choice) {
   // The list is sorted, higher counts first: the listed files are a prefix,
   // found without reading every entry.
   const auto end =
       std::partition_point(store.entries.begin(), store.entries.end(),
-                           [minimumCount](const FileEntry* entry) {
-                             return entry->count >= minimumCount;
+                           [&choice](const FileEntry* entry) {
+                             return entry->count >= choice.minimumCount;
                            });
   return static_cast<size_t>(end - store.entries.begin());
 }
 
 void writeFileList(ReportStream& stream, const TallyStore& store,
-                   int16_t minimumCount, const FileListStyle& style) {
+                   const ReportChoice& choice, const FileListStyle& style) {
   ListText text;
   const size_t rowLeadLength = std::strlen(style.rowLead);
   int64_t previousCount = 0;
   int cellsInRow = 0;
   visitListedFiles(
-      store, listedFileCount(store, minimumCount),
+      store, listedFileCount(store, choice),
       [&](size_t i, const FileEntry& entry) {
         if (i == 0 || entry.count != previousCount) {
           flushListText(stream, text);

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "report/report_choice.h"
 #include "report/report_stream.h"
 #include "tally/tally_store.h"
 
@@ -19,8 +20,8 @@ struct FileListStyle {
 };
 
 /// How many entries, from the first, a report lists: those in popularity
-/// order down to the first below `minimumCount`.
-size_t listedFileCount(const TallyStore& store, int16_t minimumCount);
+/// order down to the first the choice leaves out.
+size_t listedFileCount(const TallyStore& store, const ReportChoice& choice);
 
 /// Calls `visit(i, entry)` for each of the first `listed` entries, in
 /// popularity order. The sorted list visits the entries in no order of
@@ -42,6 +43,6 @@ void visitListedFiles(const TallyStore& store, size_t listed, Visit&& visit) {
 /// Writes the popular-file list: the listed entries, one header per count,
 /// rows of five cells.
 void writeFileList(ReportStream& stream, const TallyStore& store,
-                   int16_t minimumCount, const FileListStyle& style);
+                   const ReportChoice& choice, const FileListStyle& style);
 
 }  // namespace zolven

@@ -46,14 +46,14 @@ void appendNumber(std::string& out, Integer value) {
 }  // namespace
 
 void writeHtmlFiles(HtmlText& page, const TallyStore& store,
-                    int16_t minimumCount) {
+                    const ReportChoice& choice) {
   page.puts(kFilesOpen);
-  if (minimumCount > 1) {
+  if (choice.minimumCount > 1) {
     page.puts(kMinimumLead);
-    page.number(minimumCount);
+    page.number(choice.minimumCount);
     page.puts(kMinimumEnd);
   }
-  const size_t listed = listedFileCount(store, minimumCount);
+  const size_t listed = listedFileCount(store, choice);
   if (listed == 0) {
     page.puts(kNoFiles);
     page.puts(kHtmlSectionEnd);

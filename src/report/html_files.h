@@ -5,13 +5,14 @@
 #include <cstdint>
 
 #include "report/html_text.h"
+#include "report/report_choice.h"
 #include "tally/tally_store.h"
 
 namespace zolven {
 
 /// Writes the file section: the files the plain report lists, in its
-/// order; files below `minimumCount` are not listed.
+/// order; the choice says which files are listed.
 void writeHtmlFiles(HtmlText& page, const TallyStore& store,
-                    int16_t minimumCount);
+                    const ReportChoice& choice);
 
 }  // namespace zolven

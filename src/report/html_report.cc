@@ -11,13 +11,13 @@
 namespace zolven {
 
 void writeHtmlReport(ReportStream& stream, const TallyStore& store,
-                     int16_t minimumCount) {
+                     const ReportChoice& choice) {
   HtmlText page(stream);
   writeHtmlHead(page);
   writeHtmlStatistics(page, store);
   writeHtmlProtocols(page, store);
   writeHtmlMonths(page, store);
-  writeHtmlFiles(page, store, minimumCount);
+  writeHtmlFiles(page, store, choice);
   writeHtmlEnd(page);
 }
 

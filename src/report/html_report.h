@@ -5,14 +5,15 @@
 #include <cstdint>
 
 #include "report/html_text.h"  // appendHtmlText, the text of a name
+#include "report/report_choice.h"
 #include "report/report_stream.h"
 #include "tally/tally_store.h"
 
 namespace zolven {
 
 /// Writes the whole report as one self-contained HTML page, LF line ends
-/// on every platform; files below `minimumCount` are not listed.
+/// on every platform; the choice says which files are listed.
 void writeHtmlReport(ReportStream& stream, const TallyStore& store,
-                     int16_t minimumCount);
+                     const ReportChoice& choice);
 
 }  // namespace zolven

@@ -162,9 +162,10 @@ void writeDownloadListFields(JsonText& json, const TallyStore& store) {
 
 // The files the plain report lists: in popularity order, down to the first
 // one below the minimum count.
-void writeFiles(JsonText& json, const TallyStore& store, int16_t minimumCount) {
+void writeFiles(JsonText& json, const TallyStore& store,
+                const ReportChoice& choice) {
   json.puts(kFilesOpen);
-  const size_t listed = listedFileCount(store, minimumCount);
+  const size_t listed = listedFileCount(store, choice);
   visitListedFiles(store, listed, [&json](size_t i, const FileEntry& entry) {
     if (i != 0) json.puts(kFileSeparator);
     json.puts(kFileLead);
@@ -180,7 +181,7 @@ void writeFiles(JsonText& json, const TallyStore& store, int16_t minimumCount) {
 }  // namespace
 
 void writeJsonReport(ReportStream& stream, const TallyStore& store,
-                     int16_t minimumCount) {
+                     const ReportChoice& choice) {
   JsonText json(stream);
   const bool downloadList = store.input == InputKind::DownloadList;
   json.puts(kOpen);
@@ -190,9 +191,10 @@ void writeJsonReport(ReportStream& stream, const TallyStore& store,
   } else {
     writeCallerLogFields(json, store);
   }
-  json.format(kCountsFormat, entryCount(store), static_cast<int>(minimumCount));
+  json.format(kCountsFormat, entryCount(store),
+              static_cast<int>(choice.minimumCount));
   writeMonths(json, store, downloadList);
-  writeFiles(json, store, minimumCount);
+  writeFiles(json, store, choice);
 }
 
 }  // namespace zolven

@@ -6,14 +6,15 @@
 #include <cstdint>
 #include <string>
 
+#include "report/report_choice.h"
 #include "report/report_stream.h"
 #include "tally/tally_store.h"
 
 namespace zolven {
 
 /// Writes the whole report as JSON, LF line ends on every platform; files
-/// below `minimumCount` are not listed.
+/// the choice says which are listed.
 void writeJsonReport(ReportStream& stream, const TallyStore& store,
-                     int16_t minimumCount);
+                     const ReportChoice& choice);
 
 }  // namespace zolven

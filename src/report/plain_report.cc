@@ -52,10 +52,10 @@ void writeBanner(ReportStream& stream) {
 }  // namespace
 
 void writePlainReport(ReportStream& stream, const TallyStore& store,
-                      int16_t minimumCount) {
+                      const ReportChoice& choice) {
   writeBanner(stream);
   writeStatisticsBlock(stream, store, kStatisticsStyle);
-  writeFileList(stream, store, minimumCount, kFileListStyle);
+  writeFileList(stream, store, choice, kFileListStyle);
   streamPuts(stream, kClosing);
 }
 

@@ -4,13 +4,14 @@
 
 #include <cstdint>
 
+#include "report/report_choice.h"
 #include "report/report_stream.h"
 #include "tally/tally_store.h"
 
 namespace zolven {
 
-/// Writes the whole plain report; files below `minimumCount` are not listed.
+/// Writes the whole plain report; the choice says which files are listed.
 void writePlainReport(ReportStream& stream, const TallyStore& store,
-                      int16_t minimumCount);
+                      const ReportChoice& choice);
 
 }  // namespace zolven

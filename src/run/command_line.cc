@@ -80,7 +80,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
     const auto key =
         static_cast<unsigned char>(argument.size() > 1 ? argument[1] : '\0');
     if (key >= '0' && key <= '9') {
-      options.minimumCount = parseMinimumCount(argument.substr(1));
+      options.lists.minimumCount = parseMinimumCount(argument.substr(1));
     } else if (foldCase(key) == 'd') {
       options.downloadList = true;
     } else if (foldCase(key) == 'g') {

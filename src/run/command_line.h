@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "report/report_choice.h"
 #include "tally/period.h"
 
 namespace zolven {
@@ -15,7 +16,7 @@ namespace zolven {
 struct RunOptions {
   std::optional<std::string> callerFile;  // first positional argument
   std::optional<std::string> reportFile;  // second; absent: standard output
-  int16_t minimumCount = 1;  // smallest count a listed file must have
+  ReportChoice lists;  // which files are listed (/#), and what more
   bool graphicReport = false;
   bool numberedSeries = false;
   bool downloadList = false;  // read the inputs as download lists

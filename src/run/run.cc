@@ -18,6 +18,7 @@
 #include "report/plain_report.h"
 #include "report/report_stream.h"
 #include "run/command_line.h"
+#include "run/report_pair.h"
 #include "run/usage_text.h"
 #include "tally/popularity_sort.h"
 #include "tally/tally_store.h"
@@ -28,14 +29,6 @@ namespace {
 constexpr char kVersion[] = "2.4 - 10/19/87";
 constexpr char kTitle[] =
     "Popular File & Stats. Report - A Corvane BBS Utility";
-constexpr char kStandardOutputName[] = "standard output";
-constexpr int kSeriesLength = 9;  // CALLER1 to CALLER9
-
-// Reports that the named report cannot be written; the exit status.
-int cannotWrite(const std::string& name) {
-  std::fprintf(stderr, "%s: can't write to %s\n", kProgramName, name.c_str());
-  return 1;
-}
 
 // Reports that the named input cannot be read; the exit status.
 int errorReading(const std::string& name) {
@@ -54,102 +47,14 @@ int answerRequest(CommandLineStatus request) {
   return closeOutputFile(out) ? 0 : cannotWrite(kStandardOutputName);
 }
 
-// The input names of the run: the one caller file, or the whole series.
-std::string seriesName(const std::string& base, int k) {
-  return base + static_cast<char>('0' + k);
-}
-
-// The graphic report's name: the report's with "G" appended.
-std::string graphicNameOf(const std::string& report) { return report + "G"; }
-
-// True if the file of identity `target` is one of the run's inputs.
-bool isInputFile(const std::optional<FileIdentity>& target,
-                 const RunOptions& options) {
-  if (!target) return false;
-  if (!options.numberedSeries) {
-    const std::string& name = *options.callerFile;
-    return (name == kStandardInputName ? standardInputIdentity()
-                                       : fileIdentity(name)) == target;
-  }
-  for (int k = 1; k <= kSeriesLength; ++k) {
-    if (fileIdentity(seriesName(*options.callerFile, k)) == target) return true;
-  }
-  return false;
-}
-
-// True if a report of this name would overwrite an input, or with /N take
-// the name of a series member that does not exist yet: the series would
-// then read it, at once or in the next run.
-bool takesAnInputsPlace(const std::string& name, const RunOptions& options) {
-  if (isInputFile(fileIdentity(name), options)) return true;
-  if (!options.numberedSeries) return false;
-  for (int k = 1; k <= kSeriesLength; ++k) {
-    if (sameDirectoryEntry(name, seriesName(*options.callerFile, k))) {
-      return true;
-    }
-  }
-  return false;
-}
-
-// The report files of a run. Whatever is not committed when the run ends is
-// removed, so a failed run leaves every old report as it was.
-struct ReportFiles {
-  OutputFile plain;
-  OutputFile graphic;
-
-  ReportFiles() = default;
-  ReportFiles(const ReportFiles&) = delete;
-  ReportFiles& operator=(const ReportFiles&) = delete;
-  ~ReportFiles() {
-    discardOutputFile(graphic);
-    discardOutputFile(plain);
-  }
-};
-
-// Before any input is read: refuses a report, or a graphic report, that
-// would take an input's place, and opens the report. Answers an exit status
-// when the run must end.
-std::optional<int> openReport(const RunOptions& options, ReportFiles& reports) {
-  if (!options.reportFile) {
-    // Standard output sent to an input would write over it.
-    if (isInputFile(standardOutputIdentity(), options)) {
-      return cannotWrite(kStandardOutputName);
-    }
-    reports.plain = standardOutputFile();
-    return std::nullopt;
-  }
-  const std::string& name = *options.reportFile;
-  if (takesAnInputsPlace(name, options)) return cannotWrite(name);
-  if (!openOutputFile(name, reports.plain)) return cannotWrite(name);
-  if (options.graphicReport) {
-    const std::string graphicName = graphicNameOf(name);
-    // Nor over an input, nor over the report itself (REPORTG a link to it,
-    // or both links to one name that does not exist yet).
-    const std::optional<FileIdentity> graphicIdentity =
-        fileIdentity(graphicName);
-    if (takesAnInputsPlace(graphicName, options) ||
-        (graphicIdentity && graphicIdentity == fileIdentity(name)) ||
-        sameDirectoryEntry(graphicName, name)) {
-      return cannotWrite(graphicName);
-    }
-    // Opened now as the report is, its links followed once; the pair's
-    // lock, if the report took it, covers both.
-    if (!openOutputFile(graphicName, reports.graphic,
-                        reports.plain.lock == kNoLock)) {
-      return cannotWrite(graphicName);
-    }
-  }
-  return std::nullopt;
-}
-
 // Writes the graphic report to its file, opened before reading, complete
 // and closed before the plain report is begun; false if it cannot be
 // written.
-bool writeGraphicFile(const TallyStore& store, int16_t minimumCount,
+bool writeGraphicFile(const TallyStore& store, const ReportChoice& choice,
                       unsigned char* window, OutputFile& graphic) {
   ReportStream stream = makeReportStream(graphic.file, window, kWindowBytes);
   std::fputs("\nPrinting graphics statistics...\n", stderr);
-  writeGraphicReport(stream, store, minimumCount);
+  writeGraphicReport(stream, store, choice);
   const bool flushed = flushReportStream(stream);
   return closeOutputFile(graphic) && flushed;
 }
@@ -252,7 +157,7 @@ int runZolven(const std::vector<std::string>& arguments) {
   sortEntries(store);
 
   if (options.graphicReport && options.reportFile &&
-      !writeGraphicFile(store, options.minimumCount, window, reports.graphic)) {
+      !writeGraphicFile(store, options.lists, window, reports.graphic)) {
     return cannotWrite(graphicName);
   }
 
@@ -260,11 +165,11 @@ int runZolven(const std::vector<std::string>& arguments) {
       makeReportStream(reports.plain.file, window, kWindowBytes);
   std::fputs("\nPrinting statistics...\n\n", stderr);
   if (options.jsonReport) {
-    writeJsonReport(report, store, options.minimumCount);
+    writeJsonReport(report, store, options.lists);
   } else if (options.htmlReport) {
-    writeHtmlReport(report, store, options.minimumCount);
+    writeHtmlReport(report, store, options.lists);
   } else {
-    writePlainReport(report, store, options.minimumCount);
+    writePlainReport(report, store, options.lists);
   }
 
   const std::time_t end = std::time(nullptr);

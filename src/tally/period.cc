@@ -193,6 +193,7 @@ bool enterDate(TallyStore& store, const std::optional<CalendarDate>& date) {
   DateTracker& dating = store.dating;
   assert(dating.wanted);
   dating.undated = !date;
+  if (date) dating.currentDate = *date;
   dating.dateText = kNoDateText;
   if (date) {
     const int32_t day = dayNumber(*date);

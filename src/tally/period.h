@@ -94,6 +94,7 @@ struct DateTracker {
   int32_t toDay = INT32_MAX;
   bool counting = true;  // the transfers under the current date count
   bool undated = true;   // the current date is none
+  CalendarDate currentDate;  // the current date, when not undated
   // The 8-byte date text (zero bytes after its end) of the date line that
   // set the current date, or kNoDateText.
   uint64_t dateText = kNoDateText;

@@ -31,6 +31,7 @@
 #include "tally/entry_storage.h"
 #include "tally/file_table.h"
 #include "tally/period.h"
+#include "tally/upload_table.h"
 
 namespace zolven {
 
@@ -74,6 +75,7 @@ struct TallyStore {
   RecordLayout recordLayout = RecordLayout::LineRecords;
 
   FileTable files;  // finds an entry by its name, and counts downloads
+  UploadTable uploads;  // the uploaded files, for a report that lists them
 };
 
 /// Empties the file table, the entry list and the downloads waiting to be
