@@ -18,9 +18,12 @@ namespace {
 class JsonReportTest : public ::testing::Test {
  protected:
   std::string report(int16_t minimumCount = 1) const {
-    return capturedReport([&](ReportStream& stream) {
-      writeJsonReport(stream, store_, {minimumCount});
-    });
+    return report(ReportChoice{minimumCount});
+  }
+
+  std::string report(const ReportChoice& choice) const {
+    return capturedReport(
+        [&](ReportStream& stream) { writeJsonReport(stream, store_, choice); });
   }
 
   // The one line of the report that begins with `key` in quotes.
@@ -41,7 +44,8 @@ const char kExampleFiles[] =
     "    {\"name\": \"UTIL.ARC\", \"count\": 2},\n"
     "    {\"name\": \"NEWS.TXT\", \"count\": 1},\n"
     "    {\"name\": \"TEXT.TXT\", \"count\": 1}\n"
-    "  ]\n"
+    "  ],\n"
+    "  \"uploadedFiles\": []\n"
     "}\n";
 
 TEST_F(JsonReportTest, ReferenceReportOfACallerLog) {
@@ -58,6 +62,7 @@ TEST_F(JsonReportTest, ReferenceReportOfACallerLog) {
                         "\"protocols\": {\"Z\": 2}},\n"
                         "  \"distinctFiles\": 4,\n"
                         "  \"minimumCount\": 1,\n"
+                        "  \"listLength\": null,\n"
                         "  \"months\": [],\n") +
                 kExampleFiles);
 }
@@ -75,6 +80,7 @@ TEST_F(JsonReportTest, ReferenceReportOfADownloadList) {
                                   "  \"uploads\": null,\n"
                                   "  \"distinctFiles\": 4,\n"
                                   "  \"minimumCount\": 1,\n"
+                                  "  \"listLength\": null,\n"
                                   "  \"months\": [],\n") +
                           kExampleFiles);
 }
@@ -91,8 +97,10 @@ TEST_F(JsonReportTest, NothingTalliedStillGivesEveryField) {
             "\"protocols\": {}},\n"
             "  \"distinctFiles\": 0,\n"
             "  \"minimumCount\": 1,\n"
+            "  \"listLength\": null,\n"
             "  \"months\": [],\n"
-            "  \"files\": []\n"
+            "  \"files\": [],\n"
+            "  \"uploadedFiles\": []\n"
             "}\n");
 }
 
@@ -163,7 +171,7 @@ TEST_F(JsonReportTest, MonthsOneALineBeforeTheFiles) {
                   R"(    {"month": "1988-01", "downloads": {"attempted": 1, )"
                   R"("successful": 0}, "uploads": {"attempted": 0, )"
                   R"("successful": 0}})"
-                  "\n  ],\n  \"files\": []\n}\n"),
+                  "\n  ],\n  \"files\": [],\n"),
       std::string::npos)
       << caller;
   store_.input = InputKind::DownloadList;
@@ -208,23 +216,30 @@ TEST_F(JsonReportTest, MinimumCountCutsTheFileList) {
     const char* files;
   };
   const Case cases[] = {
-      {5, "  \"minimumCount\": 5,\n  \"months\": [],\n  \"files\": []\n}\n"},
+      {5,
+       "  \"minimumCount\": 5,\n  \"listLength\": null,\n  \"months\": [],\n"
+       "  \"files\": [],\n"},
       {2,
-       "  \"minimumCount\": 2,\n  \"months\": [],\n  \"files\": [\n"
+       "  \"minimumCount\": 2,\n  \"listLength\": null,\n  \"months\": [],\n"
+       "  \"files\": [\n"
        "    {\"name\": \"GAMES.ZIP\", \"count\": 4},\n"
-       "    {\"name\": \"UTIL.ARC\", \"count\": 2}\n  ]\n}\n"},
+       "    {\"name\": \"UTIL.ARC\", \"count\": 2}\n  ],\n"},
       {-32768,
-       "  \"minimumCount\": -32768,\n  \"months\": [],\n  \"files\": [\n"
+       "  \"minimumCount\": -32768,\n  \"listLength\": null,\n"
+       "  \"months\": [],\n  \"files\": [\n"
        "    {\"name\": \"GAMES.ZIP\", \"count\": 4},\n"
        "    {\"name\": \"UTIL.ARC\", \"count\": 2},\n"
        "    {\"name\": \"NEWS.TXT\", \"count\": 1},\n"
        "    {\"name\": \"TEXT.TXT\", \"count\": 1},\n"
-       "    {\"name\": \"ZERO.ZIP\", \"count\": 0}\n  ]\n}\n"},
+       "    {\"name\": \"ZERO.ZIP\", \"count\": 0}\n  ],\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.minimumCount);
     const std::string all = report(c.minimumCount);
-    EXPECT_EQ(all.substr(all.find("  \"minimumCount\"")), c.files);
+    EXPECT_EQ(all.substr(all.find("  \"minimumCount\""),
+                         all.find("  \"uploadedFiles\"") -
+                             all.find("  \"minimumCount\"")),
+              c.files);
     EXPECT_NE(all.find("  \"distinctFiles\": 5,\n"), std::string::npos);
   }
 }
@@ -295,7 +310,7 @@ TEST_F(JsonReportTest, NamesOfAnyLengthAmongManyFiles) {
   addCountedFiles(store_, files);
   const std::string all = report();
   EXPECT_EQ(all.substr(all.find("  \"files\": [\n") + 13),
-            expected + "\n  ]\n}\n");
+            expected + "\n  ],\n  \"uploadedFiles\": []\n}\n");
 }
 
 // Every byte of the upper half is a character of its own: two or three
