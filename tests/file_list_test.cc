@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "report/gathered_text.h"
 #include "report/report_stream.h"
 #include "tally/popularity_sort.h"
 #include "tally/tally_store.h"
@@ -100,7 +101,7 @@ TEST(FileList, RowsCrossTheirBufferAnywhere) {
     };
     addName(std::string(11 + shift, 'A'), 1);
     for (int i = 0; i < 700; ++i) addName("N" + std::to_string(i * 37), 1);
-    addName("N5" + std::string(5000, 'L'), 1);
+    addName("N5" + std::string(GatheredText::kBytes + 100, 'L'), 1);
     addName("N6\nLF", 1);
     sortEntries(store);
     for (const FileListStyle& style : {plain, coloured}) {
