@@ -13,10 +13,13 @@
 //   streams          shell redirections applied last to the run's standard
 //                    streams ("2>&-" closes standard error, ">>LOG" appends
 //                    standard output to LOG)
+//   faketime         the day and time the run starts, as faketime(1) takes
+//                    it ("2027-01-15 12:00:00"), in the time zone UTC
 //   anything else    an input file, copied into the working directory
 //
 // A case with `setup` or `streams` needs a POSIX shell and system, and is
-// left out when the binary runs under a launcher (Wine).
+// left out when the binary runs under a launcher (Wine); so is one with
+// `faketime`, which also needs faketime(1) (in CI it must be there).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -32,8 +35,8 @@ namespace {
 namespace fs = std::filesystem;
 
 const std::set<std::string> kCaseControlFiles = {
-    "args",  "stdin",  "expected.out", "expected.err", "expected.status",
-    "setup", "streams"};
+    "args",  "stdin",   "expected.out", "expected.err", "expected.status",
+    "setup", "streams", "faketime"};
 
 std::vector<std::string> listCases() {
   std::vector<std::string> names;
@@ -55,12 +58,25 @@ class GoldenCase : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(GoldenCase, MatchesByteForByte) {
   const fs::path dir = fs::path(ZOLVEN_CASES_DIR) / GetParam();
+  const bool fakeClock = fs::exists(dir / "faketime");
   const bool posixOnly =
-      fs::exists(dir / "setup") || fs::exists(dir / "streams");
+      fs::exists(dir / "setup") || fs::exists(dir / "streams") || fakeClock;
   if (posixOnly && std::getenv("ZOLVEN_LAUNCHER")) {
     GTEST_SKIP() << "needs a POSIX shell and system";
   }
   RunSetup setup;
+  if (fakeClock) {
+    const char* const ci = std::getenv("CI");
+    if (!fakeTimeAvailable()) {
+      if (ci && std::string(ci) == "true") {
+        FAIL() << "faketime is not installed (it is listed in .ci/packages)";
+      }
+      GTEST_SKIP() << "needs faketime";
+    }
+    setup.fakeTime = readFile((dir / "faketime").string());
+    setup.fakeTime.erase(setup.fakeTime.find_last_not_of('\n') + 1);
+    setup.timeZone = "UTC0";
+  }
   setup.arguments = readArguments((dir / "args").string());
   setup.setupScript = readFile((dir / "setup").string());
   std::string streams = readFile((dir / "streams").string());

@@ -31,7 +31,7 @@ import tempfile
 from decimal import ROUND_HALF_UP, Decimal, getcontext
 
 getcontext().prec = 200
-CONTROL_FILES = {"args", "stdin", "expected.out", "expected.err", "expected.status"}
+CONTROL_FILES = {"args", "stdin", "expected.out", "expected.err", "expected.status", "faketime"}
 INDENT = " " * 14
 ELAPSED = re.compile(rb"ran for [0-9]+ seconds\.")
 
@@ -144,7 +144,10 @@ def plain_from_json(doc, upload_list):
 
 
 def is_option(argument):
-    return argument.startswith("/") and "/" not in argument[1:]
+    """A slash option: no second slash, but for a /F or /T date written with
+    slashes ("/F12/01/26", "/from:1987/10/1")."""
+    slashed_date = re.fullmatch("/[FfTt]([0-9]|[A-Za-z]*[:=][0-9])[0-9/-]*", argument)
+    return argument.startswith("/") and ("/" not in argument[1:] or slashed_date is not None)
 
 
 def upload_list(arguments):
@@ -174,7 +177,9 @@ def minimum_count(arguments):
 
 def period_date(text, side):
     """The date of a /F or /T option's text as an ISO date, or None."""
-    groups = text.split("-")
+    groups = re.split("[-/]", text)
+    if "-" in text and "/" in text:
+        return None
     if not all(re.fullmatch("[0-9]{1,4}", g) for g in groups) or len(groups) not in (2, 3):
         return None
 
@@ -199,10 +204,10 @@ def period_date(text, side):
             y, m = year(groups[1]), int(groups[0])
         else:
             return None
-        if not 1 <= m <= 12:
+        if not (1 <= y and 1 <= m <= 12):
             return None
         d = 1 if side == "f" else calendar.monthrange(y, m)[1]
-    if not (1 <= m <= 12 and 1 <= d <= calendar.monthrange(y, m)[1]):
+    if not (1 <= y and 1 <= m <= 12 and 1 <= d <= calendar.monthrange(y, m)[1]):
         return None
     return f"{y:04d}-{m:02d}-{d:02d}"
 
@@ -402,6 +407,8 @@ def check_golden_cases(binary, cases_dir, check, what):
             continue
         if any(os.path.exists(os.path.join(path, f)) for f in ("setup", "streams")):
             continue  # about the files and streams of a run, not its figures
+        if os.path.exists(os.path.join(path, "faketime")):
+            continue  # its dates count from a day that only faketime gives
         arguments = []
         if os.path.exists(os.path.join(path, "args")):
             with open(os.path.join(path, "args"), "rb") as f:
@@ -506,7 +513,7 @@ def log_date(text):
         return None
     m, d, y = int(text[0:2]), int(text[3:5]), int(text[6:8])
     y += 1900 if y >= 80 else 2000
-    if not (1 <= m <= 12 and 1 <= d <= calendar.monthrange(y, m)[1]):
+    if not (1 <= y and 1 <= m <= 12 and 1 <= d <= calendar.monthrange(y, m)[1]):
         return None
     return f"{y:04d}-{m:02d}-{d:02d}"
 

@@ -63,6 +63,8 @@ TEST(Calendar, RecordDates) {
       {"blank", "10-01-8 ", "none"},
       {"short", "10-01-8", "none"},
       {"three-digit year", "10-01-987", "none"},
+      {"year 0000", "01-01-0000", "none"},
+      {"year 0001", "01-01-0001", "0001-01-01"},
       {"zero byte", std::string("10-01-8\0", 8), "none"},
       {"empty", "", "none"},
   };
@@ -85,6 +87,47 @@ TEST(Calendar, PeriodDatesOfAMonthAreItsFirstAndLastDay) {
   EXPECT_EQ(iso("12-1999", PeriodSide::To), "1999-12-31");
   EXPECT_EQ(iso("1987-10-5", PeriodSide::To), "1987-10-05");
   EXPECT_EQ(iso("13-1999", PeriodSide::From), "none");
+}
+
+// Slashes stand for the hyphens, one or the other throughout.
+TEST(Calendar, PeriodDatesWithSlashes) {
+  struct Row {
+    const char* text;
+    const char* expected;  // ISO at the end of a period, or "none"
+  };
+  const Row rows[] = {
+      {"12/31/26", "2026-12-31"},  {"1/2/1987", "1987-01-02"},
+      {"1987/10/1", "1987-10-01"}, {"10/87", "1987-10-31"},
+      {"2000/2", "2000-02-29"},    {"12/01-26", "none"},
+      {"12-01/26", "none"},        {"12//26", "none"},
+      {"/12/26", "none"},          {"12/26/", "none"},
+      {"0000/1/1", "none"},        {"12/32/26", "none"},
+  };
+  for (const Row& row : rows) {
+    const std::optional<CalendarDate> date =
+        readPeriodDate(row.text, PeriodSide::To);
+    EXPECT_EQ(date ? isoDate(*date) : "none", row.expected) << row.text;
+  }
+}
+
+TEST(Calendar, DaysBefore) {
+  struct Row {
+    CalendarDate date;
+    int32_t days;
+    const char* expected;
+  };
+  const Row rows[] = {
+      {{2027, 1, 2}, 0, "2027-01-02"},    {{2027, 1, 2}, 2, "2026-12-31"},
+      {{2028, 3, 1}, 1, "2028-02-29"},    {{2100, 3, 1}, 1, "2100-02-28"},
+      {{2000, 3, 1}, 1, "2000-02-29"},    {{2027, 1, 2}, 9999, "1999-08-18"},
+      {{1, 1, 2}, 1, "0001-01-01"},       {{1, 1, 1}, 1, "none"},
+      {{9999, 12, 31}, 31, "9999-11-30"},
+  };
+  for (const Row& row : rows) {
+    const std::optional<CalendarDate> date = daysBefore(row.date, row.days);
+    EXPECT_EQ(date ? isoDate(*date) : "none", row.expected)
+        << isoDate(row.date) << " - " << row.days;
+  }
 }
 
 // The tally of a log read whole: the counters, the undated transfers, the

@@ -55,7 +55,32 @@ void runSetupScript(const std::string& script, const std::string& directory) {
   }
 }
 
+// The environment of the run: TZ as asked, and under faketime a sanitized
+// build told that the faked clock's library comes first among those it
+// loads, which the sanitizer otherwise refuses.
+void setRunEnvironment(const RunSetup& setup) {
+  if (!setup.timeZone.empty()) ::setenv("TZ", setup.timeZone.c_str(), 1);
+  if (!setup.fakeTime.empty()) {
+    const char* const options = std::getenv("ASAN_OPTIONS");
+    std::string asan = options && *options ? std::string(options) + ":" : "";
+    asan += "verify_asan_link_order=0";
+    ::setenv("ASAN_OPTIONS", asan.c_str(), 1);
+  }
+}
+
 }  // namespace
+
+bool fakeTimeAvailable() {
+  const char* const path = std::getenv("PATH");
+  std::istringstream directories(path ? path : "");
+  for (std::string directory; std::getline(directories, directory, ':');) {
+    if (!directory.empty() &&
+        ::access((directory + "/faketime").c_str(), X_OK) == 0) {
+      return true;
+    }
+  }
+  return false;
+}
 
 std::string readFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -97,6 +122,9 @@ RunResult runBinary(const RunSetup& setup) {
   if (const char* launcher = std::getenv("ZOLVEN_LAUNCHER")) {
     command = splitWords(launcher);
   }
+  if (!setup.fakeTime.empty()) {
+    command.insert(command.end(), {"faketime", setup.fakeTime});
+  }
   command.push_back(zolvenBinary());
   command.insert(command.end(), setup.arguments.begin(), setup.arguments.end());
   if (!setup.streams.empty()) {
@@ -126,6 +154,7 @@ RunResult runBinary(const RunSetup& setup) {
     ::dup2(out, 1);
     ::dup2(err, 2);
     if (setup.stdinPipe) ::close(feed[1]);
+    setRunEnvironment(setup);
     ::execvp(argv[0], argv.data());
     _exit(127);
   }

@@ -21,6 +21,9 @@ struct RunSetup {
                                // directory before the run (links, modes)
   std::string streams;         // shell redirections applied last to the
                                // run's standard streams, e.g. "2>&-"
+  std::string fakeTime;  // the clock's start under faketime(1), as it takes
+                         // it ("2027-01-15 12:00:00"); empty: the real clock
+  std::string timeZone;  // TZ for the run; empty: as the tests have it
 };
 
 /// What came back: exit status (-1 if killed), captured output, and every
@@ -35,6 +38,9 @@ struct RunResult {
 /// The binary under test: ZOLVEN_BINARY in the environment, else the built
 /// one.
 const char* zolvenBinary();
+
+/// Whether faketime(1) is on the PATH, for runs with a `fakeTime`.
+bool fakeTimeAvailable();
 
 /// Runs the binary (zolvenBinary(); ZOLVEN_LAUNCHER, if set, is put in
 /// front, e.g. "wine").

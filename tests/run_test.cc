@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <iterator>
 
@@ -200,7 +201,7 @@ TEST(RunControl, HelpAndVersionToAFullStandardOutputFail) {
   struct Case {
     const char* name;  // the request
   };
-  const Case cases[] = {{"--help"}, {"--version"}, {"/?"}};
+  const Case cases[] = {{"--help"}, {"--version"}, {"/?"}, {"/help"}};
   forEachRow(cases, [](const Case& c) {
     RunSetup setup;
     setup.arguments = {c.name};
@@ -208,6 +209,42 @@ TEST(RunControl, HelpAndVersionToAFullStandardOutputFail) {
     const RunResult result = runBinary(setup);
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.err, "ZOLVEN: can't write to standard output\n");
+  });
+}
+
+// "Today" is the local calendar date as the run starts: the same moment is
+// the 15th in UTC and still the 14th five hours west of it.
+TEST(RunControl, TodayIsTheLocalDate) {
+  if (std::getenv("ZOLVEN_LAUNCHER")) GTEST_SKIP() << "needs faketime";
+  if (!fakeTimeAvailable()) {
+    const char* const ci = std::getenv("CI");
+    if (ci && std::string(ci) == "true") FAIL() << "faketime is not installed";
+    GTEST_SKIP() << "needs faketime";
+  }
+  struct Case {
+    const char* name;  // the time zone
+    const char* day;   // the date text of the one call counted
+  };
+  const Case cases[] = {{"UTC0", "01-15-27"}, {"EST5", "01-14-27"}};
+  std::string log;
+  for (const char* line :
+       {"01-14-27 (21:30) AL WEST (CHICAGO, IL)", "      (D) WEST.ZIP Aborted",
+        "01-15-27 (01:30) BEA EAST (LONDON)", "      (D) EAST.ZIP Aborted"}) {
+    log +=
+        std::string(line) + std::string(62 - std::strlen(line), ' ') + "\r\n";
+  }
+  forEachRow(cases, [&](const Case& c) {
+    RunSetup setup;
+    setup.files["CALLER"] = log;
+    setup.arguments = {"CALLER", "/Ftoday", "/Ttoday"};
+    setup.fakeTime = "@1799978400";  // 2027-01-15 02:00:00 UTC
+    setup.timeZone = c.name;
+    const RunResult result = runBinary(setup);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_NE(result.out.find(std::string("Statistics from ") + c.day + " to " +
+                              c.day),
+              std::string::npos)
+        << result.out;
   });
 }
 

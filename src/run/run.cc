@@ -10,6 +10,7 @@
 
 #include "intake/caller_file_reader.h"
 #include "platform/file_identity.h"
+#include "platform/local_date.h"
 #include "platform/program_name.h"
 #include "report/graphic_report.h"
 #include "report/html_report.h"
@@ -91,32 +92,45 @@ std::optional<int> readInputs(const RunOptions& options, TallyStore& store,
   return std::nullopt;
 }
 
-}  // namespace
+// The local calendar date as the run starts; none when the system cannot
+// tell it.
+std::optional<CalendarDate> localToday() {
+  const std::time_t now = std::time(nullptr);
+  int32_t year = 0;
+  int32_t month = 0;
+  int32_t day = 0;
+  if (now == static_cast<std::time_t>(-1) ||
+      !localDateOf(now, year, month, day)) {
+    return std::nullopt;
+  }
+  return calendarDate(year, month, day);
+}
 
-int runZolven(const std::vector<std::string>& arguments) {
-  const CommandLine line = parseCommandLine(arguments);
-  if (line.status == CommandLineStatus::Help ||
-      line.status == CommandLineStatus::Version) {
-    return answerRequest(line.status);
-  }
-  std::fprintf(stderr, "\n%s %s  - %s\n", kProgramName, kVersion, kTitle);
-  const std::time_t start = std::time(nullptr);
-
-  if (line.status == CommandLineStatus::UnknownOption) {
-    // No line feed at the end, on purpose: the message has always ended
-    // without one (golden cases unknown-option-*).
-    std::fprintf(stderr, "%s: unknown option %s", kProgramName,
-                 line.badArgument.c_str());
-    return 1;
-  }
-  if (line.status == CommandLineStatus::InvalidDate) {
-    std::fprintf(stderr, "%s: invalid date %s\n", kProgramName,
-                 line.badArgument.c_str());
-    return 1;
-  }
-  if (line.status == CommandLineStatus::NoCallerFile) {
-    writeUsage(stderr);
-    return 1;
+// Reports what of the command line ends the run before any file is
+// opened; the exit status, or nothing when the run goes on.
+std::optional<int> refuseCommandLine(const CommandLine& line) {
+  switch (line.status) {
+    case CommandLineStatus::UnknownOption:
+      // No line feed at the end, on purpose: the message has always ended
+      // without one (golden cases unknown-option-*).
+      std::fprintf(stderr, "%s: unknown option %s", kProgramName,
+                   line.badArgument.c_str());
+      return 1;
+    case CommandLineStatus::InvalidDate:
+      std::fprintf(stderr, "%s: invalid date %s\n", kProgramName,
+                   line.badArgument.c_str());
+      return 1;
+    case CommandLineStatus::InvalidListLength:
+      std::fprintf(stderr, "%s: invalid list length %s\n", kProgramName,
+                   line.badArgument.c_str());
+      return 1;
+    case CommandLineStatus::NoCallerFile:
+      writeUsage(stderr);
+      return 1;
+    case CommandLineStatus::Ok:
+    case CommandLineStatus::Help:
+    case CommandLineStatus::Version:
+      break;
   }
   const RunOptions& options = line.options;
   if (periodEndsBeforeItBegins(options.period)) {
@@ -128,34 +142,53 @@ int runZolven(const std::vector<std::string>& arguments) {
     std::fprintf(stderr, "%s: /H and /J exclude each other\n", kProgramName);
     return 1;
   }
+  return std::nullopt;
+}
 
-  TallyStore store;
-  if (options.downloadList) store.input = InputKind::DownloadList;
-  // The month history is read only for a report that shows it.
-  startDating(store, options.period, options.jsonReport || options.htmlReport);
-
-  ReportFiles reports;
-  if (const std::optional<int> refused = openReport(options, reports)) {
-    return *refused;
-  }
-  const std::string reportName =
-      options.reportFile ? *options.reportFile : kStandardOutputName;
-  const std::string graphicName = graphicNameOf(reportName);
-
-  clearFilesAndProtocols(store);
-  // The input window, which becomes the reports' buffer once reading is done.
-  std::array<unsigned char, kWindowBytes> windowBytes;
-  unsigned char* const window = windowBytes.data();
-  if (const std::optional<int> failed = readInputs(options, store, window)) {
-    return *failed;
-  }
-  if (store.dating.periodGiven && store.undatedTransfers != 0) {
+// What reading leaves to say with a period: the transfers left out for
+// want of a date, and a period in which no transfer was counted (a
+// download list counts no upload, so both kinds count for either input).
+void writePeriodNotices(const TallyStore& store) {
+  if (!store.dating.periodGiven) return;
+  if (store.undatedTransfers != 0) {
     std::fprintf(stderr,
                  "\n%s: transfers without a date, not counted: %" PRIu64 "\n",
                  kProgramName, store.undatedTransfers);
   }
-  sortEntries(store);
+  if (store.transfers.downloadsAttempted == 0 &&
+      store.transfers.uploadsAttempted == 0) {
+    std::fprintf(stderr, "\n%s: no transfer lies in the period\n",
+                 kProgramName);
+  }
+}
 
+// Prints the elapsed time since `start`; then the plain report is complete
+// only once it has reached its file, and the reports replace their files
+// only once both are complete. The exit status.
+int finishReports(ReportStream& report, ReportFiles& reports,
+                  const std::string& reportName, const std::string& graphicName,
+                  std::time_t start) {
+  const std::time_t end = std::time(nullptr);
+  std::fprintf(stderr, "%s ran for %" PRId64 " seconds.\n", kProgramName,
+               static_cast<int64_t>(end - start));
+  const bool flushed = flushReportStream(report);
+  if (!closeOutputFile(reports.plain) || !flushed)
+    return cannotWrite(reportName);
+  if (const OutputFile* const failed =
+          commitOutputFiles({&reports.graphic, &reports.plain})) {
+    return cannotWrite(failed == &reports.graphic ? graphicName : reportName);
+  }
+  return 0;
+}
+
+// Writes the reports once the input is read and sorted, and replaces the
+// old ones with them; the exit status.
+int writeReports(const RunOptions& options, const TallyStore& store,
+                 unsigned char* window, ReportFiles& reports,
+                 std::time_t start) {
+  const std::string reportName =
+      options.reportFile ? *options.reportFile : kStandardOutputName;
+  const std::string graphicName = graphicNameOf(reportName);
   if (options.graphicReport && options.reportFile &&
       !writeGraphicFile(store, options.lists, window, reports.graphic)) {
     return cannotWrite(graphicName);
@@ -171,21 +204,46 @@ int runZolven(const std::vector<std::string>& arguments) {
   } else {
     writePlainReport(report, store, options.lists);
   }
+  return finishReports(report, reports, reportName, graphicName, start);
+}
 
-  const std::time_t end = std::time(nullptr);
-  std::fprintf(stderr, "%s ran for %" PRId64 " seconds.\n", kProgramName,
-               static_cast<int64_t>(end - start));
+}  // namespace
 
-  // The report is complete only once it has reached its file, and the
-  // reports replace their files only once both are complete.
-  const bool flushed = flushReportStream(report);
-  if (!closeOutputFile(reports.plain) || !flushed)
-    return cannotWrite(reportName);
-  if (const OutputFile* const failed =
-          commitOutputFiles({&reports.graphic, &reports.plain})) {
-    return cannotWrite(failed == &reports.graphic ? graphicName : reportName);
+int runZolven(const std::vector<std::string>& arguments) {
+  const CommandLine line = parseCommandLine(arguments, localToday());
+  if (line.status == CommandLineStatus::Help ||
+      line.status == CommandLineStatus::Version) {
+    return answerRequest(line.status);
   }
-  return 0;
+  std::fprintf(stderr, "\n%s %s  - %s\n", kProgramName, kVersion, kTitle);
+  const std::time_t start = std::time(nullptr);
+  if (const std::optional<int> refused = refuseCommandLine(line)) {
+    return *refused;
+  }
+  const RunOptions& options = line.options;
+
+  TallyStore store;
+  if (options.downloadList) store.input = InputKind::DownloadList;
+  // The month history is read only for a report that shows it, and the
+  // uploaded names only for one that lists them.
+  startDating(store, options.period, options.jsonReport || options.htmlReport);
+  store.uploads.wanted =
+      options.lists.uploadList || options.jsonReport || options.htmlReport;
+
+  ReportFiles reports;
+  if (const std::optional<int> refused = openReport(options, reports)) {
+    return *refused;
+  }
+  clearFilesAndProtocols(store);
+  // The input window, which becomes the reports' buffer once reading is done.
+  std::array<unsigned char, kWindowBytes> windowBytes;
+  unsigned char* const window = windowBytes.data();
+  if (const std::optional<int> failed = readInputs(options, store, window)) {
+    return *failed;
+  }
+  writePeriodNotices(store);
+  sortEntries(store);
+  return writeReports(options, store, window, reports, start);
 }
 
 }  // namespace zolven

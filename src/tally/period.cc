@@ -20,22 +20,18 @@ int32_t digitsAt(const unsigned char* text, size_t at, size_t count) {
   return value;
 }
 
-std::optional<CalendarDate> existing(int32_t year, int32_t month, int32_t day) {
-  if (year < 0 || year > 9999 || day < 1 || day > daysInMonth(year, month)) {
-    return std::nullopt;
-  }
-  return CalendarDate{year, month, day};
-}
-
 // A group of 1 to 4 digits of a period date.
 struct Group {
   int32_t value;
   size_t digits;
 };
 
-// The groups of `text`, separated by single hyphens: up to three, each of
-// one to four digits; false for any other text.
+// The groups of `text`, separated by single hyphens or by single slashes
+// (one of the two throughout): up to three, each of one to four digits;
+// false for any other text.
 bool splitGroups(const std::string& text, std::vector<Group>& groups) {
+  const size_t first = text.find_first_of("-/");
+  const char separator = first == std::string::npos ? '-' : text[first];
   size_t at = 0;
   for (;;) {
     size_t end = at;
@@ -48,7 +44,7 @@ bool splitGroups(const std::string& text, std::vector<Group>& groups) {
     if (end == at || groups.size() == 3) return false;
     groups.push_back({value, end - at});
     if (end == text.size()) return true;
-    if (text[end] != '-') return false;
+    if (text[end] != separator) return false;
     at = end + 1;
   }
 }
@@ -99,6 +95,37 @@ bool changeMonth(DateTracker& dating, const TransferCounts& totals,
   return true;
 }
 
+// The text in lower case, ASCII letters only, whatever the locale.
+std::string lowerCase(const std::string& text) {
+  std::string lower = text;
+  for (char& c : lower) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return lower;
+}
+
+// The first or the last day of a month, by the side of the period.
+std::optional<CalendarDate> monthEnd(int32_t year, int32_t month,
+                                     PeriodSide side) {
+  if (month == 0) {
+    month = 12;
+    --year;
+  }
+  return calendarDate(year, month,
+                      side == PeriodSide::From ? 1 : daysInMonth(year, month));
+}
+
+// The number of "-N", N of 1 to 4 digits; -1 for any other text.
+int32_t daysAgo(const std::string& text) {
+  if (text.size() < 2 || text.size() > 5 || text[0] != '-') return -1;
+  int32_t days = 0;
+  for (size_t i = 1; i < text.size(); ++i) {
+    if (!isDigit(static_cast<unsigned char>(text[i]))) return -1;
+    days = days * 10 + (text[i] - '0');
+  }
+  return days;
+}
+
 }  // namespace
 
 int32_t daysInMonth(int32_t year, int32_t month) {
@@ -107,6 +134,29 @@ int32_t daysInMonth(int32_t year, int32_t month) {
   if (month < 1 || month > 12) return 0;
   const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
   return kDays[month - 1] + (month == 2 && leap ? 1 : 0);
+}
+
+std::optional<CalendarDate> calendarDate(int32_t year, int32_t month,
+                                         int32_t day) {
+  if (year < 1 || year > 9999 || day < 1 || day > daysInMonth(year, month)) {
+    return std::nullopt;
+  }
+  return CalendarDate{year, month, day};
+}
+
+std::optional<CalendarDate> daysBefore(const CalendarDate& date, int32_t days) {
+  assert(days >= 0 && days <= 9999);
+  CalendarDate day = date;
+  for (int32_t k = 0; k < days; ++k) {
+    if (--day.day == 0) {
+      if (--day.month == 0) {
+        day.month = 12;
+        --day.year;
+      }
+      day.day = daysInMonth(day.year, day.month);
+    }
+  }
+  return calendarDate(day.year, day.month, day.day);
 }
 
 int32_t yearOfTwoDigits(int32_t twoDigits) {
@@ -123,7 +173,7 @@ std::optional<CalendarDate> readRecordDate(const unsigned char* text,
   }
   const int32_t year = length == 8 ? yearOfTwoDigits(digitsAt(text, 6, 2))
                                    : digitsAt(text, 6, 4);
-  return existing(year, digitsAt(text, 0, 2), digitsAt(text, 3, 2));
+  return calendarDate(year, digitsAt(text, 0, 2), digitsAt(text, 3, 2));
 }
 
 std::optional<CalendarDate> readPeriodDate(const std::string& text,
@@ -135,10 +185,10 @@ std::optional<CalendarDate> readPeriodDate(const std::string& text,
   if (groups.size() == 3) {
     const Group& third = groups[2];
     if (isLongYear(first) && isDayOrMonth(second) && isDayOrMonth(third)) {
-      return existing(first.value, second.value, third.value);
+      return calendarDate(first.value, second.value, third.value);
     }
     if (isDayOrMonth(first) && isDayOrMonth(second) && isYear(third)) {
-      return existing(yearOf(third), first.value, second.value);
+      return calendarDate(yearOf(third), first.value, second.value);
     }
     return std::nullopt;
   }
@@ -154,7 +204,35 @@ std::optional<CalendarDate> readPeriodDate(const std::string& text,
     return std::nullopt;
   }
   const int32_t day = side == PeriodSide::From ? 1 : daysInMonth(year, month);
-  return existing(year, month, day);
+  return calendarDate(year, month, day);
+}
+
+RelativeDate readRelativeDate(const std::string& text, PeriodSide side,
+                              const std::optional<CalendarDate>& today) {
+  const std::string word = lowerCase(text);
+  const int32_t days = daysAgo(word);
+  const bool relative = days >= 0 || word == "today" || word == "yesterday" ||
+                        word == "month" || word == "lastmonth" ||
+                        word == "year" || word == "lastyear";
+  if (!relative || !today) return {relative, std::nullopt};
+  const CalendarDate& t = *today;
+  std::optional<CalendarDate> date;
+  if (days >= 0) {
+    date = daysBefore(t, days);
+  } else if (word == "today") {
+    date = t;
+  } else if (word == "yesterday") {
+    date = daysBefore(t, 1);
+  } else if (word == "month") {
+    date = monthEnd(t.year, t.month, side);
+  } else if (word == "lastmonth") {
+    date = monthEnd(t.year, t.month - 1, side);
+  } else {
+    const int32_t year = word == "year" ? t.year : t.year - 1;
+    date = calendarDate(year, side == PeriodSide::From ? 1 : 12,
+                        side == PeriodSide::From ? 1 : 31);
+  }
+  return {true, date};
 }
 
 bool periodEndsBeforeItBegins(const ReportPeriod& period) {

@@ -19,7 +19,7 @@ struct TransferCounts {
   uint64_t uploadsSuccessful = 0;
 };
 
-/// A day of the Gregorian calendar that exists: year 0 to 9999, month 1 to
+/// A day of the Gregorian calendar that exists: year 1 to 9999, month 1 to
 /// 12, day 1 to the month's last.
 struct CalendarDate {
   int32_t year = 0;
@@ -45,6 +45,14 @@ struct MonthTally {
 /// years by the Gregorian rule.
 int32_t daysInMonth(int32_t year, int32_t month);
 
+/// The day of that year, month and day when it exists in the calendar
+/// (year 1 to 9999).
+std::optional<CalendarDate> calendarDate(int32_t year, int32_t month,
+                                         int32_t day);
+
+/// The day `days` days before `date` (0 to 9,999); nothing before year 1.
+std::optional<CalendarDate> daysBefore(const CalendarDate& date, int32_t days);
+
 /// The year of a two-digit year: 80 to 99 are 1980 to 1999, 00 to 79 are
 /// 2000 to 2079.
 int32_t yearOfTwoDigits(int32_t twoDigits);
@@ -59,10 +67,25 @@ std::optional<CalendarDate> readRecordDate(const unsigned char* text,
 enum class PeriodSide { From, To };
 
 /// The date of /F or /T: "M-D-YY", "M-D-YYYY", "YYYY-M-D", or a month
-/// "M-YY", "M-YYYY", "YYYY-M" (month and day one or two digits); nothing
-/// for any other text or a day that does not exist.
+/// "M-YY", "M-YYYY", "YYYY-M" (month and day one or two digits), the
+/// groups all separated by '-' or all by '/'; nothing for any other text or
+/// a day that does not exist.
 std::optional<CalendarDate> readPeriodDate(const std::string& text,
                                            PeriodSide side);
+
+/// A /F or /T text read as a date counted from today: whether it is one of
+/// those forms at all, and the day it gives (none when today is not known
+/// or the day falls outside the calendar).
+struct RelativeDate {
+  bool relative = false;
+  std::optional<CalendarDate> date;
+};
+
+/// "today", "yesterday", "-N" (N of 1 to 4 digits: N days before today),
+/// "month", "lastmonth", "year" and "lastyear" in any case; a month or a
+/// year stands for its first day at the start and for its last at the end.
+RelativeDate readRelativeDate(const std::string& text, PeriodSide side,
+                              const std::optional<CalendarDate>& today);
 
 /// The date's place in time: a later day has a greater number.
 inline int32_t dayNumber(const CalendarDate& date) {
@@ -92,8 +115,8 @@ struct DateTracker {
   bool periodGiven = false;     // /F or /T
   int32_t fromDay = INT32_MIN;  // dayNumber of the period's ends, inclusive
   int32_t toDay = INT32_MAX;
-  bool counting = true;  // the transfers under the current date count
-  bool undated = true;   // the current date is none
+  bool counting = true;      // the transfers under the current date count
+  bool undated = true;       // the current date is none
   CalendarDate currentDate;  // the current date, when not undated
   // The 8-byte date text (zero bytes after its end) of the date line that
   // set the current date, or kNoDateText.

@@ -1,0 +1,14 @@
+// The calendar date of a moment in the local time zone.
+#pragma once
+
+#include <cstdint>
+#include <ctime>
+
+namespace zolven {
+
+/// The local year, month (1 to 12) and day (1 to 31) of `moment`; false
+/// when the system cannot tell them.
+bool localDateOf(std::time_t moment, int32_t& year, int32_t& month,
+                 int32_t& day);
+
+}  // namespace zolven
