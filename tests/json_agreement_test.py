@@ -85,7 +85,7 @@ def cells(names):
     return out
 
 
-def plain_from_json(doc, upload_list):
+def plain_from_json(doc, upload_list=False):
     """Everything of the plain report after its banner; with the uploaded
     files when `upload_list` (/U)."""
     out = b""
