@@ -84,26 +84,7 @@ struct RecordHandOver {
     std::FILE* const notices = console;
     int64_t number = recordNumber;
     int64_t at = 0;
-    int apart = 0;  // records to take one at a time before the next run
     while (at < limit) {
-      if constexpr (requires { parse.tallyCommon; }) {
-        // Mid-window, the parser takes the records it can in runs of its
-        // own, and the loop below the ones it leaves apart.
-        if (apart == 0 && limit + kLookahead <= dataEnd) {
-          const auto common = parse.tallyCommon(records, at, limit, dataEnd,
-                                                number, tallies, notices);
-          at = common.at;
-          number = common.recordNumber;
-          if (common.outOfMemory) {
-            completeCounts(store);
-            outcome = {ReadStatus::Stopped, RecordStop::OutOfMemory, number};
-            return -1;
-          }
-          if (at >= limit) break;
-          apart = common.apart;
-        }
-        if (apart > 0) --apart;
-      }
       const RecordResult result =
           parse(records + at, dataEnd - at, number, tallies, notices);
       if (result.stop != RecordStop::None) {
@@ -172,12 +153,9 @@ ReadOutcome readWith(InputSource& source, const std::string& name,
 
 // The caller-log parser, inlined in the hot loop together with its body;
 // `kDated` as the store's `dating.wanted`, so that a run without dates has
-// no date work in its loop. Mid-window it takes the records in runs
-// (tallyCommonRecords).
+// no date work in its loop.
 template <bool kDated>
 struct CallerRecords {
-  static constexpr auto tallyCommon =
-      caller_log_internal::tallyCommonRecords<kDated>;
   [[gnu::always_inline]] RecordResult operator()(unsigned char* record,
                                                  int64_t available,
                                                  int64_t recordNumber,
