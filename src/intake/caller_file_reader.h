@@ -40,8 +40,9 @@ ReadOutcome readInput(InputSource& source, const std::string& name,
                       std::FILE* console, RecordParser parser);
 
 /// readInput with the parser that `store.input` selects, as readInputFile
-/// reads: the parser inlined in the read cycle. Gives what readInput with
-/// parseCallerRecord or parseDownloadRecord gives.
+/// reads: the parser inlined in the read cycle, a caller log's records
+/// taken in rows mid-window. Gives what readInput with parseCallerRecord or
+/// parseDownloadRecord gives.
 ReadOutcome readInputInline(InputSource& source, const std::string& name,
                             TallyStore& store, unsigned char* window,
                             std::FILE* console);

@@ -6,9 +6,11 @@
 #include <cassert>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 
 #include "intake/caller_log_rules.h"
 #include "intake/record_length.h"
+#include "tally/upload_table.h"
 
 namespace zolven {
 namespace caller_log_internal {
@@ -91,6 +93,15 @@ bool tallyDatedDate(TallyStore& store, uint64_t word) {
     std::memcpy(dates.lastDate, text, 8);
   }
   return true;
+}
+
+bool keepUploadedName(TallyStore& store, const unsigned char* name,
+                      size_t length) {
+  const DateTracker& dating = store.dating;
+  const std::optional<CalendarDate> date =
+      dating.undated || !dating.wanted ? std::nullopt
+                                       : std::optional(dating.currentDate);
+  return countUploadedFile(store.uploads, name, length, date);
 }
 
 bool changeGeneration(TallyStore& store, std::FILE* console,

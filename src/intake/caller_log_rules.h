@@ -154,6 +154,16 @@ inline bool isTransferLine(const unsigned char* record, int64_t textEnd) {
           static_cast<int>(textEnd > 8)) != 0;
 }
 
+// The kinds of record, tested in this order: a date or time line, a
+// transfer line, anything else.
+enum class RecordKind { DateLine, TransferLine, Other };
+
+inline RecordKind recordKind(const unsigned char* record, int64_t textEnd) {
+  if (isDateLine(record, textEnd)) return RecordKind::DateLine;
+  return isTransferLine(record, textEnd) ? RecordKind::TransferLine
+                                         : RecordKind::Other;
+}
+
 // What a date or time line means: a change of the log's generation when
 // its kind is the other one's, and the date. False when memory runs out.
 template <bool kDated>
@@ -188,9 +198,17 @@ template <bool kDated>
   }
 }
 
+/// Keeps the name of a successful upload (`length` bytes) in the uploaded
+/// files, with the current date when dates are read and the record has one;
+/// false when memory runs out. Uploads are few: out of line.
+bool keepUploadedName(TallyStore& store, const unsigned char* name,
+                      size_t length);
+
 // What a transfer line means: nothing for a menu choice ("Menu Sel"), else
 // a download or upload, its outcome and protocol letter, and for a
-// successful download its file name. False when memory runs out.
+// successful one its file name: a download's counted in the file table,
+// an upload's kept when the uploaded files are wanted. False when memory
+// runs out.
 template <bool kDated>
 [[gnu::always_inline]] inline bool tallyTransfer(unsigned char* record,
                                                  int64_t textEnd,
@@ -222,8 +240,9 @@ template <bool kDated>
   TransferCounts& transfers = store.transfers;
   if (direction == Direction::Upload) {
     ++transfers.uploadsAttempted;
-    transfers.uploadsSuccessful += static_cast<uint64_t>(success);
-    return true;
+    if (!success) return true;
+    ++transfers.uploadsSuccessful;
+    return !store.uploads.wanted || keepUploadedName(store, text, nameLength);
   }
   ++transfers.downloadsAttempted;
   if (!success) return true;
@@ -247,11 +266,16 @@ template <bool kDated>
                                                std::FILE* console) {
   assert(textEnd >= 0 && textEnd <= kRecordBytes);
   assert(textEnd == kRecordBytes || record[textEnd] == 0);
-  if (isDateLine(record, textEnd)) {
-    return tallyDateLine<kDated>(record, textEnd, recordNumber, store, console);
+  switch (recordKind(record, textEnd)) {
+    case RecordKind::DateLine:
+      return tallyDateLine<kDated>(record, textEnd, recordNumber, store,
+                                   console);
+    case RecordKind::TransferLine:
+      return tallyTransfer<kDated>(record, textEnd, store);
+    case RecordKind::Other:
+      break;
   }
-  if (!isTransferLine(record, textEnd)) return true;
-  return tallyTransfer<kDated>(record, textEnd, store);
+  return true;
 }
 
 /// Every record, in every case, out of line: the end of the data, overlong

@@ -89,19 +89,25 @@ inline Extent fixedRecord(unsigned char* record, int64_t available,
   return cutAtColumn30(record, available);
 }
 
-// A line record ends at its first line feed, `lineFeeds` the mask of the
-// line feeds among its first 64 bytes: at column 63 (CR LF, as the board
-// writes a line) the record is 64 bytes with nothing overwritten, and so at
-// 62 when a control or high byte joins it (LF CR); any earlier line feed
-// ends a short line. Length 0 when none of the 64 bytes is a line feed:
-// an overlong line, the start of version 10 blocks, or the end of the data.
+// A line record ends at its first line feed among its first 64 bytes: at
+// column 63 (CR LF, as the board writes a line) the record is 64 bytes
+// with nothing overwritten, and so at 62 when a control or high byte
+// joins it (LF CR); any earlier line feed ends a short line. Length 0 when
+// none of the 64 bytes is a line feed: an overlong line, the start of
+// version 10 blocks, or the end of the data.
 //
+// A line as the board writes it is known by its last byte and one test of
+// the 62 before it; only the others take the position of every line feed.
 // The tests are branches: predicted, they let the next record's loads
 // start at once, where a choice without a branch would make every record
 // wait for the end of the one before.
-inline Extent lineRecord(unsigned char* record, int64_t available,
-                         uint64_t lineFeeds) {
-  const int64_t first = std::countr_zero(lineFeeds);  // 64 when none
+inline Extent lineRecord(unsigned char* record, int64_t available) {
+  if (available >= kRecordBytes && record[kBoardLineFeed] == '\n' &&
+      !anyAmongFirst62(record, '\n')) {
+    return {kRecordBytes, kRecordBytes};
+  }
+  const int64_t first =  // 64 when none
+      std::countr_zero(lineFeedsOfRecord(record, available));
   if (first == kBoardLineFeed) return {kRecordBytes, kRecordBytes};
   if (first > kBoardLineFeed) return {0, 0};
   if (first == kBoardLineFeed - 1 && joinsLineFeed(record, first, available)) {
@@ -135,7 +141,7 @@ inline Extent measureRecordStart(unsigned char* record, int64_t available,
   if (store.recordLayout == RecordLayout::FixedRecords) {
     return fixedRecord(record, available, store);
   }
-  return lineRecord(record, available, lineFeedsOfRecord(record, available));
+  return lineRecord(record, available);
 }
 
 }  // namespace zolven::caller_log_internal
