@@ -398,7 +398,7 @@ def check_period_and_months(doc, arguments, err):
 
 def check_golden_cases(binary, cases_dir, check, what):
     """Runs `check(binary, arguments, files, stdin)` on every golden case that
-    is about a run's figures, its /J and /H taken out; `what` ends the line
+    is about a run's figures, its /J, /H and /U taken out; `what` ends the line
     that says how many were checked."""
     checked = 0
     for case in sorted(os.listdir(cases_dir)):
@@ -413,8 +413,13 @@ def check_golden_cases(binary, cases_dir, check, what):
         if os.path.exists(os.path.join(path, "args")):
             with open(os.path.join(path, "args"), "rb") as f:
                 arguments = f.read().decode("utf-8").splitlines()
-        # A JSON or HTML case is held against its run without /J or /H.
-        arguments = [a for a in arguments if not (is_option(a) and a[1:2].upper() in ("J", "H"))]
+        # A JSON or HTML case is held against its run without /J or /H, and
+        # a case with /U against its run without it: the JSON and the page
+        # are the same either way, and check_agreement makes the run with /U
+        # itself.
+        arguments = [
+            a for a in arguments if not (is_option(a) and a[1:2].upper() in ("J", "H", "U"))
+        ]
         files = {}
         stdin = b""
         for root, _, names in os.walk(path):
@@ -503,7 +508,9 @@ def hostile_caller_log(binary):
     got_dates = [cp437(doc["dates"][k]) for k in ("first", "last")]
     assert got_dates == [used[0], used[-1]], (got_dates, used[0], used[-1])
     assert doc["uploads"]["successful"] > 0
-    print(f"caller log: {len(got)} hostile names and hostile dates round-trip")
+    uploaded = [cp437(f["name"]) for f in doc["uploadedFiles"]]
+    assert uploaded == [b"UP" + name for i, name in enumerate(names) if i % 7 == 0], uploaded
+    print(f"caller log: {len(got)} hostile names, {len(uploaded)} uploaded ones and hostile dates round-trip")
 
 
 def log_date(text):
