@@ -435,7 +435,7 @@ inline ContentReading readContent(const ReadPlan& plan,
 }
 
 /// Reads the content again as the program itself does (readInputInline:
-/// the parser inlined in the read cycle, a caller log's records in rows)
+/// the parser inlined in the read cycle, a caller log.s records in rows)
 /// and holds it to the checked reading: the same notices, outcome and
 /// state. Not after memory ran out, which need not come at the same record.
 inline void checkInlineReading(const ReadPlan& plan, const std::string& content,

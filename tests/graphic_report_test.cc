@@ -12,6 +12,7 @@
 
 #include "report/report_format.h"
 #include "test_support.h"
+#include "upload_test_support.h"
 
 namespace zolven {
 namespace {
@@ -62,10 +63,9 @@ TallyStore referenceTallies(
   return store;
 }
 
-std::string render(const TallyStore& store, int16_t minimumCount = 1) {
-  return capturedReport([&](ReportStream& stream) {
-    writeGraphicReport(stream, store, {minimumCount});
-  });
+std::string render(const TallyStore& store, const ReportChoice& choice = {}) {
+  return capturedReport(
+      [&](ReportStream& stream) { writeGraphicReport(stream, store, choice); });
 }
 
 // Lines as a caller's file holds them: each ended by CR LF.
@@ -257,7 +257,7 @@ TEST(GraphicReport, NoListedFileGoesStraightToTheClosing) {
     TallyStore store;
     store.input = c.input;
     addCountedFiles(store, c.files);
-    const std::string out = render(store, c.minimumCount);
+    const std::string out = render(store, {c.minimumCount});
     const std::string ending = c.blockEnd + kReset + "\r\n";
     ASSERT_GE(out.size(), ending.size());
     EXPECT_EQ(out.substr(out.size() - ending.size()), ending);
@@ -282,37 +282,46 @@ TEST(GraphicReport, FileListGroupsAndRows) {
   struct Case {
     const char* name;
     std::vector<CountedFile> files;
-    int16_t minimumCount;
+    ReportChoice choice;
     std::string list;
   };
   const std::vector<Case> cases = {
       {"six names make two rows",
        {{"A", 2}, {"B", 2}, {"C", 2}, {"D", 2}, {"E", 2}, {"F", 2}},
-       1,
+       {1},
        header + "2 Times" + row + cells({"A", "B", "C", "D", "E"}) + row +
            cells({"F"})},
       {"a group of five fills one row",
        {{"A", 1}, {"B", 1}, {"C", 1}, {"D", 1}, {"E", 1}, {"G", 3}},
-       1,
+       {1},
        header + "3 Times" + row + cells({"G"}) + header + "1 Time" + row +
            cells({"A", "B", "C", "D", "E"})},
       {"minimum cuts the list",
        {{"LOW.ZIP", 1}, {"HIGH.ZIP", 9}, {"MID.ZIP", 2}},
-       2,
+       {2},
        header + "9 Times" + row + cells({"HIGH.ZIP"}) + header + "2 Times" +
            row + cells({"MID.ZIP"})},
       {"minimum 0 lists count 0 with the s",
        {{"ONE", 1}, {"NONE", 0}},
-       0,
+       {0},
        header + "1 Time" + row + cells({"ONE"}) + header + "0 Times" + row +
            cells({"NONE"})},
       {"negative minimum lists everything",
        {{"NONE", 0}},
-       -5,
+       {-5},
        header + "0 Times" + row + cells({"NONE"})},
+      {"a list length keeps the group at its cut",
+       {{"A", 3}, {"B", 2}, {"C", 2}, {"D", 1}},
+       {1, 2},
+       header + "3 Times" + row + cells({"A"}) + header + "2 Times" + row +
+           cells({"B", "C"})},
+      {"a stricter minimum cuts before the length",
+       {{"A", 3}, {"B", 2}, {"C", 2}, {"D", 1}},
+       {3, 2},
+       header + "3 Times" + row + cells({"A"})},
       {"a long name is written whole",
        {{"ABCDEFGHIJKL", 1}, {"ABCDEFGHIJKLMNOP", 1}, {"X", 1}},
-       1,
+       {1},
        header + "1 Time" + row +
            cells({"ABCDEFGHIJKL", "ABCDEFGHIJKLMNOP", "X"})},
   };
@@ -320,13 +329,79 @@ TEST(GraphicReport, FileListGroupsAndRows) {
     TallyStore store;
     store.input = InputKind::DownloadList;
     addCountedFiles(store, c.files);
-    const std::string out = render(store, c.minimumCount);
+    const std::string out = render(store, c.choice);
     const std::string blockEnd =
         "Total unique files downloaded: " + std::to_string(c.files.size()) +
         kReset;
     const size_t at = out.find(blockEnd);
     ASSERT_NE(at, std::string::npos);
     EXPECT_EQ(out.substr(at + blockEnd.size()), c.list + kReset + "\r\n");
+  });
+}
+
+// With /U the uploaded files follow the list before the closing reset: a
+// bold white header without a colon, rows of bold blue cells, each name
+// once in the order first uploaded, or none. Without /U nothing changes.
+TEST(GraphicReport, UploadedFilesBeforeTheClosingReset) {
+  const std::string header = "\r\n\r\n" + kBoldWhite + "Files Uploaded";
+  const std::string row = "\r\n" + kBoldBlue;
+  const CalendarDate day{1988, 2, 29};
+  struct Case {
+    const char* name;
+    InputKind input;
+    std::vector<CountedFile> files;
+    std::vector<Upload> uploads;
+    bool uploadList;
+    std::string ending;  // from the unique-file count on
+  };
+  const std::vector<Case> cases = {
+      {"a name uploaded twice is listed once",
+       InputKind::CallerLog,
+       {{"GAMES.ZIP", 1}},
+       {{"NEW.ZIP", day}, {"B.ARC", std::nullopt}, {"NEW.ZIP", day}},
+       true,
+       "downloaded: 1    Download to upload ratio: 0.3 to 1    " + kReset +
+           "\r\n\r\n" + kBoldWhite + "Files Downloaded 1 Time" + row +
+           cells({"GAMES.ZIP"}) + header + row + cells({"NEW.ZIP", "B.ARC"})},
+      {"names of 12 bytes and more, six make two rows",
+       InputKind::DownloadList,
+       {},
+       {{"TWELVE12.ZIP", day},
+        {"THIRTEEN.ZIP1", day},
+        {"C", day},
+        {"D", day},
+        {"E", day},
+        {"F", day}},
+       true,
+       "downloaded: 0" + kReset + header + row +
+           cells({"TWELVE12.ZIP", "THIRTEEN.ZIP1", "C", "D", "E"}) + row +
+           cells({"F"})},
+      {"no upload: reverse video runs on to the closing reset",
+       InputKind::CallerLog,
+       {},
+       {},
+       true,
+       "downloaded: 0No files uploaded!\r\n" + header + row + cells({"none"})},
+      {"without /U the uploads are not shown",
+       InputKind::DownloadList,
+       {},
+       {{"NEW.ZIP", day}},
+       false,
+       "downloaded: 0" + kReset},
+  };
+  forEachRow(cases, [&](const Case& c) {
+    TallyStore store;
+    store.input = c.input;
+    // One download and three uploads, but none in a log without one.
+    if (!c.uploads.empty()) store.transfers = {1, 1, 3, 3};
+    addCountedFiles(store, c.files);
+    addUploads(store.uploads, c.uploads);
+    ReportChoice choice;
+    choice.uploadList = c.uploadList;
+    const std::string out = render(store, choice);
+    const std::string ending = c.ending + kReset + "\r\n";
+    ASSERT_GE(out.size(), ending.size());
+    EXPECT_EQ(out.substr(out.size() - ending.size()), ending) << out;
   });
 }
 

@@ -9,7 +9,11 @@ This is done for every golden case that ends well, and for logs whose names
 and dates hold every byte value, quotes, backslashes and escape sequences;
 for those the names must also come back as the bytes they were. The period
 and the months must be those the arguments and the log give, and a report
-for a period must be that of the log cut to the calls inside it.
+for a period must be that of the log cut to the calls inside it. The
+uploaded files the JSON gives must be those the plain report lists with /U
+(a run without it is made a third time with it), and a list length must
+cut the list the run without it gives after the whole group of the file in
+its place.
 
 usage: json_agreement_test.py ZOLVEN_BINARY CASES_DIR
 """
@@ -71,8 +75,19 @@ def cp437(text):
     return text.encode("cp437")
 
 
-def plain_from_json(doc):
-    """Everything of the plain report after its banner."""
+def cells(names):
+    """Rows of five cells, each three blanks and the name filled to 12."""
+    out = b""
+    for i, name in enumerate(names):
+        if i % 5 == 0:
+            out += b"\n"
+        out += b"   " + name.ljust(12)
+    return out
+
+
+def plain_from_json(doc, upload_list=False):
+    """Everything of the plain report after its banner; with the uploaded
+    files when `upload_list` (/U)."""
     out = b""
     if doc["input"] == "caller log":
         dates = doc["dates"]
@@ -107,20 +122,20 @@ def plain_from_json(doc):
             + protocol_line("   Download protocol: ", d["protocols"], d["total"])
             + f"\n   Total unique files downloaded: {doc['distinctFiles']}"
         ).encode()
-    previous = None
-    cells = 0
+    groups = []
     for entry in doc["files"]:
         assert set(entry) == {"name", "count"}, entry
         count = entry["count"]
         assert count >= doc["minimumCount"], entry
-        if count != previous:
-            out += f"\n\nFiles Downloaded {count} Time{'' if count == 1 else 's'}:".encode()
-            previous = count
-            cells = 0
-        if cells == 0:
-            out += b"\n"
-        out += b"   " + cp437(entry["name"]).ljust(12)
-        cells = (cells + 1) % 5
+        if not groups or count != groups[-1][0]:
+            groups.append((count, []))
+        groups[-1][1].append(cp437(entry["name"]))
+    for count, names in groups:
+        out += f"\n\nFiles Downloaded {count} Time{'' if count == 1 else 's'}:".encode()
+        out += cells(names)
+    if upload_list:
+        names = [cp437(f["name"]) for f in doc["uploadedFiles"]]
+        out += b"\n\nFiles Uploaded:" + cells(names or [b"none"])
     out += b"\n\n"
     return out.replace(b"\n", b"\r\n")
 
@@ -133,6 +148,21 @@ def is_option(argument):
     slashes ("/F12/01/26", "/from:1987/10/1")."""
     slashed_date = re.fullmatch("/[FfTt]([0-9]|[A-Za-z]*[:=][0-9])[0-9/-]*", argument)
     return argument.startswith("/") and ("/" not in argument[1:] or slashed_date is not None)
+
+
+def upload_list(arguments):
+    return any(is_option(a) and a[1:2].upper() == "U" for a in arguments)
+
+
+def list_length(arguments):
+    """The /L value of the arguments, or None; the last one counts."""
+    value = None
+    for argument in arguments:
+        if is_option(argument) and argument[1:2].upper() == "L":
+            match = re.fullmatch("[A-Za-z]*[:=]?([0-9]{1,9})", argument[2:])
+            assert match and int(match.group(1)) >= 1, argument
+            value = int(match.group(1))
+    return value
 
 
 def minimum_count(arguments):
@@ -237,6 +267,7 @@ def check_agreement(binary, arguments, files, stdin):
     positional = [a for a in arguments if not is_option(a)]
     # A report file of the working directory, or else standard output (a
     # report named /dev/stdout goes there too).
+    report_name = None
     if len(positional) >= 2 and positional[1] in left:
         report_name = positional[1]
         plain, text = left.pop(report_name), j_left.pop(report_name)
@@ -257,15 +288,59 @@ def check_agreement(binary, arguments, files, stdin):
     doc = json.loads(text.decode("utf-8"), object_pairs_hook=no_duplicates)
     assert list(doc) == [
         "input", "dates", "period", "downloads", "uploads",
-        "distinctFiles", "minimumCount", "months", "files",
+        "distinctFiles", "minimumCount", "listLength", "months", "files",
+        "uploadedFiles",
     ], list(doc)
     assert doc["minimumCount"] == minimum_count(arguments), doc["minimumCount"]
+    assert doc["listLength"] == list_length(arguments), doc["listLength"]
     check_period_and_months(doc, arguments, err)
-    banner_end = plain.index(b"\r\n\r\n") + 4
-    expected = plain[banner_end:]
-    rendered = plain_from_json(doc)
+    check_uploaded_files(doc)
+
+    def after_banner(report):
+        return report[report.index(b"\r\n\r\n") + 4:]
+
+    with_uploads = upload_list(arguments)
+    rendered = plain_from_json(doc, with_uploads)
+    expected = after_banner(plain)
     assert rendered == expected, f"\n{rendered!r}\n!=\n{expected!r}"
+    if not with_uploads:
+        # The same run with /U: its uploaded files are the JSON's.
+        u_status, u_out, u_err, u_left = run(binary, arguments + ["/U"], files, stdin)
+        assert u_status == 0 and u_err == err, u_err
+        u_plain = u_left.pop(report_name) if report_name else u_out
+        rendered = plain_from_json(doc, True)
+        assert rendered == after_banner(u_plain), f"\n{rendered!r}\n!=\n{u_plain!r}"
+    if doc["listLength"] is not None:
+        # The list the run without /L gives, cut after the group of the file
+        # in the list length's place.
+        whole = [a for a in arguments if not (is_option(a) and a[1:2].upper() == "L")]
+        _, w_out, _, w_left = run(binary, whole + ["/J"], files, stdin)
+        w_text = w_left[report_name] if report_name else w_out
+        full = json.loads(w_text.decode("utf-8"))["files"]
+        n = doc["listLength"]
+        cut = [f for f in full if n > len(full) or f["count"] >= full[n - 1]["count"]]
+        assert doc["files"] == cut, (doc["files"], cut)
     return doc
+
+
+def check_uploaded_files(doc):
+    """Each uploaded name once, with at least one upload and an ISO date or
+    null; in a caller log they add up to its successful uploads, inside the
+    period when there is one."""
+    names = set()
+    total = 0
+    for entry in doc["uploadedFiles"]:
+        assert list(entry) == ["name", "uploads", "first"], entry
+        assert isinstance(entry["name"], str) and entry["name"] not in names, entry
+        names.add(entry["name"])
+        assert isinstance(entry["uploads"], int) and entry["uploads"] >= 1, entry
+        total += entry["uploads"]
+        first = entry["first"]
+        assert first is None or re.fullmatch("[0-9]{4}-[0-9]{2}-[0-9]{2}", first), entry
+        if first is not None and doc["period"] is not None:
+            assert (doc["period"]["from"] or "0000") <= first <= (doc["period"]["to"] or "9999"), entry
+    if doc["input"] == "caller log":
+        assert total == doc["uploads"]["successful"], (total, doc["uploads"])
 
 
 NOTICE = re.compile(rb"\nZOLVEN: transfers without a date, not counted: ([0-9]+)\n")
@@ -323,7 +398,7 @@ def check_period_and_months(doc, arguments, err):
 
 def check_golden_cases(binary, cases_dir, check, what):
     """Runs `check(binary, arguments, files, stdin)` on every golden case that
-    is about a run's figures, its /J and /H taken out; `what` ends the line
+    is about a run's figures, its /J, /H and /U taken out; `what` ends the line
     that says how many were checked."""
     checked = 0
     for case in sorted(os.listdir(cases_dir)):
@@ -338,8 +413,13 @@ def check_golden_cases(binary, cases_dir, check, what):
         if os.path.exists(os.path.join(path, "args")):
             with open(os.path.join(path, "args"), "rb") as f:
                 arguments = f.read().decode("utf-8").splitlines()
-        # A JSON or HTML case is held against its run without /J or /H.
-        arguments = [a for a in arguments if not (is_option(a) and a[1:2].upper() in ("J", "H"))]
+        # A JSON or HTML case is held against its run without /J or /H, and
+        # a case with /U against its run without it: the JSON and the page
+        # are the same either way, and check_agreement makes the run with /U
+        # itself.
+        arguments = [
+            a for a in arguments if not (is_option(a) and a[1:2].upper() in ("J", "H", "U"))
+        ]
         files = {}
         stdin = b""
         for root, _, names in os.walk(path):
@@ -428,7 +508,9 @@ def hostile_caller_log(binary):
     got_dates = [cp437(doc["dates"][k]) for k in ("first", "last")]
     assert got_dates == [used[0], used[-1]], (got_dates, used[0], used[-1])
     assert doc["uploads"]["successful"] > 0
-    print(f"caller log: {len(got)} hostile names and hostile dates round-trip")
+    uploaded = [cp437(f["name"]) for f in doc["uploadedFiles"]]
+    assert uploaded == [b"UP" + name for i, name in enumerate(names) if i % 7 == 0], uploaded
+    print(f"caller log: {len(got)} hostile names, {len(uploaded)} uploaded ones and hostile dates round-trip")
 
 
 def log_date(text):

@@ -11,6 +11,7 @@
 
 #include "report/json_text.h"
 #include "test_support.h"
+#include "upload_test_support.h"
 
 namespace zolven {
 namespace {
@@ -18,9 +19,12 @@ namespace {
 class JsonReportTest : public ::testing::Test {
  protected:
   std::string report(int16_t minimumCount = 1) const {
-    return capturedReport([&](ReportStream& stream) {
-      writeJsonReport(stream, store_, {minimumCount});
-    });
+    return report(ReportChoice{minimumCount});
+  }
+
+  std::string report(const ReportChoice& choice) const {
+    return capturedReport(
+        [&](ReportStream& stream) { writeJsonReport(stream, store_, choice); });
   }
 
   // The one line of the report that begins with `key` in quotes.
@@ -41,7 +45,8 @@ const char kExampleFiles[] =
     "    {\"name\": \"UTIL.ARC\", \"count\": 2},\n"
     "    {\"name\": \"NEWS.TXT\", \"count\": 1},\n"
     "    {\"name\": \"TEXT.TXT\", \"count\": 1}\n"
-    "  ]\n"
+    "  ],\n"
+    "  \"uploadedFiles\": []\n"
     "}\n";
 
 TEST_F(JsonReportTest, ReferenceReportOfACallerLog) {
@@ -58,6 +63,7 @@ TEST_F(JsonReportTest, ReferenceReportOfACallerLog) {
                         "\"protocols\": {\"Z\": 2}},\n"
                         "  \"distinctFiles\": 4,\n"
                         "  \"minimumCount\": 1,\n"
+                        "  \"listLength\": null,\n"
                         "  \"months\": [],\n") +
                 kExampleFiles);
 }
@@ -75,6 +81,7 @@ TEST_F(JsonReportTest, ReferenceReportOfADownloadList) {
                                   "  \"uploads\": null,\n"
                                   "  \"distinctFiles\": 4,\n"
                                   "  \"minimumCount\": 1,\n"
+                                  "  \"listLength\": null,\n"
                                   "  \"months\": [],\n") +
                           kExampleFiles);
 }
@@ -91,8 +98,10 @@ TEST_F(JsonReportTest, NothingTalliedStillGivesEveryField) {
             "\"protocols\": {}},\n"
             "  \"distinctFiles\": 0,\n"
             "  \"minimumCount\": 1,\n"
+            "  \"listLength\": null,\n"
             "  \"months\": [],\n"
-            "  \"files\": []\n"
+            "  \"files\": [],\n"
+            "  \"uploadedFiles\": []\n"
             "}\n");
 }
 
@@ -163,7 +172,7 @@ TEST_F(JsonReportTest, MonthsOneALineBeforeTheFiles) {
                   R"(    {"month": "1988-01", "downloads": {"attempted": 1, )"
                   R"("successful": 0}, "uploads": {"attempted": 0, )"
                   R"("successful": 0}})"
-                  "\n  ],\n  \"files\": []\n}\n"),
+                  "\n  ],\n  \"files\": [],\n"),
       std::string::npos)
       << caller;
   store_.input = InputKind::DownloadList;
@@ -208,24 +217,170 @@ TEST_F(JsonReportTest, MinimumCountCutsTheFileList) {
     const char* files;
   };
   const Case cases[] = {
-      {5, "  \"minimumCount\": 5,\n  \"months\": [],\n  \"files\": []\n}\n"},
+      {5,
+       "  \"minimumCount\": 5,\n  \"listLength\": null,\n  \"months\": [],\n"
+       "  \"files\": [],\n"},
       {2,
-       "  \"minimumCount\": 2,\n  \"months\": [],\n  \"files\": [\n"
+       "  \"minimumCount\": 2,\n  \"listLength\": null,\n  \"months\": [],\n"
+       "  \"files\": [\n"
        "    {\"name\": \"GAMES.ZIP\", \"count\": 4},\n"
-       "    {\"name\": \"UTIL.ARC\", \"count\": 2}\n  ]\n}\n"},
+       "    {\"name\": \"UTIL.ARC\", \"count\": 2}\n  ],\n"},
       {-32768,
-       "  \"minimumCount\": -32768,\n  \"months\": [],\n  \"files\": [\n"
+       "  \"minimumCount\": -32768,\n  \"listLength\": null,\n"
+       "  \"months\": [],\n  \"files\": [\n"
        "    {\"name\": \"GAMES.ZIP\", \"count\": 4},\n"
        "    {\"name\": \"UTIL.ARC\", \"count\": 2},\n"
        "    {\"name\": \"NEWS.TXT\", \"count\": 1},\n"
        "    {\"name\": \"TEXT.TXT\", \"count\": 1},\n"
-       "    {\"name\": \"ZERO.ZIP\", \"count\": 0}\n  ]\n}\n"},
+       "    {\"name\": \"ZERO.ZIP\", \"count\": 0}\n  ],\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.minimumCount);
     const std::string all = report(c.minimumCount);
-    EXPECT_EQ(all.substr(all.find("  \"minimumCount\"")), c.files);
+    EXPECT_EQ(all.substr(all.find("  \"minimumCount\""),
+                         all.find("  \"uploadedFiles\"") -
+                             all.find("  \"minimumCount\"")),
+              c.files);
     EXPECT_NE(all.find("  \"distinctFiles\": 5,\n"), std::string::npos);
+  }
+}
+
+// The list length after the minimum count, null without one; the list
+// keeps the whole group of the file in its place, and a minimum count cuts
+// further only when it is stricter.
+TEST_F(JsonReportTest, ListLengthFieldAndItsCut) {
+  setUpWorkedExample(store_, InputKind::CallerLog);
+  addCountedFiles(store_, {{"ZERO.ZIP", 0}});
+  struct Case {
+    const char* name;
+    ReportChoice choice;
+    const char* fields;  // from "minimumCount" to "files" ...
+    std::vector<std::string> files;
+  };
+  const Case cases[] = {
+      {"tie at the cut stays",
+       {1, 3},
+       "  \"minimumCount\": 1,\n  \"listLength\": 3,\n",
+       {"GAMES.ZIP", "UTIL.ARC", "NEWS.TXT", "TEXT.TXT"}},
+      {"cut after a group",
+       {1, 2},
+       "  \"minimumCount\": 1,\n  \"listLength\": 2,\n",
+       {"GAMES.ZIP", "UTIL.ARC"}},
+      {"stricter minimum",
+       {4, 3},
+       "  \"minimumCount\": 4,\n  \"listLength\": 3,\n",
+       {"GAMES.ZIP"}},
+      {"looser minimum",
+       {0, 2},
+       "  \"minimumCount\": 0,\n  \"listLength\": 2,\n",
+       {"GAMES.ZIP", "UTIL.ARC"}},
+      {"largest length",
+       {0, UINT32_MAX},
+       "  \"minimumCount\": 0,\n  \"listLength\": 4294967295,\n",
+       {"GAMES.ZIP", "UTIL.ARC", "NEWS.TXT", "TEXT.TXT", "ZERO.ZIP"}},
+      {"no length",
+       {1, 0},
+       "  \"minimumCount\": 1,\n  \"listLength\": null,\n",
+       {"GAMES.ZIP", "UTIL.ARC", "NEWS.TXT", "TEXT.TXT"}},
+  };
+  forEachRow(cases, [&](const Case& c) {
+    const std::string all = report(c.choice);
+    EXPECT_NE(all.find(std::string("  \"distinctFiles\": 5,\n") + c.fields +
+                       "  \"months\": [],\n"),
+              std::string::npos)
+        << all;
+    std::vector<std::string> names;
+    for (size_t at = all.find("{\"name\": \""); at != std::string::npos;
+         at = all.find("{\"name\": \"", at + 1)) {
+      const size_t from = at + 10;
+      names.push_back(all.substr(from, all.find('"', from) - from));
+    }
+    EXPECT_EQ(names, c.files);
+  });
+}
+
+// The uploaded files after the listed ones, one a line in the order first
+// uploaded: the successful uploads of the name and the ISO date of the
+// first, null when undated; [] without one. The file list's end gains the
+// comma.
+TEST_F(JsonReportTest, UploadedFilesOneALineAfterTheFiles) {
+  struct Case {
+    const char* name;
+    std::vector<Upload> uploads;
+    const char* expected;  // from the end of the file list
+  };
+  const CalendarDate first{1987, 10, 3};
+  const CalendarDate later{1988, 2, 29};
+  const Case cases[] = {
+      {"none", {}, "  ],\n  \"uploadedFiles\": []\n}\n"},
+      {"a name uploaded twice",
+       {{"NEW.ZIP", first}, {"OLD.ARC", std::nullopt}, {"NEW.ZIP", later}},
+       "  ],\n  \"uploadedFiles\": [\n"
+       R"(    {"name": "NEW.ZIP", "uploads": 2, "first": "1987-10-03"},)"
+       "\n"
+       R"(    {"name": "OLD.ARC", "uploads": 1, "first": null})"
+       "\n  ]\n}\n"},
+      {"first undated, then dated",
+       {{"A", std::nullopt}, {"A", later}},
+       "  ],\n  \"uploadedFiles\": [\n"
+       R"(    {"name": "A", "uploads": 2, "first": null})"
+       "\n  ]\n}\n"},
+      {"long and hostile names",
+       {{"THIRTEEN.ZIP1", CalendarDate{1, 1, 1}},
+        {"\"\\\x1b[2J\xcd", CalendarDate{9999, 12, 31}}},
+       "  ],\n  \"uploadedFiles\": [\n"
+       R"(    {"name": "THIRTEEN.ZIP1", "uploads": 1, "first": "0001-01-01"},)"
+       "\n"
+       R"(    {"name": "\"\\\u001b[2J)"
+       "\xE2\x95\x90"
+       R"(", "uploads": 1, "first": "9999-12-31"})"
+       "\n  ]\n}\n"},
+  };
+  forEachRow(cases, [&](const Case& c) {
+    store_ = TallyStore();
+    setUpWorkedExample(store_, InputKind::CallerLog);
+    addUploads(store_.uploads, c.uploads);
+    const std::string all = report();
+    const std::string lastFile = "    {\"name\": \"TEXT.TXT\", \"count\": 1}\n";
+    const size_t at = all.find(lastFile);
+    ASSERT_NE(at, std::string::npos) << all;
+    EXPECT_EQ(all.substr(at + lastFile.size()), c.expected);
+  });
+  // With no file listed the empty list gains the comma.
+  store_ = TallyStore();
+  addUploads(store_.uploads, {{"NEW.ZIP", first}});
+  const std::string all = report();
+  EXPECT_EQ(all.substr(all.find("  \"files\"")),
+            "  \"files\": [],\n  \"uploadedFiles\": [\n"
+            R"(    {"name": "NEW.ZIP", "uploads": 1, "first": "1987-10-03"})"
+            "\n  ]\n}\n");
+}
+
+// An uploaded name is written by the rule of a listed file's name, the
+// JSON string of its code page 437 bytes, for every byte.
+TEST_F(JsonReportTest, UploadedNamesAreEscapedAsListedNames) {
+  std::vector<Upload> uploads;
+  std::vector<CountedFile> files;
+  for (int byte = 0; byte < 256; ++byte) {
+    const std::string name = "N" + std::string(1, static_cast<char>(byte));
+    uploads.push_back({name, std::nullopt});
+    files.push_back({name, 1});
+  }
+  uploads.push_back({std::string(3000, '\x01'), std::nullopt});
+  files.push_back({std::string(3000, '\x01'), 1});
+  addCountedFiles(store_, files);
+  addUploads(store_.uploads, uploads);
+  const std::string all = report();
+  for (const Upload& upload : uploads) {
+    std::string name;
+    appendJsonString(name,
+                     reinterpret_cast<const unsigned char*>(upload.name.data()),
+                     upload.name.size());
+    EXPECT_NE(all.find("    {\"name\": " + name + ", \"count\": 1}"),
+              std::string::npos);
+    EXPECT_NE(all.find("    {\"name\": " + name +
+                       ", \"uploads\": 1, \"first\": null}"),
+              std::string::npos);
   }
 }
 
@@ -295,7 +450,7 @@ TEST_F(JsonReportTest, NamesOfAnyLengthAmongManyFiles) {
   addCountedFiles(store_, files);
   const std::string all = report();
   EXPECT_EQ(all.substr(all.find("  \"files\": [\n") + 13),
-            expected + "\n  ]\n}\n");
+            expected + "\n  ],\n  \"uploadedFiles\": []\n}\n");
 }
 
 // Every byte of the upper half is a character of its own: two or three

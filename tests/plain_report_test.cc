@@ -13,6 +13,7 @@
 
 #include "report/report_format.h"
 #include "test_support.h"
+#include "upload_test_support.h"
 
 namespace zolven {
 namespace {
@@ -38,17 +39,17 @@ class PlainReportTest : public ::testing::Test {
   // The tallies of the reference report.
   void setUpExample() { setUpWorkedExample(store_, InputKind::CallerLog); }
 
-  std::string report(int16_t minimumCount = 1) const {
+  std::string report(const ReportChoice& choice = {}) const {
     return capturedReport([&](ReportStream& stream) {
-      writePlainReport(stream, store_, {minimumCount});
+      writePlainReport(stream, store_, choice);
     });
   }
 
   // What follows the unique-file count of a download-list report: the file
-  // list and the closing.
-  std::string fileList(int16_t minimumCount) {
+  // lists and the closing.
+  std::string fileList(const ReportChoice& choice) {
     store_.input = InputKind::DownloadList;
-    const std::string all = report(minimumCount);
+    const std::string all = report(choice);
     const std::string marker = "   Total unique files downloaded: " +
                                std::to_string(entryCount(store_));
     const size_t at = all.find(marker);
@@ -266,22 +267,116 @@ TEST_F(PlainReportTest, FileListGroupsAndCuts) {
   forEachRow(cases, [&](const ListCase& c) {
     store_ = TallyStore();
     addFiles(c.files);
-    EXPECT_EQ(fileList(c.minimumCount), c.expected);
+    EXPECT_EQ(fileList({c.minimumCount}), c.expected);
   });
 }
 
 TEST_F(PlainReportTest, LongNamesWithAnyBytesGoOutWhole) {
   const std::string longName = std::string(3000, 'N') + "\xB0\x01\xFF";
   addFiles({{longName, 2}, {"\xE9T\xC9.TXT", 2}});
-  EXPECT_EQ(fileList(1), "\r\n\r\nFiles Downloaded 2 Times:\r\n   " + longName +
-                             "   \xE9T\xC9.TXT     \r\n\r\n");
+  EXPECT_EQ(fileList({1}), "\r\n\r\nFiles Downloaded 2 Times:\r\n   " +
+                               longName + "   \xE9T\xC9.TXT     \r\n\r\n");
 }
 
 TEST_F(PlainReportTest, LargeCountsInHeaders) {
   addFiles({{"HOT.ZIP", INT64_MAX}});
-  EXPECT_EQ(fileList(1),
+  EXPECT_EQ(fileList({1}),
             "\r\n\r\nFiles Downloaded 9223372036854775807 Times:\r\n"
             "   HOT.ZIP     \r\n\r\n");
+}
+
+// A list length keeps every file tied with the one in its place; the
+// minimum count cuts further when it is stricter.
+TEST_F(PlainReportTest, ListLengthEndsTheListAfterAWholeGroup) {
+  struct Case {
+    const char* name;
+    ReportChoice choice;
+    const char* expected;
+  };
+  const char kTop[] =
+      "\r\n\r\nFiles Downloaded 9 Times:\r\n   TOP.ZIP     "
+      "\r\n\r\nFiles Downloaded 4 Times:\r\n"
+      "   A4.ZIP         B4.ZIP         C4.ZIP      ";
+  const Case cases[] = {
+      {"cut inside the tie", {1, 2}, kTop},
+      {"cut at the tie's end", {1, 4}, kTop},
+      {"stricter minimum",
+       {5, 3},
+       "\r\n\r\nFiles Downloaded 9 Times:\r\n   TOP.ZIP     "},
+      {"looser minimum", {0, 3}, kTop},
+      {"length beyond the list", {1, 7}, nullptr},
+  };
+  forEachRow(cases, [&](const Case& c) {
+    store_ = TallyStore();
+    addFiles({{"A4.ZIP", 4},
+              {"B4.ZIP", 4},
+              {"TOP.ZIP", 9},
+              {"ONE.ZIP", 1},
+              {"C4.ZIP", 4},
+              {"NONE.ZIP", 0}});
+    const std::string expected = c.expected != nullptr
+                                     ? std::string(c.expected) + "\r\n\r\n"
+                                     : fileList({c.choice.minimumCount});
+    EXPECT_EQ(fileList(c.choice), expected);
+  });
+}
+
+// With /U the uploaded files follow the downloaded ones, each name once in
+// the order first uploaded, five cells a row, before the closing empty
+// line; without an upload one cell says none. Without /U nothing changes.
+TEST_F(PlainReportTest, UploadedFilesFollowTheDownloadedOnes) {
+  struct Case {
+    const char* name;
+    std::vector<CountedFile> files;
+    std::vector<Upload> uploads;
+    bool uploadList;
+    const char* expected;  // after the unique-file count
+  };
+  const CalendarDate day{1987, 10, 3};
+  const Case cases[] = {
+      {"a name uploaded twice is listed once",
+       {{"GAMES.ZIP", 2}},
+       {{"NEW.ZIP", day}, {"OLD.ARC", day}, {"NEW.ZIP", std::nullopt}},
+       true,
+       "\r\n\r\nFiles Downloaded 2 Times:\r\n   GAMES.ZIP   "
+       "\r\n\r\nFiles Uploaded:\r\n   NEW.ZIP        OLD.ARC     \r\n\r\n"},
+      {"no upload",
+       {{"GAMES.ZIP", 2}},
+       {},
+       true,
+       "\r\n\r\nFiles Downloaded 2 Times:\r\n   GAMES.ZIP   "
+       "\r\n\r\nFiles Uploaded:\r\n   none        \r\n\r\n"},
+      {"no download and no upload",
+       {},
+       {},
+       true,
+       "\r\n\r\nFiles Uploaded:\r\n   none        \r\n\r\n"},
+      {"names of 12 bytes and more, six make two rows",
+       {},
+       {{"TWELVE12.ZIP", day},
+        {"THIRTEEN.ZIP1", day},
+        {"C", day},
+        {"D", day},
+        {"E", day},
+        {"F", day}},
+       true,
+       "\r\n\r\nFiles Uploaded:\r\n"
+       "   TWELVE12.ZIP   THIRTEEN.ZIP1   C              D              E"
+       "           \r\n   F           \r\n\r\n"},
+      {"without /U the uploads are not shown",
+       {{"GAMES.ZIP", 2}},
+       {{"NEW.ZIP", day}},
+       false,
+       "\r\n\r\nFiles Downloaded 2 Times:\r\n   GAMES.ZIP   \r\n\r\n"},
+  };
+  forEachRow(cases, [&](const Case& c) {
+    store_ = TallyStore();
+    addFiles(c.files);
+    addUploads(store_.uploads, c.uploads);
+    ReportChoice choice;
+    choice.uploadList = c.uploadList;
+    EXPECT_EQ(fileList(choice), c.expected);
+  });
 }
 
 }  // namespace

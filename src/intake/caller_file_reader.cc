@@ -7,6 +7,7 @@
 #include <cinttypes>
 #include <cstring>
 
+#include "intake/caller_log_rows.h"
 #include "intake/caller_log_rules.h"
 #include "intake/download_list_parser.h"
 
@@ -69,7 +70,12 @@ int64_t readBehindCarried(InputSource& source, bool lengthKnown,
 // `outcome` tells why. The loop's state is kept in locals, which the calls
 // it makes cannot change, so that it stays in registers from one record to
 // the next.
-template <typename Parse>
+// How the hand-over step takes the records mid-window: one at a time, or
+// in the parser's rows (its tallyRows), with the records that the rows
+// leave apart one at a time.
+enum class Taking { OneByOne, InRows };
+
+template <typename Parse, Taking kTaking>
 struct RecordHandOver {
   Parse parse;
   unsigned char* window;
@@ -84,23 +90,21 @@ struct RecordHandOver {
     std::FILE* const notices = console;
     int64_t number = recordNumber;
     int64_t at = 0;
-    int apart = 0;  // records to take one at a time before the next run
+    int apart = 0;  // records to take one at a time before the next rows
     while (at < limit) {
-      if constexpr (requires { parse.tallyCommon; }) {
-        // Mid-window, the parser takes the records it can in runs of its
-        // own, and the loop below the ones it leaves apart.
+      if constexpr (kTaking == Taking::InRows) {
         if (apart == 0 && limit + kLookahead <= dataEnd) {
-          const auto common = parse.tallyCommon(records, at, limit, dataEnd,
-                                                number, tallies, notices);
-          at = common.at;
-          number = common.recordNumber;
-          if (common.outOfMemory) {
+          const caller_log_internal::RowsStop rows = parse.tallyRows(
+              records, at, limit, dataEnd, number, tallies, notices);
+          at = rows.at;
+          number = rows.recordNumber;
+          if (rows.outOfMemory) {
             completeCounts(store);
             outcome = {ReadStatus::Stopped, RecordStop::OutOfMemory, number};
             return -1;
           }
           if (at >= limit) break;
-          apart = common.apart;
+          apart = rows.apart;
         }
         if (apart > 0) --apart;
       }
@@ -130,7 +134,7 @@ struct RecordHandOver {
 // The read cycle: fills the window, hands over every record with more than
 // 150 bytes behind it, carries the rest to the front, and at the end of the
 // data hands over what is left.
-template <typename Parse>
+template <Taking kTaking, typename Parse>
 ReadOutcome readWith(InputSource& source, const std::string& name,
                      TallyStore& store, unsigned char* window,
                      std::FILE* console, Parse parse) {
@@ -145,7 +149,7 @@ ReadOutcome readWith(InputSource& source, const std::string& name,
 
   ReadCursor cursor;
   ReadOutcome outcome;
-  const RecordHandOver<Parse> handOver{
+  const RecordHandOver<Parse, kTaking> handOver{
       parse, window, store, console, cursor.recordNumber, outcome};
   for (;;) {
     const int64_t got = readBehindCarried(source, lengthKnown, window, cursor);
@@ -172,12 +176,15 @@ ReadOutcome readWith(InputSource& source, const std::string& name,
 
 // The caller-log parser, inlined in the hot loop together with its body;
 // `kDated` as the store's `dating.wanted`, so that a run without dates has
-// no date work in its loop. Mid-window it takes the records in runs
-// (tallyCommonRecords).
+// no date work in its loop. Mid-window it takes the records in rows.
 template <bool kDated>
 struct CallerRecords {
-  static constexpr auto tallyCommon =
-      caller_log_internal::tallyCommonRecords<kDated>;
+  static caller_log_internal::RowsStop tallyRows(
+      unsigned char* records, int64_t at, int64_t limit, int64_t dataEnd,
+      int64_t recordNumber, TallyStore& store, std::FILE* console) {
+    return caller_log_internal::tallyRecordRows<kDated>(
+        records, at, limit, dataEnd, recordNumber, store, console);
+  }
   [[gnu::always_inline]] RecordResult operator()(unsigned char* record,
                                                  int64_t available,
                                                  int64_t recordNumber,
@@ -204,7 +211,8 @@ struct ListRecords {
 ReadOutcome readInput(InputSource& source, const std::string& name,
                       TallyStore& store, unsigned char* window,
                       std::FILE* console, RecordParser parser) {
-  return readWith(source, name, store, window, console, parser);
+  return readWith<Taking::OneByOne>(source, name, store, window, console,
+                                    parser);
 }
 
 ReadOutcome readInputInline(InputSource& source, const std::string& name,
@@ -214,15 +222,15 @@ ReadOutcome readInputInline(InputSource& source, const std::string& name,
   // directly: both parsers' records are parsed in the loop itself.
   const bool dated = store.dating.wanted;
   if (store.input == InputKind::DownloadList) {
-    return dated ? readWith(source, name, store, window, console,
-                            ListRecords<true>{})
-                 : readWith(source, name, store, window, console,
-                            ListRecords<false>{});
+    return dated ? readWith<Taking::OneByOne>(source, name, store, window,
+                                              console, ListRecords<true>{})
+                 : readWith<Taking::OneByOne>(source, name, store, window,
+                                              console, ListRecords<false>{});
   }
-  return dated ? readWith(source, name, store, window, console,
-                          CallerRecords<true>{})
-               : readWith(source, name, store, window, console,
-                          CallerRecords<false>{});
+  return dated ? readWith<Taking::InRows>(source, name, store, window, console,
+                                          CallerRecords<true>{})
+               : readWith<Taking::InRows>(source, name, store, window, console,
+                                          CallerRecords<false>{});
 }
 
 ReadOutcome readInputFile(const std::string& name, TallyStore& store,

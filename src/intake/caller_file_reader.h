@@ -41,7 +41,7 @@ ReadOutcome readInput(InputSource& source, const std::string& name,
 
 /// readInput with the parser that `store.input` selects, as readInputFile
 /// reads: the parser inlined in the read cycle, a caller log's records
-/// taken in rows. Gives what readInput with parseCallerRecord or
+/// taken in rows mid-window. Gives what readInput with parseCallerRecord or
 /// parseDownloadRecord gives.
 ReadOutcome readInputInline(InputSource& source, const std::string& name,
                             TallyStore& store, unsigned char* window,

@@ -6,8 +6,11 @@
 #include <cassert>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 
 #include "intake/caller_log_rules.h"
+#include "intake/record_length.h"
+#include "tally/upload_table.h"
 
 namespace zolven {
 namespace caller_log_internal {
@@ -40,40 +43,30 @@ bool writeNotice(TallyStore& store, std::FILE* console, int64_t recordNumber,
 
 // Decides the record's length from the bytes as they stand, switching the
 // record layout when the data shows the other one, for any number of bytes
-// behind the record.
+// behind the record, with the notices of a line without a line end in its
+// first 64 bytes.
 Measured measureRecord(unsigned char* record, int64_t available,
                        int64_t recordNumber, TallyStore& store,
                        std::FILE* console) {
-  if (endsAtColumn62Or63(record, available)) {
-    store.recordLayout = RecordLayout::LineRecords;
-    return {lineOf64Bytes(available)};
-  }
-  if (store.recordLayout == RecordLayout::FixedRecords) {
-    return {cutAtColumn30(record, available)};
-  }
-
-  const int64_t scanned = std::min(available, kLookahead);
-  const int64_t at = findByte(record, '\n', 0, scanned);
-  if (at < 0) {
-    if (scanned == kLookahead) {
-      // 150 bytes without a line end: version 10 blocks from here on.
+  const Extent start = measureRecordStart(record, available, store);
+  if (start.length != 0) return {start};
+  switch (longLine(record, available)) {
+    case LongLine::EndsTheData:
+      return {{available, available}};
+    case LongLine::StartsFixedRecords:
       if (!writeNotice(store, console, recordNumber, kFixedLayoutNotice)) {
         return kOutOfMemory;
       }
       store.recordLayout = RecordLayout::FixedRecords;
       return {cutAtColumn30(record, available)};
-    }
-    // The end of the data ends the file's last line.
-    if (available <= kRecordBytes) return {{available, available}};
+    case LongLine::Overlong:
+      break;
   }
-  if (at < 0 || at >= kRecordBytes) {
-    // The rest of the overlong line comes as the next record.
-    if (!writeNotice(store, console, recordNumber, kLineTooLongNotice)) {
-      return kOutOfMemory;
-    }
-    return {cutAtColumn30(record, available)};
+  // The rest of the overlong line comes as the next record.
+  if (!writeNotice(store, console, recordNumber, kLineTooLongNotice)) {
+    return kOutOfMemory;
   }
-  return {shortLine(record, at, available)};
+  return {cutAtColumn30(record, available)};
 }
 
 // tallyRecord as the store's dates ask.
@@ -100,6 +93,15 @@ bool tallyDatedDate(TallyStore& store, uint64_t word) {
     std::memcpy(dates.lastDate, text, 8);
   }
   return true;
+}
+
+bool keepUploadedName(TallyStore& store, const unsigned char* name,
+                      size_t length) {
+  const DateTracker& dating = store.dating;
+  const std::optional<CalendarDate> date =
+      dating.undated || !dating.wanted ? std::nullopt
+                                       : std::optional(dating.currentDate);
+  return countUploadedFile(store.uploads, name, length, date);
 }
 
 bool changeGeneration(TallyStore& store, std::FILE* console,

@@ -1,6 +1,7 @@
-// The caller-log record rules, inline for the reader's loop: where a common
-// record ends, and what every record means. Only the reader and the parser
-// include this header; everything else calls parseCallerRecord.
+// What a caller-log record means, inline for the reader's loop: the kind
+// tests and the tallies, on the text that record_length.h measured. Only
+// the reader and the parser include this header; everything else calls
+// parseCallerRecord.
 #pragma once
 
 #include <algorithm>
@@ -13,14 +14,12 @@
 #include <cstring>
 
 #include "intake/record.h"
+#include "intake/record_length.h"
 #include "platform/byte_scan.h"
 #include "tally/tally_store.h"
 
 namespace zolven {
 namespace caller_log_internal {
-
-inline constexpr int64_t kRecordBytes = 64;  // the longest record
-inline constexpr int64_t kCutColumn = 30;    // where fixed and overlong end
 
 // The rules may read this many bytes past a record's text end without a
 // test; the reader's look-ahead leaves room for them.
@@ -29,84 +28,7 @@ static_assert(kRecordBytes + kTextReadAhead <= kLookahead,
               "a record handed over with the look-ahead behind it may be "
               "read past its text end");
 
-// Where a record ends: its length in the window, and the end of its text
-// (at most the length). A zero byte stands at the text end of every text
-// shorter than 64 bytes, and at least 16 bytes past the text end may be
-// read.
-struct Extent {
-  int64_t length;
-  int64_t textEnd;
-};
-
 inline constexpr uint64_t kBlanks = 0x2020202020202020u;
-
-// The measuring steps' pieces, for a record with `available` bytes from
-// its start. Inline, a record with more than 150 bytes behind it folds
-// their tests of `available` away.
-
-// A line feed at column 62 or 63 ends a 64-byte line (CR LF or LF CR) in
-// either layout; those two bytes decide it, without a scan. At the end of
-// the data the line is as long as the data.
-inline bool endsAtColumn62Or63(const unsigned char* record, int64_t available) {
-  return (available > 62 && record[62] == '\n') ||
-         (available > 63 && record[63] == '\n');
-}
-
-// The extent of such a line: 64 bytes, or what is left of the data.
-inline Extent lineOf64Bytes(int64_t available) {
-  const int64_t length = std::min(kRecordBytes, available);
-  return {length, length};
-}
-
-// A 64-byte record read only up to column 30, which becomes its terminator.
-// At the end of the data both ends are cut to what is there.
-inline Extent cutAtColumn30(unsigned char* record, int64_t available) {
-  const int64_t length = std::min(kRecordBytes, available);
-  if (length <= kCutColumn) return {length, length};
-  record[kCutColumn] = 0;
-  return {length, kCutColumn};
-}
-
-// A line that ends at the line feed at `at`, before column 64. A control
-// byte or a high byte right after it (the CR of LF CR, or an end-of-file
-// mark) goes with the line and becomes its terminator; else the line feed
-// does.
-inline Extent shortLine(unsigned char* record, int64_t at, int64_t available) {
-  const bool joins =
-      at + 1 < available && (record[at + 1] < 0x20 || record[at + 1] >= 0x80);
-  const int64_t textEnd = at + static_cast<int64_t>(joins);
-  record[textEnd] = 0;
-  return {textEnd + 1, textEnd};
-}
-
-// The extent of a record with more than 150 bytes behind it, decided
-// inline: a 64-byte line, a version 10 block or a short line. Length 0
-// for a line without a line end in its first 64 bytes: an overlong line or
-// the start of version 10 blocks, with their notices, out of line.
-//
-// The test for a 64-byte line stays a branch: predicted, it lets the next
-// record's loads start at once, where a choice without a branch would make
-// every record wait for the end of the one before, 5 to 20 % slower. A short
-// line's line feed is found in the mask of all 64 bytes, without a loop whose
-// exit the branch predictor cannot learn.
-[[gnu::always_inline]] inline Extent measureCommonRecord(unsigned char* record,
-                                                         int64_t available,
-                                                         TallyStore& store) {
-  assert(available > kLookahead);
-  if (endsAtColumn62Or63(record, available)) {
-    // Such a line also ends the version 10 blocks.
-    if (store.recordLayout != RecordLayout::LineRecords) {
-      store.recordLayout = RecordLayout::LineRecords;
-    }
-    return lineOf64Bytes(available);
-  }
-  if (store.recordLayout == RecordLayout::FixedRecords) {
-    return cutAtColumn30(record, available);
-  }
-  const uint64_t lineFeeds = lineFeedMask(record);
-  if (lineFeeds == 0) return {0, 0};
-  return shortLine(record, std::countr_zero(lineFeeds), available);
-}
 
 // Copies the date text at `from` (8 bytes at most, up to the first zero
 // byte) into the date field and fills the rest of its 8 with zero bytes;
@@ -232,6 +154,16 @@ inline bool isTransferLine(const unsigned char* record, int64_t textEnd) {
           static_cast<int>(textEnd > 8)) != 0;
 }
 
+// The kinds of record, tested in this order: a date or time line, a
+// transfer line, anything else.
+enum class RecordKind { DateLine, TransferLine, Other };
+
+inline RecordKind recordKind(const unsigned char* record, int64_t textEnd) {
+  if (isDateLine(record, textEnd)) return RecordKind::DateLine;
+  return isTransferLine(record, textEnd) ? RecordKind::TransferLine
+                                         : RecordKind::Other;
+}
+
 // What a date or time line means: a change of the log's generation when
 // its kind is the other one's, and the date. False when memory runs out.
 template <bool kDated>
@@ -266,9 +198,17 @@ template <bool kDated>
   }
 }
 
+/// Keeps the name of a successful upload (`length` bytes) in the uploaded
+/// files, with the current date when dates are read and the record has one;
+/// false when memory runs out. Uploads are few: out of line.
+bool keepUploadedName(TallyStore& store, const unsigned char* name,
+                      size_t length);
+
 // What a transfer line means: nothing for a menu choice ("Menu Sel"), else
 // a download or upload, its outcome and protocol letter, and for a
-// successful download its file name. False when memory runs out.
+// successful one its file name: a download's counted in the file table,
+// an upload's kept when the uploaded files are wanted. False when memory
+// runs out.
 template <bool kDated>
 [[gnu::always_inline]] inline bool tallyTransfer(unsigned char* record,
                                                  int64_t textEnd,
@@ -300,8 +240,9 @@ template <bool kDated>
   TransferCounts& transfers = store.transfers;
   if (direction == Direction::Upload) {
     ++transfers.uploadsAttempted;
-    transfers.uploadsSuccessful += static_cast<uint64_t>(success);
-    return true;
+    if (!success) return true;
+    ++transfers.uploadsSuccessful;
+    return !store.uploads.wanted || keepUploadedName(store, text, nameLength);
   }
   ++transfers.downloadsAttempted;
   if (!success) return true;
@@ -325,95 +266,16 @@ template <bool kDated>
                                                std::FILE* console) {
   assert(textEnd >= 0 && textEnd <= kRecordBytes);
   assert(textEnd == kRecordBytes || record[textEnd] == 0);
-  if (isDateLine(record, textEnd)) {
-    return tallyDateLine<kDated>(record, textEnd, recordNumber, store, console);
+  switch (recordKind(record, textEnd)) {
+    case RecordKind::DateLine:
+      return tallyDateLine<kDated>(record, textEnd, recordNumber, store,
+                                   console);
+    case RecordKind::TransferLine:
+      return tallyTransfer<kDated>(record, textEnd, store);
+    case RecordKind::Other:
+      break;
   }
-  if (!isTransferLine(record, textEnd)) return true;
-  return tallyTransfer<kDated>(record, textEnd, store);
-}
-
-// Where tallyCommonRecords stopped: at `at`, the start of record number
-// `recordNumber`; `outOfMemory` when memory ran out for that record. Else
-// the reader takes the next `apart` records one at a time before it asks
-// for more: the record that the inline measure cannot take, or a row's
-// worth where transfer lines are so many that rows do not pay.
-struct CommonRecords {
-  int64_t at;
-  int64_t recordNumber;
-  bool outOfMemory;
-  int apart;
-};
-
-// The records of a row, up to a date line, are measured first and their
-// transfer lines tallied after, so that no branch waits on the test for a
-// transfer line, which is mispredicted most in a log where any kind of line
-// follows any other. A record's measure reads and writes only its own bytes
-// and the layout, which no tally changes, so the tallies keep the records'
-// order. Where nearly every line is a transfer line, that test is well
-// predicted and rows cost more than they save: after a row of 16 records or
-// more, three quarters of them transfer lines, the reader takes the next
-// eight rows' records one at a time.
-inline constexpr int kRecordsInRow = 32;
-inline constexpr int kRowsApart = 8;  // taken one at a time after a dense row
-
-// Measures and tallies the records from `at` that start before `limit`,
-// each with more than 150 bytes up to `dataEnd`, in rows as above, until
-// `limit`, a record that the inline measure cannot take (length 0: left
-// unmeasured, for the out-of-line path) or a row of many transfer lines.
-template <bool kDated>
-[[gnu::noinline]] inline CommonRecords tallyCommonRecords(
-    unsigned char* records, int64_t at, int64_t limit, int64_t dataEnd,
-    int64_t recordNumber, TallyStore& store, std::FILE* console) {
-  assert(limit + kLookahead <= dataEnd);
-  int32_t transferAt[kRecordsInRow];   // window offsets of the transfer lines
-  int32_t transferEnd[kRecordsInRow];  // their text ends
-  int32_t transferRow[kRecordsInRow];  // their places in the row
-  for (;;) {
-    const int64_t rowNumber = recordNumber;
-    int transfers = 0;
-    int row = 0;
-    int64_t dateAt = -1;
-    int64_t dateEnd = 0;
-    bool unmeasured = false;
-    for (; row < kRecordsInRow && at < limit; ++row) {
-      unsigned char* const record = records + at;
-      const Extent extent = measureCommonRecord(record, dataEnd - at, store);
-      if (extent.length == 0) {
-        unmeasured = true;
-        break;
-      }
-      if (isDateLine(record, extent.textEnd)) {
-        dateAt = at;
-        dateEnd = extent.textEnd;
-        at += extent.length;
-        break;
-      }
-      transferAt[transfers] = static_cast<int32_t>(at);
-      transferEnd[transfers] = static_cast<int32_t>(extent.textEnd);
-      transferRow[transfers] = row;
-      transfers += static_cast<int>(isTransferLine(record, extent.textEnd));
-      at += extent.length;
-    }
-    for (int k = 0; k < transfers; ++k) {
-      if (!tallyTransfer<kDated>(records + transferAt[k], transferEnd[k],
-                                 store)) {
-        return {transferAt[k], rowNumber + transferRow[k], true, 0};
-      }
-    }
-    recordNumber = rowNumber + row;
-    if (dateAt >= 0) {
-      if (!tallyDateLine<kDated>(records + dateAt, dateEnd, recordNumber, store,
-                                 console)) {
-        return {dateAt, recordNumber, true, 0};
-      }
-      ++recordNumber;
-    }
-    if (unmeasured) return {at, recordNumber, false, 1};
-    if (at >= limit) return {at, recordNumber, false, 0};
-    if (4 * transfers >= 3 * row && row >= kRecordsInRow / 2) {
-      return {at, recordNumber, false, kRowsApart * kRecordsInRow};
-    }
-  }
+  return true;
 }
 
 /// Every record, in every case, out of line: the end of the data, overlong
@@ -435,7 +297,7 @@ template <bool kDated>
     TallyStore& store, std::FILE* console) {
   namespace in = caller_log_internal;
   if (available > kLookahead) {
-    const in::Extent extent = in::measureCommonRecord(record, available, store);
+    const in::Extent extent = in::measureRecordStart(record, available, store);
     if (extent.length != 0) {
       if (!in::tallyRecord<kDated>(record, extent.textEnd, recordNumber, store,
                                    console)) {

@@ -2,7 +2,32 @@
 // the parser itself is in the header.
 #include "intake/download_list_parser.h"
 
+#include <cstdint>
+#include <optional>
+
+#include "tally/upload_table.h"
+
 namespace zolven {
+namespace download_list_internal {
+
+bool keepSummaryUpload(TallyStore& store, const unsigned char* record,
+                       const SummaryFields& fields) {
+  const DateTracker& dating = store.dating;
+  std::optional<CalendarDate> date;
+  if (dating.wanted) {
+    date = summaryDate(record, fields);
+    if (dating.periodGiven) {
+      if (!date) return true;
+      const int32_t day = dayNumber(*date);
+      if (day < dating.fromDay || day > dating.toDay) return true;
+    }
+  }
+  return countUploadedFile(
+      store.uploads, record + fields.nameStart,
+      nameLengthOf(ScanFinder{record}, fields.nameStart, fields.nameEnd), date);
+}
+
+}  // namespace download_list_internal
 
 RecordResult parseDownloadRecord(unsigned char* record, int64_t available,
                                  int64_t, TallyStore& store, std::FILE*) {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 
 #include "intake/record.h"
 #include "platform/byte_scan.h"
@@ -135,6 +136,15 @@ inline int64_t lineBytes(int64_t lineFeed, int64_t available,
   return available <= maxBytes ? available : 0;
 }
 
+// The length of the name at [nameStart, nameEnd): a zero byte inside it
+// ends it early.
+template <typename Finder>
+inline size_t nameLengthOf(const Finder& finder, int64_t nameStart,
+                           int64_t nameEnd) {
+  const int64_t zero = finder.find('\0', nameStart, nameEnd);
+  return static_cast<size_t>((zero >= 0 ? zero : nameEnd) - nameStart);
+}
+
 // countDownload for a list line, kept out of the line's loop: inline there,
 // the hit of the near index made a download list run 7 % slower.
 [[gnu::noinline]] inline bool countListedDownload(TallyStore& store,
@@ -159,10 +169,8 @@ inline RecordResult countLineDownload(TallyStore& store,
       return {consumed, RecordStop::None};
     }
   }
-  const int64_t zero = finder.find('\0', nameStart, nameEnd);
-  const int64_t nameLength = (zero >= 0 ? zero : nameEnd) - nameStart;
   if (!countListedDownload(store, record + nameStart,
-                           static_cast<size_t>(nameLength))) {
+                           nameLengthOf(finder, nameStart, nameEnd))) {
     return {0, RecordStop::OutOfMemory};
   }
   ++store.transfers.downloadsAttempted;
@@ -209,6 +217,51 @@ inline RecordResult parseListLine(const unsigned char* record,
                                    finder);
 }
 
+// Where the fields of a transfer summary line lie that count: the date,
+// field 3 (start -1: the line has none), and the file name, field 5,
+// which ends at a comma (`nameComma`, -1: none) or at the line end.
+struct SummaryFields {
+  int64_t dateStart;
+  int64_t dateEnd;
+  int64_t nameStart;
+  int64_t nameEnd;
+  int64_t nameComma;
+};
+
+// The fields of the summary line at `record`, whose text ends at `textEnd`.
+// Fewer than five fields: the empty name at the text end.
+inline SummaryFields summaryFields(const unsigned char* record,
+                                   int64_t textEnd) {
+  int64_t fieldEnd = 3;    // the comma that ends the flag, field 1
+  int64_t dateStart = -1;  // the date, field 3: none without its start
+  int64_t dateEnd = -1;
+  for (int field = 2; field <= 4 && fieldEnd >= 0; ++field) {
+    if (field == 3) dateStart = fieldEnd + 1;
+    fieldEnd = findByte(record, ',', fieldEnd + 1, textEnd);
+    if (field == 3) dateEnd = fieldEnd >= 0 ? fieldEnd : textEnd;
+  }
+  const int64_t nameStart = fieldEnd >= 0 ? fieldEnd + 1 : textEnd;
+  const int64_t nameComma = findByte(record, ',', nameStart, textEnd);
+  return {dateStart, dateEnd, nameStart, nameComma >= 0 ? nameComma : textEnd,
+          nameComma};
+}
+
+// The date of a summary line: "MM-DD-YYYY" or "MM-DD-YY"; none for any
+// other field.
+inline std::optional<CalendarDate> summaryDate(const unsigned char* record,
+                                               const SummaryFields& fields) {
+  if (fields.dateStart < 0) return std::nullopt;
+  return readRecordDate(record + fields.dateStart,
+                        static_cast<size_t>(fields.dateEnd - fields.dateStart));
+}
+
+// An upload's summary line counts in no total and leaves the current date
+// as it is; its name is kept in the uploaded files when its own date lies
+// inside the period (any line, without a period), with that date when
+// dates are read. False when memory runs out.
+bool keepSummaryUpload(TallyStore& store, const unsigned char* record,
+                       const SummaryFields& fields);
+
 // A transfer summary line: comma-separated fields up to its line end, the
 // file name the fifth, the protocol letter the first byte of the sixth.
 // It always ends at its first line feed. Kept out of the reader's loop, so
@@ -221,37 +274,32 @@ inline RecordResult parseListLine(const unsigned char* record,
   const int64_t lineFeed = findByte(record, '\n', 4, limit);
   const int64_t consumed = lineBytes(lineFeed, available, kMaxSummaryLineBytes);
   if (consumed == 0) return {0, RecordStop::LineTooLong};
-  if (kind == LineKind::SummaryUpload) return {consumed, RecordStop::None};
+  if (kind == LineKind::SummaryUpload && !store.uploads.wanted) {
+    return {consumed, RecordStop::None};
+  }
 
   // The fields end at the line end: the line feed, or the end of the data,
   // and a carriage return right before it.
   int64_t textEnd = lineFeed >= 0 ? lineFeed : consumed;
   if (record[textEnd - 1] == '\r') --textEnd;
-  int64_t fieldEnd = 3;    // the comma that ends the flag, field 1
-  int64_t dateStart = -1;  // the date, field 3: none without its start
-  int64_t dateEnd = -1;
-  for (int field = 2; field <= 4 && fieldEnd >= 0; ++field) {
-    if (field == 3) dateStart = fieldEnd + 1;
-    fieldEnd = findByte(record, ',', fieldEnd + 1, textEnd);
-    if (field == 3) dateEnd = fieldEnd >= 0 ? fieldEnd : textEnd;
+  const SummaryFields fields = summaryFields(record, textEnd);
+  if (kind == LineKind::SummaryUpload) {
+    if (!keepSummaryUpload(store, record, fields)) {
+      return {0, RecordStop::OutOfMemory};
+    }
+    return {consumed, RecordStop::None};
   }
-  // Fewer than five fields: a download of the empty name.
-  const int64_t nameStart = fieldEnd >= 0 ? fieldEnd + 1 : textEnd;
-  const int64_t nameComma = findByte(record, ',', nameStart, textEnd);
-  const int64_t nameEnd = nameComma >= 0 ? nameComma : textEnd;
   if (store.dating.wanted) {
-    // "MM-DD-YYYY" or "MM-DD-YY"; any other field leaves the line undated.
-    const std::optional<CalendarDate> date =
-        dateStart >= 0
-            ? readRecordDate(record + dateStart,
-                             static_cast<size_t>(dateEnd - dateStart))
-            : std::nullopt;
-    if (!enterDate(store, date)) return {0, RecordStop::OutOfMemory};
-    return countLineDownload<true>(store, record, nameStart, nameEnd, nameComma,
-                                   consumed, ScanFinder{record});
+    if (!enterDate(store, summaryDate(record, fields))) {
+      return {0, RecordStop::OutOfMemory};
+    }
+    return countLineDownload<true>(store, record, fields.nameStart,
+                                   fields.nameEnd, fields.nameComma, consumed,
+                                   ScanFinder{record});
   }
-  return countLineDownload<false>(store, record, nameStart, nameEnd, nameComma,
-                                  consumed, ScanFinder{record});
+  return countLineDownload<false>(store, record, fields.nameStart,
+                                  fields.nameEnd, fields.nameComma, consumed,
+                                  ScanFinder{record});
 }
 
 }  // namespace download_list_internal

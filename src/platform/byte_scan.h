@@ -141,6 +141,24 @@ inline uint32_t byteMask32(const unsigned char* bytes, unsigned char value) {
 #endif
 }
 
+/// True when any of the first 62 bytes is `value`: the text and the CR of
+/// a 64-byte line, whose last byte is known. With SSE2 one mask of four
+/// overlapping blocks, not the position of each.
+inline bool anyAmongFirst62(const unsigned char* bytes, unsigned char value) {
+#if defined(__SSE2__)
+  const __m128i values = _mm_set1_epi8(static_cast<char>(value));
+  const auto block = [&](int at) {
+    return _mm_cmpeq_epi8(
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at)), values);
+  };
+  const __m128i any = _mm_or_si128(_mm_or_si128(block(0), block(16)),
+                                   _mm_or_si128(block(32), block(46)));
+  return _mm_movemask_epi8(any) != 0;
+#else
+  return (byteMaskPortable(bytes, value) & ((uint64_t{1} << 62) - 1)) != 0;
+#endif
+}
+
 /// The line feeds among 64 bytes.
 inline uint64_t lineFeedMask(const unsigned char* bytes) {
   return byteMask(bytes, '\n');

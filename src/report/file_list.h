@@ -1,5 +1,6 @@
 // The popular-file list of both reports: a header for each group of equal
-// counts and rows of five cells, in a report's own style.
+// counts and rows of five cells, in a report's own style; and the uploaded
+// files in the same cells.
 #pragma once
 
 #include <cstddef>
@@ -8,10 +9,11 @@
 #include "report/report_choice.h"
 #include "report/report_stream.h"
 #include "tally/tally_store.h"
+#include "tally/upload_table.h"
 
 namespace zolven {
 
-/// What sets one report's file list apart: the text before each group
+/// What sets one report's file lists apart: the text before each group
 /// header, the text after it, and the text at the start of each row.
 struct FileListStyle {
   const char* headerLead;
@@ -20,7 +22,8 @@ struct FileListStyle {
 };
 
 /// How many entries, from the first, a report lists: those in popularity
-/// order down to the first the choice leaves out.
+/// order with at least the minimum count and, with a list length, at least
+/// the count of the entry in that place (the entries tied with it stay).
 size_t listedFileCount(const TallyStore& store, const ReportChoice& choice);
 
 /// Calls `visit(i, entry)` for each of the first `listed` entries, in
@@ -44,5 +47,11 @@ void visitListedFiles(const TallyStore& store, size_t listed, Visit&& visit) {
 /// rows of five cells.
 void writeFileList(ReportStream& stream, const TallyStore& store,
                    const ReportChoice& choice, const FileListStyle& style);
+
+/// Writes the uploaded files: the header "Files Uploaded" and rows of five
+/// cells, as the popular-file list's, each name once in the order first
+/// uploaded; one cell "none" when there is no upload.
+void writeUploadList(ReportStream& stream, const UploadTable& uploads,
+                     const FileListStyle& style);
 
 }  // namespace zolven

@@ -1,5 +1,6 @@
-// The graphic report: the framed banner, the statistics in colour and the
-// popular-file list, as ANSI sequences and code page 437 bytes.
+// The graphic report: the framed banner, the statistics in colour, the
+// popular-file list and the uploaded files when asked, as ANSI sequences and
+// code page 437 bytes.
 #include "report/graphic_report.h"
 
 #include <array>
@@ -51,7 +52,7 @@ const StatisticsStyle kStatisticsStyle = {.dateLead = kGreen,
                                           .totalFilesLead = kBoldYellowOnBlue,
                                           .totalFilesEnd = kReset};
 
-// File list: headers bold white without a colon, names bold blue.
+// File lists: headers bold white without a colon, names bold blue.
 const FileListStyle kFileListStyle = {kBoldWhite, "", kBoldBlue};
 
 const char kClosingFormat[] = "%s\n";
@@ -103,6 +104,7 @@ void writeGraphicReport(ReportStream& stream, const TallyStore& store,
   writeBanner(stream);
   writeStatisticsBlock(stream, store, kStatisticsStyle);
   writeFileList(stream, store, choice, kFileListStyle);
+  if (choice.uploadList) writeUploadList(stream, store.uploads, kFileListStyle);
   streamPrintf(stream, kClosingFormat, kReset);
 }
 

@@ -10,7 +10,8 @@
 
 namespace zolven {
 
-/// Writes the whole graphic report; the choice says which files are listed.
+/// Writes the whole graphic report; the choice says which files are listed
+/// and whether the uploaded files follow them.
 void writeGraphicReport(ReportStream& stream, const TallyStore& store,
                         const ReportChoice& choice);
 

@@ -1,5 +1,6 @@
 // The JSON report: the statistics of the plain report as counts, then the
-// listed files in the same order, every text in UTF-8 from code page 437.
+// listed files in the same order and the uploaded files, every text in UTF-8
+// from code page 437.
 #include "report/json_report.h"
 
 #include <cinttypes>
@@ -9,6 +10,7 @@
 
 #include "report/code_page_437.h"
 #include "report/file_list.h"
+#include "report/gathered_text.h"
 #include "report/json_text.h"
 #include "report/report_format.h"
 
@@ -37,6 +39,8 @@ const char kProtocolFormat[] = "%s\"%c\": %" PRIu64;
 const char kProtocolsEnd[] = "}},\n";
 const char kCountsFormat[] =
     "  \"distinctFiles\": %" PRId64 ",\n  \"minimumCount\": %d,\n";
+const char kListLengthLead[] = "  \"listLength\": ";
+const char kFieldEnd[] = ",\n";
 const char kNoPeriod[] = "  \"period\": null,\n";
 const char kPeriodFromLead[] = "  \"period\": {\"from\": ";
 const char kPeriodToLead[] = ", \"to\": ";
@@ -58,23 +62,30 @@ const char kFileLead[] = "\n    {\"name\": ";
 const char kFileCountLead[] = ", \"count\": ";
 const char kFileEnd[] = "}";
 const char kFileSeparator[] = ",";
-const char kFilesEndAfterFiles[] = "\n  ]\n}\n";
-const char kFilesEndEmpty[] = "]\n}\n";
+const char kFilesEndAfterFiles[] = "\n  ],\n";
+const char kFilesEndEmpty[] = "],\n";
+const char kUploadsOpen[] = "  \"uploadedFiles\": [";
+const char kUploadLead[] = "\n    {\"name\": ";
+const char kUploadCountLead[] = ", \"uploads\": ";
+const char kUploadFirstLead[] = ", \"first\": ";
+const char kUploadsEndAfterFiles[] = "\n  ]\n}\n";
+const char kUploadsEndEmpty[] = "]\n}\n";
 const char kSeparator[] = ", ";
 
 // A date as the plain report shows it; null when it shows none.
-void writeDate(JsonText& json, const unsigned char (&date)[9]) {
+void writeDate(GatheredText& json, const unsigned char (&date)[9]) {
   const char* const text = dateText(date);
   const size_t length = std::strlen(text);
   if (length == 0) {
     json.puts(kNull);
   } else {
-    json.string(reinterpret_cast<const unsigned char*>(text), length);
+    appendJsonString(json, reinterpret_cast<const unsigned char*>(text),
+                     length);
   }
 }
 
 // The letters of one direction with a count, in letter order.
-void writeProtocols(JsonText& json, const TallyStore& store,
+void writeProtocols(GatheredText& json, const TallyStore& store,
                     Direction direction) {
   const int row = static_cast<int>(direction);
   json.puts(kProtocolsLead);
@@ -88,31 +99,34 @@ void writeProtocols(JsonText& json, const TallyStore& store,
   json.puts(kProtocolsEnd);
 }
 
-// An end of the period as an ISO date; null when not given.
-void writePeriodEnd(JsonText& json, const std::optional<CalendarDate>& date) {
+// A calendar date (an end of the period, a first upload) as an ISO date;
+// null when there is none.
+void writeIsoDate(GatheredText& json, const std::optional<CalendarDate>& date) {
   if (!date) {
     json.puts(kNull);
     return;
   }
   const std::string text = isoDate(*date);
-  json.string(reinterpret_cast<const unsigned char*>(text.data()), text.size());
+  appendJsonString(json, reinterpret_cast<const unsigned char*>(text.data()),
+                   text.size());
 }
 
-void writePeriod(JsonText& json, const TallyStore& store) {
+void writePeriod(GatheredText& json, const TallyStore& store) {
   const ReportPeriod& period = store.period;
   if (!period.from && !period.to) {
     json.puts(kNoPeriod);
     return;
   }
   json.puts(kPeriodFromLead);
-  writePeriodEnd(json, period.from);
+  writeIsoDate(json, period.from);
   json.puts(kPeriodToLead);
-  writePeriodEnd(json, period.to);
+  writeIsoDate(json, period.to);
   json.format(kPeriodUndatedFormat, store.undatedTransfers);
 }
 
 // The months in which a dated transfer was counted, in calendar order.
-void writeMonths(JsonText& json, const TallyStore& store, bool downloadList) {
+void writeMonths(GatheredText& json, const TallyStore& store,
+                 bool downloadList) {
   json.puts(kMonthsOpen);
   const char* separator = "";
   for (const MonthTally& month : store.months) {
@@ -135,7 +149,7 @@ void writeMonths(JsonText& json, const TallyStore& store, bool downloadList) {
 
 // The fields of a caller log: the dates, and downloads and uploads with
 // their protocols.
-void writeCallerLogFields(JsonText& json, const TallyStore& store) {
+void writeCallerLogFields(GatheredText& json, const TallyStore& store) {
   const TransferCounts& t = store.transfers;
   json.puts(kDatesLead);
   json.puts(kFirstDateLead);
@@ -152,7 +166,7 @@ void writeCallerLogFields(JsonText& json, const TallyStore& store) {
 
 // A download list knows no dates, outcomes or uploads: every line is a
 // successful download.
-void writeDownloadListFields(JsonText& json, const TallyStore& store) {
+void writeDownloadListFields(GatheredText& json, const TallyStore& store) {
   json.puts(kNoDates);
   writePeriod(json, store);
   json.format(kTotalFormat, store.transfers.downloadsSuccessful);
@@ -160,17 +174,17 @@ void writeDownloadListFields(JsonText& json, const TallyStore& store) {
   json.puts(kNoUploads);
 }
 
-// The files the plain report lists: in popularity order, down to the first
-// one below the minimum count.
-void writeFiles(JsonText& json, const TallyStore& store,
+// The files the plain report lists, in popularity order.
+void writeFiles(GatheredText& json, const TallyStore& store,
                 const ReportChoice& choice) {
   json.puts(kFilesOpen);
   const size_t listed = listedFileCount(store, choice);
   visitListedFiles(store, listed, [&json](size_t i, const FileEntry& entry) {
     if (i != 0) json.puts(kFileSeparator);
     json.puts(kFileLead);
-    json.string(reinterpret_cast<const unsigned char*>(entry.name.data()),
-                entry.name.size());
+    appendJsonString(json,
+                     reinterpret_cast<const unsigned char*>(entry.name.data()),
+                     entry.name.size());
     json.puts(kFileCountLead);
     json.integer(entry.count);
     json.puts(kFileEnd);
@@ -178,11 +192,32 @@ void writeFiles(JsonText& json, const TallyStore& store,
   json.puts(listed != 0 ? kFilesEndAfterFiles : kFilesEndEmpty);
 }
 
+// The uploaded files, in the order first uploaded, with their successful
+// uploads and the date of the first (null when undated).
+void writeUploadedFiles(GatheredText& json, const UploadTable& uploads) {
+  json.puts(kUploadsOpen);
+  const char* separator = "";
+  for (const UploadedFile& file : uploads.files) {
+    json.puts(separator);
+    json.puts(kUploadLead);
+    appendJsonString(json,
+                     reinterpret_cast<const unsigned char*>(file.name.data()),
+                     file.name.size());
+    json.puts(kUploadCountLead);
+    json.integer(file.uploads);
+    json.puts(kUploadFirstLead);
+    writeIsoDate(json, file.first);
+    json.puts(kFileEnd);
+    separator = kFileSeparator;
+  }
+  json.puts(uploads.files.empty() ? kUploadsEndEmpty : kUploadsEndAfterFiles);
+}
+
 }  // namespace
 
 void writeJsonReport(ReportStream& stream, const TallyStore& store,
                      const ReportChoice& choice) {
-  JsonText json(stream);
+  GatheredText json(stream, LineEnds::AsTheyAre);
   const bool downloadList = store.input == InputKind::DownloadList;
   json.puts(kOpen);
   json.format(kInputFormat, kInputKind[downloadList ? 1 : 0]);
@@ -193,8 +228,16 @@ void writeJsonReport(ReportStream& stream, const TallyStore& store,
   }
   json.format(kCountsFormat, entryCount(store),
               static_cast<int>(choice.minimumCount));
+  json.puts(kListLengthLead);
+  if (choice.listLength == 0) {
+    json.puts(kNull);
+  } else {
+    json.integer(choice.listLength);
+  }
+  json.puts(kFieldEnd);
   writeMonths(json, store, downloadList);
   writeFiles(json, store, choice);
+  writeUploadedFiles(json, store.uploads);
 }
 
 }  // namespace zolven

@@ -1,5 +1,6 @@
 // The report as one JSON document, for programs: the figures and the file
-// list of the plain report, names turned from code page 437 into UTF-8.
+// list of the plain report and the uploaded files, names turned from code
+// page 437 into UTF-8.
 #pragma once
 
 #include <cstddef>
@@ -12,8 +13,8 @@
 
 namespace zolven {
 
-/// Writes the whole report as JSON, LF line ends on every platform; files
-/// the choice says which are listed.
+/// Writes the whole report as JSON, LF line ends on every platform: the
+/// files the choice lists, and always every uploaded file the store holds.
 void writeJsonReport(ReportStream& stream, const TallyStore& store,
                      const ReportChoice& choice);
 

@@ -1,5 +1,6 @@
 // The plain report: the banner, the statistics block for caller logs or for
-// download lists, the popular files in groups of equal counts, the closing.
+// download lists, the popular files in groups of equal counts, the uploaded
+// files when the choice asks for them, the closing.
 #include "report/plain_report.h"
 
 #include <string>
@@ -34,7 +35,7 @@ const StatisticsStyle kStatisticsStyle = {
     .totalFilesLead = "",
     .totalFilesEnd = ""};
 
-// File list: the header ends in a colon.
+// File lists: the header ends in a colon.
 const FileListStyle kFileListStyle = {"", ":", ""};
 
 const char kClosing[] = "\n\n";
@@ -56,6 +57,7 @@ void writePlainReport(ReportStream& stream, const TallyStore& store,
   writeBanner(stream);
   writeStatisticsBlock(stream, store, kStatisticsStyle);
   writeFileList(stream, store, choice, kFileListStyle);
+  if (choice.uploadList) writeUploadList(stream, store.uploads, kFileListStyle);
   streamPuts(stream, kClosing);
 }
 

@@ -1,5 +1,6 @@
 // The plain report: banner, statistics block, the popular-file list in
-// groups of equal download counts, and the closing.
+// groups of equal download counts, the uploaded files when asked, and the
+// closing.
 #pragma once
 
 #include <cstdint>
@@ -10,7 +11,8 @@
 
 namespace zolven {
 
-/// Writes the whole plain report; the choice says which files are listed.
+/// Writes the whole plain report; the choice says which files are listed
+/// and whether the uploaded files follow them.
 void writePlainReport(ReportStream& stream, const TallyStore& store,
                       const ReportChoice& choice);
 

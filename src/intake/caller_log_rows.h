@@ -1,0 +1,116 @@
+// The caller log's records in rows, the way the reader takes them
+// mid-window: a row's records are measured first and their transfer lines
+// tallied after, so that no branch waits on the test for a transfer line,
+// which the processor mispredicts most in a log where any kind of line
+// follows any other. The rules are record_length.h's and
+// caller_log_rules.h's, the same the record-by-record parser calls.
+#pragma once
+
+#include <cassert>
+#include <cstdint>
+#include <cstdio>
+
+#include "intake/caller_log_rules.h"
+#include "intake/record.h"
+#include "intake/record_length.h"
+#include "tally/tally_store.h"
+
+namespace zolven::caller_log_internal {
+
+// The most records of a row, which holds the places of its transfer lines
+// in three arrays on the stack; a row also ends at a date line, which
+// changes what the transfers after it count.
+inline constexpr int kRecordsInRow = 32;
+
+// Where nearly every line is a transfer line the test for one is
+// predicted well and rows cost more than they save. A row of at least
+// kDenseRowRecords records, three quarters of them or more transfer lines,
+// shows such a stretch (a shorter row ended at a date line, which shows
+// too little); the reader then takes the next kRowsApart rows' records one
+// at a time, few enough that a stretch of mixed lines after it soon goes
+// back to rows.
+inline constexpr int kDenseRowRecords = kRecordsInRow / 2;
+inline constexpr int kRowsApart = 8;
+
+// Where tallyRecordRows stopped: at `at`, the start of record number
+// `recordNumber`; `outOfMemory` when memory ran out for that record. Else
+// the reader takes the next `apart` records one at a time before it asks
+// for rows again: the record that the rows cannot measure, or a few rows'
+// worth after a dense row.
+struct RowsStop {
+  int64_t at;
+  int64_t recordNumber;
+  bool outOfMemory;
+  int apart;
+};
+
+// True when a row of `records` records, `transfers` of them transfer
+// lines, is dense as above.
+inline bool isDenseRow(int records, int transfers) {
+  return records >= kDenseRowRecords && 4 * transfers >= 3 * records;
+}
+
+// Measures and tallies the records from `at` that start before `limit`,
+// each with more than 150 bytes up to `dataEnd`, in rows, until `limit`, a
+// record whose first 64 bytes do not decide its length (left for the
+// record-by-record parser, with its notices) or a dense row. A record's
+// measure reads and writes only its own bytes and the layout, which no
+// tally changes, so the tallies keep the records' order.
+template <bool kDated>
+[[gnu::noinline]] inline RowsStop tallyRecordRows(
+    unsigned char* records, int64_t at, int64_t limit, int64_t dataEnd,
+    int64_t recordNumber, TallyStore& store, std::FILE* console) {
+  assert(limit + kLookahead <= dataEnd);
+  int32_t transferAt[kRecordsInRow];   // window offsets of the transfer lines
+  int32_t transferEnd[kRecordsInRow];  // their text ends
+  int32_t transferRow[kRecordsInRow];  // their places in the row
+  for (;;) {
+    const int64_t rowNumber = recordNumber;
+    int transfers = 0;
+    int row = 0;
+    int64_t dateAt = -1;
+    int64_t dateEnd = 0;
+    bool unmeasured = false;
+    for (; row < kRecordsInRow && at < limit; ++row) {
+      unsigned char* const record = records + at;
+      const Extent extent = measureRecordStart(record, dataEnd - at, store);
+      if (extent.length == 0) {
+        unmeasured = true;
+        break;
+      }
+      const RecordKind kind = recordKind(record, extent.textEnd);
+      if (kind == RecordKind::DateLine) {
+        dateAt = at;
+        dateEnd = extent.textEnd;
+        at += extent.length;
+        break;
+      }
+      transferAt[transfers] = static_cast<int32_t>(at);
+      transferEnd[transfers] = static_cast<int32_t>(extent.textEnd);
+      transferRow[transfers] = row;
+      transfers += static_cast<int>(kind == RecordKind::TransferLine);
+      at += extent.length;
+    }
+    for (int k = 0; k < transfers; ++k) {
+      if (!tallyTransfer<kDated>(records + transferAt[k], transferEnd[k],
+                                 store)) {
+        return {transferAt[k], rowNumber + transferRow[k], true, 0};
+      }
+    }
+    recordNumber = rowNumber + row;
+    if (dateAt >= 0) {
+      if (!tallyDateLine<kDated>(records + dateAt, dateEnd, recordNumber, store,
+                                 console)) {
+        return {dateAt, recordNumber, true, 0};
+      }
+      ++recordNumber;
+    }
+    if (unmeasured) return {at, recordNumber, false, 1};
+    if (at >= limit) return {at, recordNumber, false, 0};
+    if (isDenseRow(row, transfers)) {
+      return {at, recordNumber, false, kRowsApart * kRecordsInRow};
+    }
+  }
+}
+
+}  // namespace zolven::caller_log_internal
