@@ -363,7 +363,7 @@ TEST_F(JsonReportTest, UploadedNamesAreEscapedAsListedNames) {
   std::vector<CountedFile> files;
   // A name never holds a zero byte: the parsers end it there.
   for (int byte = 1; byte < 256; ++byte) {
-    const std::string name = "N" + std::string(1, static_cast<char>(byte));
+    const std::string name{'N', static_cast<char>(byte)};
     uploads.push_back({name, std::nullopt});
     files.push_back({name, 1});
   }
