@@ -361,8 +361,9 @@ TEST_F(JsonReportTest, UploadedFilesOneALineAfterTheFiles) {
 TEST_F(JsonReportTest, UploadedNamesAreEscapedAsListedNames) {
   std::vector<Upload> uploads;
   std::vector<CountedFile> files;
-  for (int byte = 0; byte < 256; ++byte) {
-    const std::string name = "N" + std::string(1, static_cast<char>(byte));
+  // A name never holds a zero byte: the parsers end it there.
+  for (int byte = 1; byte < 256; ++byte) {
+    const std::string name{'N', static_cast<char>(byte)};
     uploads.push_back({name, std::nullopt});
     files.push_back({name, 1});
   }
