@@ -36,27 +36,32 @@ const char kRowHeadEnd[] = "</th><td>";
 const char kNoProtocols[] =
     "<tr><td colspan=\"4\">No transfer named a protocol.</td></tr>\n";
 
-// The month history: successful downloads as bars beside the counts.
+// The month history: downloads with a bar of the successful ones, and a
+// caller log's uploads in a table of their own, each narrow enough for a
+// phone's screen.
 const char kMonthsOpen[] =
     "<section aria-labelledby=\"months\">\n"
     "<h2 id=\"months\">Activity by month</h2>\n"
-    "<div class=\"wide\">\n"
     "<table class=\"months bars\" id=\"month-table\">\n"
-    "<caption>Successful downloads per month</caption>\n";
+    "<caption>Downloads per month</caption>\n";
 const char kCallerMonthsHead[] =
-    "<thead><tr><th scope=\"col\">Month</th><th scope=\"col\">Downloads "
-    "attempted</th><th scope=\"col\">Downloads successful</th><th "
-    "scope=\"col\">Uploads attempted</th><th scope=\"col\">Uploads "
-    "successful</th><th scope=\"col\"><span class=\"hidden\">Bar</span></th>"
-    "</tr></thead>\n"
+    "<thead><tr><th scope=\"col\">Month</th><th scope=\"col\">Attempted</th>"
+    "<th scope=\"col\">Successful</th><th scope=\"col\"><span "
+    "class=\"hidden\">Bar</span></th></tr></thead>\n"
     "<tbody>\n";
 const char kListMonthsHead[] =
     "<thead><tr><th scope=\"col\">Month</th><th scope=\"col\">Downloads</th>"
     "<th scope=\"col\"><span class=\"hidden\">Bar</span></th></tr></thead>\n"
     "<tbody>\n";
+const char kUploadMonthsOpen[] =
+    "<table class=\"months\" id=\"month-uploads\">\n"
+    "<caption>Uploads per month</caption>\n"
+    "<thead><tr><th scope=\"col\">Month</th><th scope=\"col\">Attempted</th>"
+    "<th scope=\"col\">Successful</th></tr></thead>\n"
+    "<tbody>\n";
 const char kMonthRowLead[] = "<tr><th scope=\"row\">";
 const char kBarLead[] = "</td><td style=\"--w:";
-const char kMonthsEnd[] = "</tbody>\n</table>\n</div>\n</section>\n";
+const char kRowEnd[] = "</td></tr>\n";
 
 // One direction's letters with a count, in letter order, each with the
 // plain report's share of the direction's successful transfers.
@@ -76,9 +81,9 @@ void writeProtocolTable(HtmlText& page, const TallyStore& store,
     page.puts(kProtocolRowLead);
     page.puts(letterText);
     page.puts(kRowHeadEnd);
-    page.number(cell);
+    page.figure(cell);
     page.puts(kHtmlCellBetween);
-    page.puts(shareText);
+    page.puts(groupedFigure(shareText));
     page.puts(kBarCellLead);
     // A share above 100 % (more letters than successes) fills the bar.
     page.puts(share > 100 ? std::string("100") : shareText);
@@ -124,22 +129,30 @@ void writeHtmlMonths(HtmlText& page, const TallyStore& store) {
     page.puts(isoMonth(month));
     page.puts(kRowHeadEnd);
     if (!downloadList) {
-      page.number(t.downloadsAttempted);
+      page.figure(t.downloadsAttempted);
       page.puts(kHtmlCellBetween);
     }
-    page.number(t.downloadsSuccessful);
-    if (!downloadList) {
-      page.puts(kHtmlCellBetween);
-      page.number(t.uploadsAttempted);
-      page.puts(kHtmlCellBetween);
-      page.number(t.uploadsSuccessful);
-    }
+    page.figure(t.downloadsSuccessful);
     page.puts(kBarLead);
     page.number(htmlBarPercent(static_cast<double>(t.downloadsSuccessful),
                                static_cast<double>(busiest)));
     page.puts(kBarCellEnd);
   }
-  page.puts(kMonthsEnd);
+  page.puts(kHtmlTableEnd);
+  if (!downloadList) {
+    page.puts(kUploadMonthsOpen);
+    for (const MonthTally& month : store.months) {
+      page.puts(kMonthRowLead);
+      page.puts(isoMonth(month));
+      page.puts(kRowHeadEnd);
+      page.figure(month.transfers.uploadsAttempted);
+      page.puts(kHtmlCellBetween);
+      page.figure(month.transfers.uploadsSuccessful);
+      page.puts(kRowEnd);
+    }
+    page.puts(kHtmlTableEnd);
+  }
+  page.puts(kHtmlSectionEnd);
 }
 
 }  // namespace zolven

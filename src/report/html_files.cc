@@ -1,13 +1,14 @@
-// The file table of the web page: one group of rows for each count, made to
-// stay small for a list of millions of files.
+// The file tables of the web page: the popular files, one group of rows for
+// each count, made to stay small for a list of millions of files, and the
+// uploaded files.
 #include "report/html_files.h"
 
-#include <charconv>
 #include <cstddef>
 #include <string>
 
 #include "report/file_list.h"
 #include "report/html_charts.h"
+#include "tally/period.h"
 
 namespace zolven {
 namespace {
@@ -33,15 +34,26 @@ const char kFileRowLead[] = "<tr><td>";
 const char kFileCellLead[] = "<td>";
 const char kFileRowEnd[] = "<td>\n";
 const char kNoFiles[] = "<p>No files to list.</p>\n";
+const char kLengthLead[] = "<p>The ";
+const char kLengthEnd[] =
+    " most downloaded files, and any tied with the last of them.</p>\n";
 
-// A number in decimal at the end of `out`.
-template <typename Integer>
-void appendNumber(std::string& out, Integer value) {
-  char digits[24];
-  const std::to_chars_result end =
-      std::to_chars(digits, digits + sizeof digits, value);
-  out.append(digits, end.ptr);
-}
+// The uploaded files: name, successful uploads, date of the first, in the
+// order first uploaded; rows leave out their optional end tags, as the
+// popular files' rows do.
+const char kUploadsOpen[] =
+    "<section aria-labelledby=\"uploads\">\n"
+    "<h2 id=\"uploads\">Files uploaded</h2>\n";
+const char kUploadTableOpen[] =
+    "<table class=\"uploads\" id=\"upload-table\">\n"
+    "<thead><tr><th scope=\"col\">File</th><th scope=\"col\">Uploads</th>"
+    "<th scope=\"col\">First upload</th></tr></thead>\n"
+    "<tbody>\n";
+const char kUploadRowLead[] = "<tr><td>";
+const char kUploadCellLead[] = "<td>";
+const char kUploadRowEnd[] = "\n";
+const char kNoUploadDate[] = "\u2014";  // no character of code page 437
+const char kNoUploads[] = "<p>No file was uploaded.</p>\n";
 
 }  // namespace
 
@@ -50,8 +62,13 @@ void writeHtmlFiles(HtmlText& page, const TallyStore& store,
   page.puts(kFilesOpen);
   if (choice.minimumCount > 1) {
     page.puts(kMinimumLead);
-    page.number(choice.minimumCount);
+    page.figure(static_cast<uint64_t>(choice.minimumCount));
     page.puts(kMinimumEnd);
+  }
+  if (choice.listLength > 0) {
+    page.puts(kLengthLead);
+    page.figure(choice.listLength);
+    page.puts(kLengthEnd);
   }
   const size_t listed = listedFileCount(store, choice);
   if (listed == 0) {
@@ -75,10 +92,10 @@ void writeHtmlFiles(HtmlText& page, const TallyStore& store,
       page.number(htmlBarPercent(static_cast<double>(entry.count), longest));
       page.puts(kGroupOpenEnd);
       rowHead = kFileRowLead;
-      appendNumber(rowHead, i + 1);
+      appendFigure(rowHead, i + 1);
       rowHead += kFileCellLead;
       rowTail = kFileCellLead;
-      appendNumber(rowTail, entry.count);
+      appendFigure(rowTail, static_cast<uint64_t>(entry.count));
       rowTail += kFileRowEnd;
     }
     page.puts(rowHead);
@@ -86,6 +103,30 @@ void writeHtmlFiles(HtmlText& page, const TallyStore& store,
               entry.name.size());
     page.puts(rowTail);
   });
+  page.puts(kHtmlTableEnd);
+  page.puts(kHtmlSectionEnd);
+}
+
+void writeHtmlUploads(HtmlText& page, const TallyStore& store) {
+  const UploadTable& uploads = store.uploads;
+  if (!uploads.wanted) return;
+  page.puts(kUploadsOpen);
+  if (uploads.files.empty()) {
+    page.puts(kNoUploads);
+    page.puts(kHtmlSectionEnd);
+    return;
+  }
+  page.puts(kUploadTableOpen);
+  for (const UploadedFile& file : uploads.files) {
+    page.puts(kUploadRowLead);
+    page.text(reinterpret_cast<const unsigned char*>(file.name.data()),
+              file.name.size());
+    page.puts(kUploadCellLead);
+    page.figure(file.uploads);
+    page.puts(kUploadCellLead);
+    page.puts(file.first ? isoDate(*file.first) : kNoUploadDate);
+    page.puts(kUploadRowEnd);
+  }
   page.puts(kHtmlTableEnd);
   page.puts(kHtmlSectionEnd);
 }

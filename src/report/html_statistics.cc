@@ -88,7 +88,7 @@ void writePeriod(HtmlText& page, const TallyStore& store) {
   page.puts(kParagraphEnd);
   if (store.undatedTransfers != 0) {
     page.puts(kUndatedLead);
-    page.number(store.undatedTransfers);
+    page.figure(store.undatedTransfers);
     page.puts(kFigureEnd);
   }
 }
@@ -103,29 +103,31 @@ void writeCallerLogFigures(HtmlText& page, const TallyStore& store) {
   writePeriod(page, store);
   page.puts(kTransfersOpen);
   page.puts(kAttemptedLead);
-  page.number(t.downloadsAttempted);
+  page.figure(t.downloadsAttempted);
   page.puts(kHtmlCellBetween);
-  page.number(t.uploadsAttempted);
+  page.figure(t.uploadsAttempted);
   page.puts(kRowEnd);
   page.puts(kSuccessfulLead);
-  page.number(t.downloadsSuccessful);
+  page.figure(t.downloadsSuccessful);
   page.puts(kHtmlCellBetween);
-  page.number(t.uploadsSuccessful);
+  page.figure(t.uploadsSuccessful);
   page.puts(kRowEnd);
   page.puts(kSuccessLead);
-  page.puts(successText(t.downloadsSuccessful, t.downloadsAttempted));
+  page.puts(
+      groupedFigure(successText(t.downloadsSuccessful, t.downloadsAttempted)));
   page.puts(kPercentBetween);
-  page.puts(successText(t.uploadsSuccessful, t.uploadsAttempted));
+  page.puts(
+      groupedFigure(successText(t.uploadsSuccessful, t.uploadsAttempted)));
   page.puts(kPercentRowEnd);
   page.puts(kHtmlTableEnd);
   page.puts(kDistinctLead);
-  page.number(entryCount(store));
+  page.figure(entryCount(store));
   page.puts(kFigureEnd);
   if (t.uploadsSuccessful == 0) {
     page.puts(kNoUploads);
   } else {
     page.puts(kRatioLead);
-    page.puts(ratioText(t));
+    page.puts(groupedFigure(ratioText(t)));
     page.puts(kRatioEnd);
   }
 }
@@ -134,10 +136,10 @@ void writeCallerLogFigures(HtmlText& page, const TallyStore& store) {
 void writeDownloadListFigures(HtmlText& page, const TallyStore& store) {
   writePeriod(page, store);
   page.puts(kTotalLead);
-  page.number(store.transfers.downloadsSuccessful);
+  page.figure(store.transfers.downloadsSuccessful);
   page.puts(kFigureEnd);
   page.puts(kDistinctLead);
-  page.number(entryCount(store));
+  page.figure(entryCount(store));
   page.puts(kFigureEnd);
 }
 

@@ -5,6 +5,7 @@
 #include <array>
 #include <charconv>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -18,6 +19,15 @@ namespace zolven {
 /// their glyphs), and & < > " ' as character references.
 void appendHtmlText(std::string& out, const unsigned char* bytes,
                     size_t length);
+
+/// Appends a figure as the page shows it to people: decimal, grouped by
+/// thousands with commas when it has five digits or more ("9999",
+/// "21,026", "1,234,567").
+void appendFigure(std::string& out, uint64_t value);
+
+/// A number's text with the same grouping: the digits before any point
+/// ("12345.6" becomes "12,345.6"); other text as it is.
+std::string groupedFigure(std::string_view text);
 
 /// What one byte becomes in the page's text: a character reference for the
 /// five bytes that HTML gives a meaning, else its screen character in UTF-8.
@@ -77,13 +87,24 @@ class HtmlText {
                           length - plain));
   }
 
-  /// A number in decimal.
+  /// A number in decimal, as markup takes it (a bar's width).
   template <typename Integer>
   void number(Integer value) {
     char digits[24];
     const std::to_chars_result end =
         std::to_chars(digits, digits + sizeof digits, value);
     puts(std::string_view(digits, static_cast<size_t>(end.ptr - digits)));
+  }
+
+  /// A figure for people to read, grouped as appendFigure groups it.
+  void figure(uint64_t value) {
+    if (value < 10000) {
+      number(value);
+      return;
+    }
+    std::string text;
+    appendFigure(text, value);
+    puts(text);
   }
 
   /// Passes what is gathered to the stream.
