@@ -8,75 +8,51 @@
 
 #include "report/file_list.h"
 #include "report/html_charts.h"
+#include "report/html_markup.h"
 #include "tally/period.h"
 
 namespace zolven {
 namespace {
 
-// The popular files: rank (equal counts share one), name, count, bar.
-const char kFilesOpen[] =
-    "<section aria-labelledby=\"files\">\n"
-    "<h2 id=\"files\">Popular files</h2>\n";
-const char kMinimumLead[] = "<p>Files downloaded at least ";
-const char kMinimumEnd[] = " times.</p>\n";
-// A list may hold millions of files, so each count's files form a group
-// (a tbody) that gives their bars' width once, and a file's row leaves out
-// the end tags that HTML makes optional.
-const char kFileTableOpen[] =
-    "<table class=\"files bars\" id=\"file-table\">\n"
-    "<thead><tr><th scope=\"col\">Rank</th><th scope=\"col\">File</th>"
-    "<th scope=\"col\">Downloads</th><th scope=\"col\"><span "
-    "class=\"hidden\">Bar</span></th></tr></thead>\n";
-const char kGroupEnd[] = "</tbody>\n";
+// A list may hold millions of files, so each count's files form a group (a
+// tbody) that gives their bars' width once, and a file's row, like an
+// uploaded file's, leaves out the end tags that HTML makes optional: rank
+// (equal counts share one), name, count, bar.
 const char kGroupLead[] = "<tbody style=\"--w:";
 const char kGroupOpenEnd[] = "%\">\n";
-const char kFileRowLead[] = "<tr><td>";
-const char kFileCellLead[] = "<td>";
+const char kGroupEnd[] = "</tbody>\n";
+const char kRowLead[] = "<tr><td>";
+const char kCellLead[] = "<td>";
 const char kFileRowEnd[] = "<td>\n";
-const char kNoFiles[] = "<p>No files to list.</p>\n";
-const char kLengthLead[] = "<p>The ";
-const char kLengthEnd[] =
-    " most downloaded files, and any tied with the last of them.</p>\n";
-
-// The uploaded files: name, successful uploads, date of the first, in the
-// order first uploaded; rows leave out their optional end tags, as the
-// popular files' rows do.
-const char kUploadsOpen[] =
-    "<section aria-labelledby=\"uploads\">\n"
-    "<h2 id=\"uploads\">Files uploaded</h2>\n";
-const char kUploadTableOpen[] =
-    "<table class=\"uploads\" id=\"upload-table\">\n"
-    "<thead><tr><th scope=\"col\">File</th><th scope=\"col\">Uploads</th>"
-    "<th scope=\"col\">First upload</th></tr></thead>\n"
-    "<tbody>\n";
-const char kUploadRowLead[] = "<tr><td>";
-const char kUploadCellLead[] = "<td>";
 const char kUploadRowEnd[] = "\n";
-const char kNoUploadDate[] = "\u2014";  // no character of code page 437
-const char kNoUploads[] = "<p>No file was uploaded.</p>\n";
+const char kNoDate[] = "\u2014";  // no character of code page 437
+
+// A file's name as the page shows its bytes.
+void writeName(HtmlText& page, const std::string& name) {
+  page.text(reinterpret_cast<const unsigned char*>(name.data()), name.size());
+}
 
 }  // namespace
 
 void writeHtmlFiles(HtmlText& page, const TallyStore& store,
                     const ReportChoice& choice) {
-  page.puts(kFilesOpen);
+  openSection(page, "files", "Popular files");
   if (choice.minimumCount > 1) {
-    page.puts(kMinimumLead);
-    page.figure(static_cast<uint64_t>(choice.minimumCount));
-    page.puts(kMinimumEnd);
+    sentence(page, "Files downloaded at least ",
+             static_cast<uint64_t>(choice.minimumCount), " times.");
   }
   if (choice.listLength > 0) {
-    page.puts(kLengthLead);
-    page.figure(choice.listLength);
-    page.puts(kLengthEnd);
+    sentence(page, "The ", choice.listLength,
+             " most downloaded files, and any tied with the last of them.");
   }
   const size_t listed = listedFileCount(store, choice);
   if (listed == 0) {
-    page.puts(kNoFiles);
-    page.puts(kHtmlSectionEnd);
+    paragraph(page, "No files to list.");
+    closeSection(page);
     return;
   }
-  page.puts(kFileTableOpen);
+  openTable(page, "files bars", "file-table");
+  columnHeads(page, {"Rank", "File", "Downloads", kBarHead});
   // The bars are scaled to the most downloaded file, the first.
   const double longest = static_cast<double>(store.entries[0]->count);
   // The files of one count share their rank, count and bar: the text
@@ -91,44 +67,44 @@ void writeHtmlFiles(HtmlText& page, const TallyStore& store,
       page.puts(kGroupLead);
       page.number(htmlBarPercent(static_cast<double>(entry.count), longest));
       page.puts(kGroupOpenEnd);
-      rowHead = kFileRowLead;
+      rowHead = kRowLead;
       appendFigure(rowHead, i + 1);
-      rowHead += kFileCellLead;
-      rowTail = kFileCellLead;
+      rowHead += kCellLead;
+      rowTail = kCellLead;
       appendFigure(rowTail, static_cast<uint64_t>(entry.count));
       rowTail += kFileRowEnd;
     }
     page.puts(rowHead);
-    page.text(reinterpret_cast<const unsigned char*>(entry.name.data()),
-              entry.name.size());
+    writeName(page, entry.name);
     page.puts(rowTail);
   });
-  page.puts(kHtmlTableEnd);
-  page.puts(kHtmlSectionEnd);
+  closeTable(page);
+  closeSection(page);
 }
 
 void writeHtmlUploads(HtmlText& page, const TallyStore& store) {
   const UploadTable& uploads = store.uploads;
   if (!uploads.wanted) return;
-  page.puts(kUploadsOpen);
+  openSection(page, "uploads", "Files uploaded");
   if (uploads.files.empty()) {
-    page.puts(kNoUploads);
-    page.puts(kHtmlSectionEnd);
+    paragraph(page, "No file was uploaded.");
+    closeSection(page);
     return;
   }
-  page.puts(kUploadTableOpen);
+  openTable(page, "uploads", "upload-table");
+  columnHeads(page, {"File", "Uploads", "First upload"});
+  openBody(page);
   for (const UploadedFile& file : uploads.files) {
-    page.puts(kUploadRowLead);
-    page.text(reinterpret_cast<const unsigned char*>(file.name.data()),
-              file.name.size());
-    page.puts(kUploadCellLead);
+    page.puts(kRowLead);
+    writeName(page, file.name);
+    page.puts(kCellLead);
     page.figure(file.uploads);
-    page.puts(kUploadCellLead);
-    page.puts(file.first ? isoDate(*file.first) : kNoUploadDate);
+    page.puts(kCellLead);
+    page.puts(file.first ? isoDate(*file.first) : kNoDate);
     page.puts(kUploadRowEnd);
   }
-  page.puts(kHtmlTableEnd);
-  page.puts(kHtmlSectionEnd);
+  closeTable(page);
+  closeSection(page);
 }
 
 }  // namespace zolven

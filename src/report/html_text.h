@@ -44,11 +44,6 @@ extern const std::array<HtmlPiece, 256> kHtmlPieces;
 /// byte itself): the test of every byte of every name.
 extern const std::array<bool, 256> kHtmlPlainBytes;
 
-/// Markup that more than one section of the page uses.
-inline constexpr char kHtmlCellBetween[] = "</td><td>";
-inline constexpr char kHtmlTableEnd[] = "</tbody>\n</table>\n";
-inline constexpr char kHtmlSectionEnd[] = "</section>\n";
-
 /// The page as it is written: texts, names and numbers gathered and passed
 /// to the stream, as they stand, whenever the next one would not fit.
 class HtmlText {
