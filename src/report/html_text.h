@@ -53,8 +53,10 @@ class HtmlText {
   HtmlText& operator=(const HtmlText&) = delete;
   ~HtmlText() { flush(); }
 
-  /// Markup of any length, as it is.
+  /// Markup of any length, as it is; an empty view may have no bytes at
+  /// all.
   void puts(std::string_view text) {
+    if (text.empty()) return;
     if (text.size() > sizeof bytes_ - used_) {
       flush();
       if (text.size() > sizeof bytes_) {
