@@ -237,6 +237,8 @@ def uploaded_files_of(root):
     files = []
     for row in body_rows(table):
         name, uploads, first = (text_of(c) for c in cells(row))
+        assert first.endswith("\n"), first  # the row's line end, its end tags left out
+        first = first[:-1]
         assert first == NO_DATE or re.fullmatch("[0-9]{4}-[0-9]{2}-[0-9]{2}", first), first
         files.append({
             "name": bytes_of(name).decode("cp437"),
