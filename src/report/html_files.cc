@@ -74,9 +74,9 @@ void writeHtmlFiles(HtmlText& page, const TallyStore& store,
       appendFigure(rowTail, static_cast<uint64_t>(entry.count));
       rowTail += kFileRowEnd;
     }
-    page.puts(rowHead);
+    page.append(rowHead.data(), rowHead.size());
     writeName(page, entry.name);
-    page.puts(rowTail);
+    page.append(rowTail.data(), rowTail.size());
   });
   closeTable(page);
   closeSection(page);

@@ -56,32 +56,36 @@ class HtmlText {
   /// Markup of any length, as it is; an empty view may have no bytes at
   /// all.
   void puts(std::string_view text) {
-    if (text.empty()) return;
-    if (text.size() > sizeof bytes_ - used_) {
+    if (!text.empty()) append(text.data(), text.size());
+  }
+
+  /// `length` bytes from `bytes`, which is never null: a string's bytes, as
+  /// the file rows hand them in.
+  void append(const char* bytes, size_t length) {
+    if (length > sizeof bytes_ - used_) {
       flush();
-      if (text.size() > sizeof bytes_) {
-        streamWriteRaw(stream_, text.data(), text.size());
+      if (length > sizeof bytes_) {
+        streamWriteRaw(stream_, bytes, length);
         return;
       }
     }
-    std::memcpy(bytes_ + used_, text.data(), text.size());
-    used_ += text.size();
+    std::memcpy(bytes_ + used_, bytes, length);
+    used_ += length;
   }
 
-  /// Code page 437 bytes as HTML text, as appendHtmlText writes them; a
-  /// run of plain bytes goes in whole.
+  /// Code page 437 bytes (never null: a name's or a date's) as HTML text,
+  /// as appendHtmlText writes them; a run of plain bytes goes in whole.
   void text(const unsigned char* bytes, size_t length) {
+    const char* const text = reinterpret_cast<const char*>(bytes);
     size_t plain = 0;
     for (size_t i = 0; i < length; ++i) {
       if (kHtmlPlainBytes[bytes[i]]) continue;
-      puts(std::string_view(reinterpret_cast<const char*>(bytes) + plain,
-                            i - plain));
+      append(text + plain, i - plain);
       const HtmlPiece& piece = kHtmlPieces[bytes[i]];
-      puts(std::string_view(piece.bytes, piece.length));
+      append(piece.bytes, piece.length);
       plain = i + 1;
     }
-    puts(std::string_view(reinterpret_cast<const char*>(bytes) + plain,
-                          length - plain));
+    append(text + plain, length - plain);
   }
 
   /// A number in decimal, as markup takes it (a bar's width).
