@@ -2,7 +2,7 @@
 """The web page (/H) in a real browser: headless Chromium.
 
 Chromium loads the pages of the example log, of a download list, of an empty
-log and of a log of hostile names. The DOM it builds must hold every listed
+log, of a log of hostile names and of a period's months. The DOM it builds must hold every listed
 name and count and every protocol figure of the run (as its JSON report gives
 them), and no script element and no event attribute. Its screenshots at
 1280x900 and 375x800, in the light and the dark scheme, must not be blank;
@@ -31,6 +31,7 @@ CASES = [  # golden cases whose arguments hold /H
     "html-download-list-reference-report",
     "html-empty-log",
     "html-hostile-names-escaped",
+    "html-period-and-months",
 ]
 WIDTHS = [(1280, 900), (375, 800)]
 CONTROL_GLYPHS = (
@@ -53,6 +54,11 @@ frame.addEventListener("load", measure);
 if (frame.contentDocument && frame.contentDocument.readyState === "complete") measure();
 </script></body></html>
 """
+
+
+def shown(value):
+    """A count as the page shows it: grouped by thousands from five digits."""
+    return str(value) if value < 10000 else f"{value:,}"
 
 
 def screen_text(name):
@@ -154,7 +160,7 @@ class Browser:
         self.runs += 1
         profile = os.path.join(self.work, f"profile-{self.runs}")  # fresh each time
         command = [
-            self.binary, "--headless", "--disable-gpu", "--disable-background-networking",
+            self.binary, "--headless", "--disable-gpu", "--disable-quic", "--disable-background-networking",
             "--disable-component-update", "--disable-sync", "--no-first-run",
             "--hide-scrollbars", f"--user-data-dir={profile}",
         ]
@@ -194,19 +200,19 @@ def check_page(browser, zolven, case_dir, work):
     assert "script" not in dom.tags, "a script element"
     assert not [a for a in dom.attributes if a.lower().startswith("on")], "an event attribute"
     rows = dom.tables.get("file-table", [])[1:]
-    assert [(r[1], int(r[2])) for r in rows] == [
-        (screen_text(f["name"]), f["count"]) for f in doc["files"]
+    assert [(r[1], r[2]) for r in rows] == [
+        (screen_text(f["name"]), shown(f["count"])) for f in doc["files"]
     ], "the listed names and counts"
     for key, table in (("downloads", "download-protocols"), ("uploads", "upload-protocols")):
         if doc[key] is None:
             assert table not in dom.tables
             continue
-        shown = {r[0]: int(r[1]) for r in dom.tables[table][1:] if len(r) == 4}
-        assert shown == doc[key]["protocols"], (key, shown)
+        letters = {r[0]: r[1] for r in dom.tables[table][1:] if len(r) == 4}
+        assert letters == {k: shown(v) for k, v in doc[key]["protocols"].items()}, (key, letters)
     if doc["input"] == "caller log":
         transfers = dom.tables["transfers"]
-        assert transfers[1][1:] == [str(doc["downloads"]["attempted"]), str(doc["uploads"]["attempted"])]
-        assert transfers[2][1:] == [str(doc["downloads"]["successful"]), str(doc["uploads"]["successful"])]
+        assert transfers[1][1:] == [shown(doc["downloads"]["attempted"]), shown(doc["uploads"]["attempted"])]
+        assert transfers[2][1:] == [shown(doc["downloads"]["successful"]), shown(doc["uploads"]["successful"])]
 
     # Screenshots: something drawn, in many colours, in both schemes.
     shots = {}

@@ -14,6 +14,7 @@ usage: html_page_test.py ZOLVEN_BINARY CASES_DIR
 Exit status 77 (skipped) when html5lib or tidy is missing outside CI.
 """
 
+import datetime
 import json
 import os
 import re
@@ -47,6 +48,27 @@ SCREEN_BYTE["\u2302"] = b"\x7f"
 def bytes_of(text):
     """The code page 437 bytes that a page's text shows."""
     return b"".join(SCREEN_BYTE.get(ch) or ch.encode("cp437") for ch in text)
+
+
+def grouped(value):
+    """A figure as the page shows it: five digits or more grouped by
+    thousands ("9999", "21,026")."""
+    return str(value) if value < 10000 else f"{value:,}"
+
+
+def grouped_text(text):
+    """The same grouping of a number's text, the digits before any point."""
+    whole = re.match("[0-9]*", text).group(0)
+    return text if len(whole) < 5 else f"{int(whole):,}" + text[len(whole):]
+
+
+def figure_value(text):
+    """The count a page's figure shows, which must be grouped as the page
+    groups every figure."""
+    assert re.fullmatch("[0-9]{1,3}(,[0-9]{3})*|[0-9]{4}", text), f"figure {text!r}"
+    value = int(text.replace(",", ""))
+    assert text == grouped(value), f"figure {text!r} is not grouped as {grouped(value)!r}"
+    return value
 
 
 def half_up(value):
@@ -87,7 +109,6 @@ def check_markup(text, root):
     policies = [m for m in root.iter("meta") if m.get("http-equiv") == "Content-Security-Policy"]
     assert [m.get("content") for m in policies] == [POLICY]
     assert root.find("head/meta").get("charset") == "utf-8"
-    assert text_of(root.find("head/title")) == "Popular File and Statistics Report"
     assert "url(" not in text_of(root.find("head/style")) and "@import" not in text_of(root.find("head/style"))
     headings = [int(e.tag[1]) for e in elements if re.fullmatch("h[1-6]", str(e.tag))]
     assert headings[0] == 1 and all(b - a <= 1 for a, b in zip(headings, headings[1:])), headings
@@ -120,9 +141,9 @@ def protocols_of(root, table_id, base):
             notes += 1
             continue
         letter, count, share = (text_of(c) for c in parts[:3])
-        bar, count = parts[3], int(count)
+        bar, count = parts[3], figure_value(count)
         expected = plain.fixed(plain.percent(count, base), 1)
-        assert share == expected + "%", (letter, share, expected)
+        assert share == grouped_text(expected) + "%", (letter, share, expected)
         width = expected if float(expected) <= 100 else "100"
         assert bar.get("style") == f"--w:{width}%" and not text_of(bar).strip(), (letter, bar.get("style"))
         found[letter] = count
@@ -158,39 +179,114 @@ def period_of(root):
         assert text == f"Period: {dates[0]} to {dates[1]}", text
         sides = tuple(dates)
     undated = paragraph(root, "Transfers without a date, not counted: ")
-    count = int(text_of(undated.find("span"))) if undated is not None else 0
+    count = figure_value(text_of(undated.find("span"))) if undated is not None else 0
     assert count != 0 or undated is None
     return {"from": sides[0], "to": sides[1], "undated": count}
 
 
 def months_of(root, download_list):
-    """The month history as the JSON report gives it, each bar checked
-    against the busiest month's successful downloads."""
+    """The month history as the JSON report gives it: the downloads of each
+    month, each bar checked against the busiest month's successful
+    downloads, and a caller log's uploads of the same months."""
     table = root.find(".//table[@id='month-table']")
+    uploads = root.find(".//table[@id='month-uploads']")
     if table is None:
+        assert uploads is None
         return []
+    assert text_of(table.find("caption")) == "Downloads per month"
     months, bars = [], []
     for row in body_rows(table):
         parts = cells(row)
-        numbers = [int(text_of(c)) for c in parts[1:-1]]
+        numbers = [figure_value(text_of(c)) for c in parts[1:-1]]
         if download_list:
             (total,) = numbers
             months.append({"month": text_of(parts[0]), "downloads": {"total": total}, "uploads": None})
         else:
-            da, ds, ua, us = numbers
-            months.append({
-                "month": text_of(parts[0]),
-                "downloads": {"attempted": da, "successful": ds},
-                "uploads": {"attempted": ua, "successful": us},
-            })
-        bars.append((numbers[0] if download_list else numbers[1], parts[-1].get("style")))
+            attempted, successful = numbers
+            months.append({"month": text_of(parts[0]), "downloads": {"attempted": attempted, "successful": successful}})
+        bars.append((numbers[-1], parts[-1].get("style")))
         assert re.fullmatch("[0-9]{4}-[0-9]{2}", months[-1]["month"])
     busiest = max(count for count, _ in bars)
     for count, style in bars:
         width = half_up(Decimal(count) * 100 / busiest) if count > 0 else 0
         assert style == f"--w:{width}%", (style, width)
+    if download_list:
+        assert uploads is None
+    else:
+        assert text_of(uploads.find("caption")) == "Uploads per month"
+        rows = body_rows(uploads)
+        assert [text_of(cells(r)[0]) for r in rows] == [m["month"] for m in months]
+        for month, row in zip(months, rows):
+            attempted, successful = (figure_value(text_of(c)) for c in cells(row)[1:])
+            month["uploads"] = {"attempted": attempted, "successful": successful}
     assert [m["month"] for m in months] == sorted({m["month"] for m in months})
     return months
+
+
+def uploaded_files_of(root):
+    """The uploaded files as the JSON report gives them, or None when the
+    page has no such section."""
+    heading = root.find(".//h2[@id='uploads']")
+    if heading is None:
+        return None
+    assert text_of(heading) == "Files uploaded"
+    table = root.find(".//table[@id='upload-table']")
+    if table is None:
+        assert any(text_of(p) == "No file was uploaded." for p in root.iter("p"))
+        return []
+    files = []
+    for row in body_rows(table):
+        name, uploads, first = (text_of(c) for c in cells(row))
+        assert first.endswith("\n"), first  # the row's line end, its end tags left out
+        first = first[:-1]
+        assert first == NO_DATE or re.fullmatch("[0-9]{4}-[0-9]{2}-[0-9]{2}", first), first
+        files.append({
+            "name": bytes_of(name).decode("cp437"),
+            "uploads": figure_value(uploads),
+            "first": None if first == NO_DATE else first,
+        })
+    return files
+
+
+def list_length_of(root):
+    """The list length the page says it lists to, or None."""
+    notes = [text_of(p) for p in root.iter("p") if text_of(p).startswith("The ")]
+    if not notes:
+        return None
+    (note,) = notes
+    shown = re.fullmatch("The ([0-9,]+) most downloaded files, and any tied with the last of them.", note)
+    assert shown, note
+    return figure_value(shown.group(1))
+
+
+def title_of(doc):
+    """The title and the description's coverage that the page must have for
+    the JSON report's document of the same run."""
+    period = doc.get("period")
+    covered = None
+    if period and (period["from"] or period["to"]):
+        if period["from"] and period["to"]:
+            covered = f"{period['from']} to {period['to']}"
+        elif period["from"]:
+            covered = f"from {period['from']}"
+        else:
+            covered = f"up to {period['to']}"
+    elif doc["input"] == "caller log":
+        days = []
+        for key in ("first", "last"):
+            text = (doc["dates"] or {}).get(key) or ""
+            found = re.fullmatch("([0-9]{2})-([0-9]{2})-([0-9]{2})", text)
+            if found:
+                month, day, year = (int(g) for g in found.groups())
+                try:
+                    days.append(datetime.date(1900 + year if year >= 80 else 2000 + year, month, day).isoformat())
+                except ValueError:
+                    pass
+        if len(days) == 2:
+            covered = f"{days[0]} to {days[1]}"
+    kind = doc["input"]
+    title = f"Popular files {covered}" if covered else f"Popular files of a {kind}"
+    return title, covered
 
 
 def document_of(root, minimum_count):
@@ -199,7 +295,7 @@ def document_of(root, minimum_count):
     doc = {}
     total = figure(root, "total")
     if total is not None:
-        downloads = int(total)
+        downloads = figure_value(total)
         doc["input"] = "download list"
         doc["dates"] = None
         doc["downloads"] = {"total": downloads, "protocols": protocols_of(root, "download-protocols", downloads)}
@@ -218,7 +314,7 @@ def document_of(root, minimum_count):
         assert list(rows) == ["Attempted", "Successful", "Success"], rows
         counts = {}
         for k, key in enumerate(("downloads", "uploads")):
-            attempted, successful = int(rows["Attempted"][k]), int(rows["Successful"][k])
+            attempted, successful = figure_value(rows["Attempted"][k]), figure_value(rows["Successful"][k])
             assert rows["Success"][k] == plain.fixed(plain.percent(successful, attempted), 0) + "%"
             counts[key] = (attempted, successful)
         for key, table_id in (("downloads", "download-protocols"), ("uploads", "upload-protocols")):
@@ -233,21 +329,23 @@ def document_of(root, minimum_count):
         if uploads == 0:
             assert ratio == "No files uploaded!", ratio
         else:
-            assert ratio == plain.fixed(doc["downloads"]["successful"] / uploads, 1) + " to 1", ratio
+            expected = plain.fixed(doc["downloads"]["successful"] / uploads, 1)
+            assert ratio == grouped_text(expected) + " to 1", ratio
     doc["period"] = period_of(root)
     doc["months"] = months_of(root, doc["input"] == "download list")
-    doc["distinctFiles"] = int(figure(root, "distinct"))
+    doc["distinctFiles"] = figure_value(figure(root, "distinct"))
     doc["minimumCount"] = minimum_count
     notes = [text_of(p) for p in root.iter("p") if text_of(p).startswith("Files downloaded at least")]
-    assert notes == ([f"Files downloaded at least {minimum_count} times."] if minimum_count > 1 else []), notes
+    expected = [f"Files downloaded at least {grouped(minimum_count)} times."] if minimum_count > 1 else []
+    assert notes == expected, notes
     doc["files"] = []
     table = root.find(".//table[@id='file-table']")
     # One group (a tbody) a count, which gives its files' bars their width.
     groups = table.findall("tbody") if table is not None else []
-    top = int(text_of(cells(groups[0].find("tr"))[2])) if groups else 0
+    top = figure_value(text_of(cells(groups[0].find("tr"))[2])) if groups else 0
     for group in groups:
         rows = group.findall("tr")
-        counts = {int(text_of(cells(row)[2])) for row in rows}
+        counts = {figure_value(text_of(cells(row)[2])) for row in rows}
         assert len(counts) == 1 and rows, counts
         count = counts.pop()
         assert not doc["files"] or doc["files"][-1]["count"] != count, "a count in two groups"
@@ -256,7 +354,7 @@ def document_of(root, minimum_count):
         rank = len(doc["files"]) + 1  # equal counts share the rank of the first
         for row in rows:
             shown_rank, name, _, bar = cells(row)
-            assert int(text_of(shown_rank)) == rank, (text_of(shown_rank), rank)
+            assert figure_value(text_of(shown_rank)) == rank, (text_of(shown_rank), rank)
             assert not text_of(bar).strip() and not bar.attrib
             doc["files"].append({"name": bytes_of(text_of(name)).decode("cp437"), "count": count})
     assert (table is None) == any(text_of(p) == "No files to list." for p in root.iter("p"))
@@ -296,6 +394,20 @@ def check_page(binary, arguments, files, stdin):
     as_json = json.loads((j_left.get(positional[1]) if len(positional) >= 2 and positional[1] in j_left else j_out).decode("utf-8"))
     assert doc["period"] == as_json.get("period"), (doc["period"], as_json.get("period"))
     assert doc["months"] == as_json.get("months", []), (doc["months"], as_json.get("months"))
+    # The uploaded files and the list length, as the JSON report of the run
+    # gives them (a page without the section goes with a report without
+    # the field).
+    assert uploaded_files_of(root) == as_json.get("uploadedFiles"), (uploaded_files_of(root), as_json.get("uploadedFiles"))
+    assert list_length_of(root) == as_json.get("listLength"), (list_length_of(root), as_json.get("listLength"))
+    title, covered = title_of(as_json)
+    assert text_of(root.find("head/title")) == title, (text_of(root.find("head/title")), title)
+    described = [m.get("content") for m in root.iter("meta") if m.get("name") == "description"]
+    kind = "Downloads and uploads" if as_json["input"] == "caller log" else "Downloads"
+    assert described == [
+        f"{kind} of a bulletin board counted from its {as_json['input']}"
+        + (f", {covered}" if covered else "")
+        + ": the most downloaded files, the transfer statistics and the protocols."
+    ], described
     banner_end = report.index(b"\r\n\r\n") + 4
     rendered = plain.plain_from_json(doc)
     assert rendered == report[banner_end:], f"\n{rendered!r}\n!=\n{report[banner_end:]!r}"
@@ -344,6 +456,24 @@ def hostile_caller_log(binary):
     print(f"caller log: hostile dates and {len(names)} names shown as their bytes")
 
 
+def large_figures(binary):
+    """Figures of five digits and more, grouped on the page: a caller log of
+    over 10,000 transfers in one month, and a list of over 10,000 files, so
+    that ranks, counts and totals all pass 9999."""
+    lines = [b"10-01-87 (18:02) A CALLER"]
+    lines += [b"      (D) BIG.ZIP Completed using Z"] * 21026
+    lines += [b"      (D) BIG.ZIP Aborted"] * 2107
+    lines += [b"      (U) UP.ZIP Completed using X"] * 2
+    data = b"".join(line.ljust(62) + b"\r\n" for line in lines)
+    doc = check_page(binary, ["CALLER"], {"CALLER": data}, b"")
+    assert doc["downloads"]["attempted"] == 23133 and doc["files"] == [{"name": "BIG.ZIP", "count": 21026}]
+    names = [b"F%05d.ZIP" % i for i in range(10004)]
+    listed = b"".join(name + b",Z\r\n" for name in names) + b"F00000.ZIP,X\r\n" * 12000
+    doc = check_page(binary, ["LIST", "/D"], {"LIST": listed}, b"")
+    assert doc["distinctFiles"] == 10004 and doc["files"][0]["count"] == 12001
+    print("large figures: grouped by thousands")
+
+
 def main():
     if html5lib is None or shutil.which("tidy") is None:
         missing = "python3-html5lib" if html5lib is None else "tidy"
@@ -356,6 +486,7 @@ def main():
     golden_cases(binary, cases_dir)
     hostile_download_list(binary)
     hostile_caller_log(binary)
+    large_figures(binary)
     return 0
 
 

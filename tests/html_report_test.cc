@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <set>
 #include <string>
 #include <vector>
@@ -17,9 +18,12 @@ namespace {
 class HtmlReportTest : public ::testing::Test {
  protected:
   std::string page(int16_t minimumCount = 1) const {
-    return capturedReport([&](ReportStream& stream) {
-      writeHtmlReport(stream, store_, {minimumCount});
-    });
+    return page(ReportChoice{minimumCount});
+  }
+
+  std::string page(const ReportChoice& choice) const {
+    return capturedReport(
+        [&](ReportStream& stream) { writeHtmlReport(stream, store_, choice); });
   }
 
   // The part of the page from `first` up to and including `last`.
@@ -162,8 +166,6 @@ TEST_F(HtmlReportTest, PageIsSelfContained) {
                      "'unsafe-inline'; base-uri 'none'; form-action "
                      "'none'\">\n"),
             std::string::npos);
-  EXPECT_NE(all.find("<title>Popular File and Statistics Report</title>"),
-            std::string::npos);
   for (const char* absent : {"\r", "<script", "<img", "<link", "url(",
                              "@import", "http:", "https:", "//", " on"}) {
     EXPECT_EQ(all.find(absent), std::string::npos) << absent;
@@ -279,29 +281,45 @@ TEST_F(HtmlReportTest, PeriodWhenGiven) {
 }
 
 // The month history, when the run kept one, after the protocols: each
-// month's counts with a bar of its successful downloads against the
-// busiest month's.
+// month's downloads with a bar of its successful ones against the busiest
+// month's, and a caller log's uploads in a table of their own.
 TEST_F(HtmlReportTest, MonthsWhenKnown) {
   EXPECT_EQ(page().find("Activity by month"), std::string::npos);
   store_.months = {{1987, 10, {48, 41, 6, 4}},
                    {1987, 11, {10, 8, 0, 0}},
                    {1988, 1, {0, 0, 1, 1}}};
-  EXPECT_EQ(part("<tbody>\n<tr><th scope=\"row\">1987-10", "</section>\n"),
+  EXPECT_EQ(part("<table class=\"months bars\"", "</section>\n"),
+            "<table class=\"months bars\" id=\"month-table\">\n"
+            "<caption>Downloads per month</caption>\n"
+            "<thead><tr><th scope=\"col\">Month</th><th "
+            "scope=\"col\">Attempted</th><th scope=\"col\">Successful</th>"
+            "<th scope=\"col\"><span class=\"hidden\">Bar</span></th></tr>"
+            "</thead>\n"
             "<tbody>\n"
-            "<tr><th scope=\"row\">1987-10</th><td>48</td><td>41</td><td>6"
-            "</td><td>4</td><td style=\"--w:100%\"></td></tr>\n"
-            "<tr><th scope=\"row\">1987-11</th><td>10</td><td>8</td><td>0"
-            "</td><td>0</td><td style=\"--w:20%\"></td></tr>\n"
-            "<tr><th scope=\"row\">1988-01</th><td>0</td><td>0</td><td>1"
-            "</td><td>1</td><td style=\"--w:0%\"></td></tr>\n"
-            "</tbody>\n</table>\n</div>\n</section>\n");
+            "<tr><th scope=\"row\">1987-10</th><td>48</td><td>41</td>"
+            "<td style=\"--w:100%\"></td></tr>\n"
+            "<tr><th scope=\"row\">1987-11</th><td>10</td><td>8</td>"
+            "<td style=\"--w:20%\"></td></tr>\n"
+            "<tr><th scope=\"row\">1988-01</th><td>0</td><td>0</td>"
+            "<td style=\"--w:0%\"></td></tr>\n"
+            "</tbody>\n</table>\n"
+            "<table class=\"months\" id=\"month-uploads\">\n"
+            "<caption>Uploads per month</caption>\n"
+            "<thead><tr><th scope=\"col\">Month</th><th "
+            "scope=\"col\">Attempted</th><th scope=\"col\">Successful</th>"
+            "</tr></thead>\n"
+            "<tbody>\n"
+            "<tr><th scope=\"row\">1987-10</th><td>6</td><td>4</td></tr>\n"
+            "<tr><th scope=\"row\">1987-11</th><td>0</td><td>0</td></tr>\n"
+            "<tr><th scope=\"row\">1988-01</th><td>1</td><td>1</td></tr>\n"
+            "</tbody>\n</table>\n</section>\n");
   const std::string all = page();
   EXPECT_LT(all.find("id=\"protocols\""), all.find("id=\"months\""));
   EXPECT_LT(all.find("id=\"months\""), all.find("id=\"files\""));
 
   store_.input = InputKind::DownloadList;
   store_.months = {{1993, 9, {3, 3, 0, 0}}, {1993, 12, {4, 4, 0, 0}}};
-  EXPECT_EQ(part("<thead><tr><th scope=\"col\">Month</th>", "</tbody>"),
+  EXPECT_EQ(part("<thead><tr><th scope=\"col\">Month</th>", "</section>"),
             "<thead><tr><th scope=\"col\">Month</th><th "
             "scope=\"col\">Downloads</th><th scope=\"col\"><span "
             "class=\"hidden\">Bar</span></th></tr></thead>\n"
@@ -310,7 +328,239 @@ TEST_F(HtmlReportTest, MonthsWhenKnown) {
             "<td style=\"--w:75%\"></td></tr>\n"
             "<tr><th scope=\"row\">1993-12</th><td>4</td>"
             "<td style=\"--w:100%\"></td></tr>\n"
-            "</tbody>");
+            "</tbody>\n</table>\n</section>");
+}
+
+// The title and the description name what the page covers: the period
+// when one is given, else a caller log's span when both dates read as
+// dates, else the kind of input.
+TEST_F(HtmlReportTest, TitleNamesWhatThePageCovers) {
+  struct Case {
+    const char* name;
+    InputKind input;
+    const char* first;
+    const char* last;
+    ReportPeriod period;
+    const char* title;
+    const char* description;
+  };
+  const CalendarDate november{1987, 11, 1};
+  const CalendarDate leapDay{2000, 2, 29};
+  const char kLog[] =
+      "Downloads and uploads of a bulletin board counted from its caller log";
+  const char kList[] =
+      "Downloads of a bulletin board counted from its download list";
+  const Case cases[] = {
+      {"a log's span",
+       InputKind::CallerLog,
+       "10-01-87",
+       "10-21-87",
+       {},
+       "Popular files 1987-10-01 to 1987-10-21",
+       "1987-10-01 to 1987-10-21"},
+      {"years of the next century",
+       InputKind::CallerLog,
+       "12-31-99",
+       "02-29-00",
+       {},
+       "Popular files 1999-12-31 to 2000-02-29",
+       "1999-12-31 to 2000-02-29"},
+      {"a date that is no day",
+       InputKind::CallerLog,
+       "10-01-87",
+       "10-32-87",
+       {},
+       "Popular files of a caller log",
+       nullptr},
+      {"no date at all",
+       InputKind::CallerLog,
+       "",
+       "",
+       {},
+       "Popular files of a caller log",
+       nullptr},
+      {"markup as a date",
+       InputKind::CallerLog,
+       "<b-&'\"x",
+       "10-21-87",
+       {},
+       "Popular files of a caller log",
+       nullptr},
+      {"the period over the span",
+       InputKind::CallerLog,
+       "10-01-87",
+       "10-21-87",
+       {november, leapDay},
+       "Popular files 1987-11-01 to 2000-02-29",
+       "1987-11-01 to 2000-02-29"},
+      {"from only",
+       InputKind::CallerLog,
+       "10-01-87",
+       "10-21-87",
+       {november, std::nullopt},
+       "Popular files from 1987-11-01",
+       "from 1987-11-01"},
+      {"up to only",
+       InputKind::CallerLog,
+       "",
+       "",
+       {std::nullopt, leapDay},
+       "Popular files up to 2000-02-29",
+       "up to 2000-02-29"},
+      {"a list",
+       InputKind::DownloadList,
+       "",
+       "",
+       {},
+       "Popular files of a download list",
+       nullptr},
+      {"a list's period",
+       InputKind::DownloadList,
+       "",
+       "",
+       {november, november},
+       "Popular files 1987-11-01 to 1987-11-01",
+       "1987-11-01 to 1987-11-01"},
+  };
+  forEachRow(cases, [&](const Case& c) {
+    store_ = TallyStore();
+    store_.input = c.input;
+    setDateTexts(store_, c.first, c.last);
+    store_.period = c.period;
+    const std::string all = page();
+    EXPECT_NE(all.find(std::string("<title>") + c.title + "</title>\n"),
+              std::string::npos);
+    const std::string kind = c.input == InputKind::DownloadList ? kList : kLog;
+    const std::string covered =
+        c.description ? std::string(", ") + c.description : "";
+    EXPECT_NE(
+        all.find("<meta name=\"description\" content=\"" + kind + covered +
+                 ": the most downloaded files, the transfer statistics "
+                 "and the protocols.\">\n"),
+        std::string::npos);
+  });
+}
+
+// Every figure of five digits or more is grouped by thousands; bar widths,
+// which are style, are not.
+TEST(HtmlFigures, GroupedByThousandsFromFiveDigits) {
+  struct Case {
+    const char* name;
+    uint64_t value;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"zero", 0, "0"},
+      {"four digits stay", 9999, "9999"},
+      {"five digits", 10000, "10,000"},
+      {"the issue's figure", 21026, "21,026"},
+      {"six digits", 999999, "999,999"},
+      {"seven digits", 1234567, "1,234,567"},
+      {"the largest", UINT64_MAX, "18,446,744,073,709,551,615"},
+  };
+  forEachRow(cases, [](const Case& c) {
+    std::string out = "x";
+    appendFigure(out, c.value);
+    EXPECT_EQ(out, std::string("x") + c.expected);
+  });
+  struct TextCase {
+    const char* name;
+    const char* text;
+    const char* expected;
+  };
+  const TextCase texts[] = {
+      {"a share", "54.2", "54.2"},
+      {"four digits and a decimal", "9999.5", "9999.5"},
+      {"a large ratio", "12345.6", "12,345.6"},
+      {"a whole percentage", "100", "100"},
+      {"empty", "", ""},
+      {"no digits first", "-12345", "-12345"},
+  };
+  forEachRow(texts, [](const TextCase& c) {
+    EXPECT_EQ(groupedFigure(c.text), c.expected);
+  });
+}
+
+TEST_F(HtmlReportTest, LargeFiguresGroupedOnThePage) {
+  std::vector<CountedFile> files = {{"BIG.ZIP", 21026}, {"SMALL.ZIP", 3}};
+  for (int i = 0; i < 10000; ++i) {
+    files.push_back({"F" + std::to_string(i), 2});
+  }
+  files.push_back({"LAST.ZIP", 1});
+  addCountedFiles(store_, files);
+  store_.transfers = {23133, 21057, 12000, 2};
+  store_.protocols[0][25] = 21057;
+  store_.months = {{1987, 10, {23133, 21057, 12000, 2}}};
+  const std::string all = page(0);
+  for (const char* shown : {
+           "<th scope=\"row\">Attempted</th><td>23,133</td><td>12,000</td>",
+           "<th scope=\"row\">Successful</th><td>21,057</td><td>2</td>",
+           "id=\"distinct\">10,003</span>",
+           "id=\"ratio\">10,528.5 to 1</span>",
+           "<th scope=\"row\">Z</th><td>21,057</td><td>100.0%</td>",
+           "<th scope=\"row\">1987-10</th><td>23,133</td><td>21,057</td>",
+           "<th scope=\"row\">1987-10</th><td>12,000</td><td>2</td>",
+           "<tr><td>1<td>BIG.ZIP<td>21,026<td>\n",
+           "<tr><td>2<td>SMALL.ZIP<td>3<td>\n",
+           "<tr><td>3<td>F9999<td>2<td>\n",
+           "<tr><td>10,003<td>LAST.ZIP<td>1<td>\n",
+       }) {
+    EXPECT_NE(all.find(shown), std::string::npos) << shown;
+  }
+  EXPECT_EQ(all.find("--w:1,"), std::string::npos);
+}
+
+// The list length shows as the minimum count does, in the file section.
+TEST_F(HtmlReportTest, ListLengthSaysHowManyAreListed) {
+  addCountedFiles(store_, {{"A", 9}, {"B", 5}, {"C", 5}, {"D", 1}});
+  ReportChoice choice;
+  EXPECT_EQ(page(choice).find("<p>The "), std::string::npos);
+  choice.listLength = 2;
+  EXPECT_NE(page(choice).find("<h2 id=\"files\">Popular files</h2>\n"
+                              "<p>The 2 most downloaded files, and any tied "
+                              "with the last of them.</p>\n<table"),
+            std::string::npos);
+  choice.minimumCount = 3;
+  choice.listLength = 12345;
+  EXPECT_NE(page(choice).find("<p>Files downloaded at least 3 times.</p>\n"
+                              "<p>The 12,345 most downloaded files, and any "
+                              "tied with the last of them.</p>\n"),
+            std::string::npos);
+}
+
+// The uploaded files, when the run kept them, follow the popular files:
+// each name escaped like every name, its uploads and its first date.
+TEST_F(HtmlReportTest, UploadedFilesAfterThePopularFiles) {
+  setUpWorkedExample(store_, InputKind::CallerLog);
+  EXPECT_EQ(page().find("Files uploaded"), std::string::npos);  // not kept
+
+  store_.uploads.wanted = true;
+  EXPECT_NE(page().find("<h2 id=\"uploads\">Files uploaded</h2>\n<p>No "
+                        "file was uploaded.</p>\n</section>\n</main>"),
+            std::string::npos);
+
+  store_.uploads.files = {
+      {"NEW.ZIP", 2, CalendarDate{1987, 10, 3}},
+      {"<b>&\x01\"", 1, std::nullopt},
+      {"HUGE.ARC", 12345, CalendarDate{2000, 2, 29}},
+  };
+  const std::string all = page();
+  EXPECT_EQ(part("<section aria-labelledby=\"uploads\">", "</section>\n"),
+            "<section aria-labelledby=\"uploads\">\n"
+            "<h2 id=\"uploads\">Files uploaded</h2>\n"
+            "<table class=\"uploads\" id=\"upload-table\">\n"
+            "<thead><tr><th scope=\"col\">File</th><th "
+            "scope=\"col\">Uploads</th><th scope=\"col\">First upload</th>"
+            "</tr></thead>\n"
+            "<tbody>\n"
+            "<tr><td>NEW.ZIP<td>2<td>1987-10-03\n"
+            "<tr><td>&lt;b&gt;&amp;\u263A&quot;<td>1<td>\u2014\n"
+            "<tr><td>HUGE.ARC<td>12,345<td>2000-02-29\n"
+            "</tbody>\n</table>\n"
+            "</section>\n");
+  EXPECT_LT(all.find("id=\"files\""), all.find("id=\"uploads\""));
+  EXPECT_NE(all.find("</section>\n</main>\n</body>\n</html>\n"),
+            std::string::npos);
 }
 
 // A report of 100,000 files costs at most about 150 bytes a file.

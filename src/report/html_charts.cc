@@ -4,88 +4,45 @@
 
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <string>
 
+#include "report/html_markup.h"
 #include "report/number_text.h"
 #include "report/report_format.h"
 
 namespace zolven {
 namespace {
 
-// The protocol shares: letter, count and percentage as text, then the bar.
-const char kProtocolsOpen[] =
-    "<section aria-labelledby=\"protocols\">\n"
-    "<h2 id=\"protocols\">Protocols</h2>\n";
-const char* const kProtocolTableOpen[2] = {
-    "<table class=\"protocols bars\" id=\"download-protocols\">\n"
-    "<caption>Download protocol</caption>\n",
-    "<table class=\"protocols bars\" id=\"upload-protocols\">\n"
-    "<caption>Upload protocol</caption>\n",
-};
-const char kProtocolHead[] =
-    "<thead><tr><th scope=\"col\">Letter</th><th scope=\"col\">Transfers</th>"
-    "<th scope=\"col\">Share</th><th scope=\"col\"><span class=\"hidden\">"
-    "Bar</span></th></tr></thead>\n"
-    "<tbody>\n";
-const char kProtocolRowLead[] = "<tr><th scope=\"row\">";
-// A bar is an empty cell that the style fills to the width --w.
-const char kBarCellLead[] = "%</td><td style=\"--w:";
-const char kBarCellEnd[] = "%\"></td></tr>\n";
-const char kRowHeadEnd[] = "</th><td>";
-const char kNoProtocols[] =
-    "<tr><td colspan=\"4\">No transfer named a protocol.</td></tr>\n";
-
-// The month history: successful downloads as bars beside the counts.
-const char kMonthsOpen[] =
-    "<section aria-labelledby=\"months\">\n"
-    "<h2 id=\"months\">Activity by month</h2>\n"
-    "<div class=\"wide\">\n"
-    "<table class=\"months bars\" id=\"month-table\">\n"
-    "<caption>Successful downloads per month</caption>\n";
-const char kCallerMonthsHead[] =
-    "<thead><tr><th scope=\"col\">Month</th><th scope=\"col\">Downloads "
-    "attempted</th><th scope=\"col\">Downloads successful</th><th "
-    "scope=\"col\">Uploads attempted</th><th scope=\"col\">Uploads "
-    "successful</th><th scope=\"col\"><span class=\"hidden\">Bar</span></th>"
-    "</tr></thead>\n"
-    "<tbody>\n";
-const char kListMonthsHead[] =
-    "<thead><tr><th scope=\"col\">Month</th><th scope=\"col\">Downloads</th>"
-    "<th scope=\"col\"><span class=\"hidden\">Bar</span></th></tr></thead>\n"
-    "<tbody>\n";
-const char kMonthRowLead[] = "<tr><th scope=\"row\">";
-const char kBarLead[] = "</td><td style=\"--w:";
-const char kMonthsEnd[] = "</tbody>\n</table>\n</div>\n</section>\n";
-
 // One direction's letters with a count, in letter order, each with the
 // plain report's share of the direction's successful transfers.
 void writeProtocolTable(HtmlText& page, const TallyStore& store,
                         Direction direction) {
   const int row = static_cast<int>(direction);
-  page.puts(kProtocolTableOpen[row]);
-  page.puts(kProtocolHead);
+  if (direction == Direction::Download) {
+    openTable(page, "protocols bars", "download-protocols",
+              "Download protocol");
+  } else {
+    openTable(page, "protocols bars", "upload-protocols", "Upload protocol");
+  }
+  columnHeads(page, {"Letter", "Transfers", "Share", kBarHead});
+  openBody(page);
   bool any = false;
   for (int letter = 0; letter < kProtocolLetters; ++letter) {
-    const uint64_t cell = store.protocols[row][letter];
-    if (cell == 0) continue;
+    const uint64_t count = store.protocols[row][letter];
+    if (count == 0) continue;
     any = true;
     const float share = protocolShare(store, direction, letter);
     const std::string shareText = formatFixed(share, 1);
     const char letterText[2] = {static_cast<char>('A' + letter), '\0'};
-    page.puts(kProtocolRowLead);
-    page.puts(letterText);
-    page.puts(kRowHeadEnd);
-    page.number(cell);
-    page.puts(kHtmlCellBetween);
-    page.puts(shareText);
-    page.puts(kBarCellLead);
+    openRow(page, letterText);
+    figureCell(page, count);
+    percentCell(page, shareText);
     // A share above 100 % (more letters than successes) fills the bar.
-    page.puts(share > 100 ? std::string("100") : shareText);
-    page.puts(kBarCellEnd);
+    barCell(page, share > 100 ? std::string("100") : shareText);
+    closeRow(page);
   }
-  if (!any) page.puts(kNoProtocols);
-  page.puts(kHtmlTableEnd);
+  if (!any) noteRow(page, 4, "No transfer named a protocol.");
+  closeTable(page);
 }
 
 }  // namespace
@@ -97,16 +54,18 @@ int htmlBarPercent(double value, double longest) {
 }
 
 void writeHtmlProtocols(HtmlText& page, const TallyStore& store) {
-  page.puts(kProtocolsOpen);
+  openSection(page, "protocols", "Protocols");
   writeProtocolTable(page, store, Direction::Download);
   if (!reportsTotalsOnly(store)) {
     writeProtocolTable(page, store, Direction::Upload);
   }
-  page.puts(kHtmlSectionEnd);
+  closeSection(page);
 }
 
-// A download list's months count its downloads as successful, so they show
-// those alone.
+// The downloads of each month with a bar of the successful ones against
+// the busiest month's, and a caller log's uploads in a table of their own:
+// each table narrow enough for a phone. A download list's months count its
+// downloads as successful, so they show those alone.
 void writeHtmlMonths(HtmlText& page, const TallyStore& store) {
   if (store.months.empty()) return;
   const bool downloadList = reportsTotalsOnly(store);
@@ -116,30 +75,37 @@ void writeHtmlMonths(HtmlText& page, const TallyStore& store) {
       busiest = month.transfers.downloadsSuccessful;
     }
   }
-  page.puts(kMonthsOpen);
-  page.puts(downloadList ? kListMonthsHead : kCallerMonthsHead);
+  openSection(page, "months", "Activity by month");
+  openTable(page, "months bars", "month-table", "Downloads per month");
+  if (downloadList) {
+    columnHeads(page, {"Month", "Downloads", kBarHead});
+  } else {
+    columnHeads(page, {"Month", "Attempted", "Successful", kBarHead});
+  }
+  openBody(page);
   for (const MonthTally& month : store.months) {
     const TransferCounts& t = month.transfers;
-    page.puts(kMonthRowLead);
-    page.puts(isoMonth(month));
-    page.puts(kRowHeadEnd);
-    if (!downloadList) {
-      page.number(t.downloadsAttempted);
-      page.puts(kHtmlCellBetween);
-    }
-    page.number(t.downloadsSuccessful);
-    if (!downloadList) {
-      page.puts(kHtmlCellBetween);
-      page.number(t.uploadsAttempted);
-      page.puts(kHtmlCellBetween);
-      page.number(t.uploadsSuccessful);
-    }
-    page.puts(kBarLead);
-    page.number(htmlBarPercent(static_cast<double>(t.downloadsSuccessful),
-                               static_cast<double>(busiest)));
-    page.puts(kBarCellEnd);
+    openRow(page, isoMonth(month));
+    if (!downloadList) figureCell(page, t.downloadsAttempted);
+    figureCell(page, t.downloadsSuccessful);
+    barCell(page, htmlBarPercent(static_cast<double>(t.downloadsSuccessful),
+                                 static_cast<double>(busiest)));
+    closeRow(page);
   }
-  page.puts(kMonthsEnd);
+  closeTable(page);
+  if (!downloadList) {
+    openTable(page, "months", "month-uploads", "Uploads per month");
+    columnHeads(page, {"Month", "Attempted", "Successful"});
+    openBody(page);
+    for (const MonthTally& month : store.months) {
+      openRow(page, isoMonth(month));
+      figureCell(page, month.transfers.uploadsAttempted);
+      figureCell(page, month.transfers.uploadsSuccessful);
+      closeRow(page);
+    }
+    closeTable(page);
+  }
+  closeSection(page);
 }
 
 }  // namespace zolven

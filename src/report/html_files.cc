@@ -1,65 +1,58 @@
-// The file table of the web page: one group of rows for each count, made to
-// stay small for a list of millions of files.
+// The file tables of the web page: the popular files, one group of rows for
+// each count, made to stay small for a list of millions of files, and the
+// uploaded files.
 #include "report/html_files.h"
 
-#include <charconv>
 #include <cstddef>
 #include <string>
 
 #include "report/file_list.h"
 #include "report/html_charts.h"
+#include "report/html_markup.h"
+#include "tally/period.h"
 
 namespace zolven {
 namespace {
 
-// The popular files: rank (equal counts share one), name, count, bar.
-const char kFilesOpen[] =
-    "<section aria-labelledby=\"files\">\n"
-    "<h2 id=\"files\">Popular files</h2>\n";
-const char kMinimumLead[] = "<p>Files downloaded at least ";
-const char kMinimumEnd[] = " times.</p>\n";
-// A list may hold millions of files, so each count's files form a group
-// (a tbody) that gives their bars' width once, and a file's row leaves out
-// the end tags that HTML makes optional.
-const char kFileTableOpen[] =
-    "<table class=\"files bars\" id=\"file-table\">\n"
-    "<thead><tr><th scope=\"col\">Rank</th><th scope=\"col\">File</th>"
-    "<th scope=\"col\">Downloads</th><th scope=\"col\"><span "
-    "class=\"hidden\">Bar</span></th></tr></thead>\n";
-const char kGroupEnd[] = "</tbody>\n";
+// A list may hold millions of files, so each count's files form a group (a
+// tbody) that gives their bars' width once, and a file's row, like an
+// uploaded file's, leaves out the end tags that HTML makes optional: rank
+// (equal counts share one), name, count, bar.
 const char kGroupLead[] = "<tbody style=\"--w:";
 const char kGroupOpenEnd[] = "%\">\n";
-const char kFileRowLead[] = "<tr><td>";
-const char kFileCellLead[] = "<td>";
+const char kGroupEnd[] = "</tbody>\n";
+const char kRowLead[] = "<tr><td>";
+const char kCellLead[] = "<td>";
 const char kFileRowEnd[] = "<td>\n";
-const char kNoFiles[] = "<p>No files to list.</p>\n";
+const char kUploadRowEnd[] = "\n";
+const char kNoDate[] = "\u2014";  // no character of code page 437
 
-// A number in decimal at the end of `out`.
-template <typename Integer>
-void appendNumber(std::string& out, Integer value) {
-  char digits[24];
-  const std::to_chars_result end =
-      std::to_chars(digits, digits + sizeof digits, value);
-  out.append(digits, end.ptr);
+// A file's name as the page shows its bytes.
+void writeName(HtmlText& page, const std::string& name) {
+  page.text(reinterpret_cast<const unsigned char*>(name.data()), name.size());
 }
 
 }  // namespace
 
 void writeHtmlFiles(HtmlText& page, const TallyStore& store,
                     const ReportChoice& choice) {
-  page.puts(kFilesOpen);
+  openSection(page, "files", "Popular files");
   if (choice.minimumCount > 1) {
-    page.puts(kMinimumLead);
-    page.number(choice.minimumCount);
-    page.puts(kMinimumEnd);
+    sentence(page, "Files downloaded at least ",
+             static_cast<uint64_t>(choice.minimumCount), " times.");
+  }
+  if (choice.listLength > 0) {
+    sentence(page, "The ", choice.listLength,
+             " most downloaded files, and any tied with the last of them.");
   }
   const size_t listed = listedFileCount(store, choice);
   if (listed == 0) {
-    page.puts(kNoFiles);
-    page.puts(kHtmlSectionEnd);
+    paragraph(page, "No files to list.");
+    closeSection(page);
     return;
   }
-  page.puts(kFileTableOpen);
+  openTable(page, "files bars", "file-table");
+  columnHeads(page, {"Rank", "File", "Downloads", kBarHead});
   // The bars are scaled to the most downloaded file, the first.
   const double longest = static_cast<double>(store.entries[0]->count);
   // The files of one count share their rank, count and bar: the text
@@ -74,20 +67,44 @@ void writeHtmlFiles(HtmlText& page, const TallyStore& store,
       page.puts(kGroupLead);
       page.number(htmlBarPercent(static_cast<double>(entry.count), longest));
       page.puts(kGroupOpenEnd);
-      rowHead = kFileRowLead;
-      appendNumber(rowHead, i + 1);
-      rowHead += kFileCellLead;
-      rowTail = kFileCellLead;
-      appendNumber(rowTail, entry.count);
+      rowHead = kRowLead;
+      appendFigure(rowHead, i + 1);
+      rowHead += kCellLead;
+      rowTail = kCellLead;
+      appendFigure(rowTail, static_cast<uint64_t>(entry.count));
       rowTail += kFileRowEnd;
     }
-    page.puts(rowHead);
-    page.text(reinterpret_cast<const unsigned char*>(entry.name.data()),
-              entry.name.size());
-    page.puts(rowTail);
+    page.append(rowHead.data(), rowHead.size());
+    writeName(page, entry.name);
+    page.append(rowTail.data(), rowTail.size());
   });
-  page.puts(kHtmlTableEnd);
-  page.puts(kHtmlSectionEnd);
+  closeTable(page);
+  closeSection(page);
+}
+
+void writeHtmlUploads(HtmlText& page, const TallyStore& store) {
+  const UploadTable& uploads = store.uploads;
+  if (!uploads.wanted) return;
+  openSection(page, "uploads", "Files uploaded");
+  if (uploads.files.empty()) {
+    paragraph(page, "No file was uploaded.");
+    closeSection(page);
+    return;
+  }
+  openTable(page, "uploads", "upload-table");
+  columnHeads(page, {"File", "Uploads", "First upload"});
+  openBody(page);
+  for (const UploadedFile& file : uploads.files) {
+    page.puts(kRowLead);
+    writeName(page, file.name);
+    page.puts(kCellLead);
+    page.figure(file.uploads);
+    page.puts(kCellLead);
+    page.puts(file.first ? isoDate(*file.first) : kNoDate);
+    page.puts(kUploadRowEnd);
+  }
+  closeTable(page);
+  closeSection(page);
 }
 
 }  // namespace zolven

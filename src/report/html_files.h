@@ -15,4 +15,9 @@ namespace zolven {
 void writeHtmlFiles(HtmlText& page, const TallyStore& store,
                     const ReportChoice& choice);
 
+/// Writes the uploaded files' section, when the run kept their names: each
+/// name once, in the order first uploaded, with its successful uploads and
+/// the date of the first; a line that says so when none was uploaded.
+void writeHtmlUploads(HtmlText& page, const TallyStore& store);
+
 }  // namespace zolven

@@ -2,7 +2,12 @@
 // in a light and a dark scheme, for a phone, a desktop and print.
 #include "report/html_head.h"
 
+#include <cstring>
+#include <optional>
+#include <string>
+
 #include "report/report_format.h"
+#include "tally/period.h"
 
 namespace zolven {
 namespace {
@@ -21,8 +26,23 @@ const char kHead[] =
     "'none'\">\n"
     "<meta name=\"viewport\" content=\"width=device-width, "
     "initial-scale=1\">\n"
-    "<meta name=\"color-scheme\" content=\"light dark\">\n"
-    "<title>Popular File and Statistics Report</title>\n"
+    "<meta name=\"color-scheme\" content=\"light dark\">\n";
+
+// The title and the description name what the page covers, so that a
+// board's pages of different months tell apart in a browser's tabs and in
+// a search engine's list.
+const char kTitleOpen[] = "<title>Popular files ";
+const char kTitleClose[] = "</title>\n";
+const char kDescriptionOpen[] = "<meta name=\"description\" content=\"";
+const char kDescriptionClose[] = ".\">\n";
+const char kCallerLogDescription[] =
+    "Downloads and uploads of a bulletin board counted from its caller log";
+const char kDownloadListDescription[] =
+    "Downloads of a bulletin board counted from its download list";
+const char kDescriptionTail[] =
+    ": the most downloaded files, the transfer statistics and the protocols";
+
+const char kStyle[] =
     "<style>\n"
     ":root{--page:#f4f5fb;--ink:#15152b;--rule:#c9cce3;--bar:#0000aa;"
     "--frame:#0000aa;--yellow:#ffff55;--green:#55ff55;--white:#fff;"
@@ -60,7 +80,6 @@ const char kHead[] =
     "td,thead th+th{text-align:right}\n"
     "td[colspan]{text-align:left}\n"
     ".transfers{width:auto;min-width:60%}\n"
-    ".protocols{max-width:40rem}\n"
     ".files th:first-child{text-align:right;width:4em}\n"
     ".files :is(td,th):nth-child(2){text-align:left;"
     "font-family:var(--mono);overflow-wrap:anywhere}\n"
@@ -68,8 +87,11 @@ const char kHead[] =
     ".bars th:last-child{width:40%}\n"
     ".bars td:last-child:not([colspan])::before{content:\"\";"
     "display:block;height:.9em;width:var(--w);background:var(--bar)}\n"
-    ".wide{overflow-x:auto;position:relative}\n"
+    ".protocols,.months{max-width:40rem}\n"
     ".months tbody th{white-space:nowrap}\n"
+    ".uploads{max-width:40rem}\n"
+    ".uploads :is(td,th):first-child{text-align:left;"
+    "font-family:var(--mono);overflow-wrap:anywhere}\n"
     ".hidden{position:absolute;width:1px;height:1px;overflow:hidden;"
     "clip-path:inset(50%);white-space:nowrap}\n"
     "@media (max-width:30rem){body{padding:.5rem}"
@@ -98,10 +120,50 @@ const char kBannerClose[] =
 
 const char kEnd[] = "</main>\n</body>\n</html>\n";
 
+// A date the log wrote as a calendar date, when it reads as one.
+std::optional<CalendarDate> spanDate(const unsigned char (&date)[9]) {
+  return readRecordDate(date, std::strlen(dateText(date)));
+}
+
+// What the page covers, in ISO dates: the period of /F and /T when one is
+// given, else the span of a caller log's dates when both read as dates;
+// empty when neither is known.
+std::string coverage(const TallyStore& store) {
+  const ReportPeriod& period = store.period;
+  if (period.from && period.to) {
+    return isoDate(*period.from) + " to " + isoDate(*period.to);
+  }
+  if (period.from) return "from " + isoDate(*period.from);
+  if (period.to) return "up to " + isoDate(*period.to);
+  if (reportsTotalsOnly(store)) return {};
+  const std::optional<CalendarDate> first = spanDate(store.dates.firstDate);
+  const std::optional<CalendarDate> last = spanDate(store.dates.lastDate);
+  if (!first || !last) return {};
+  return isoDate(*first) + " to " + isoDate(*last);
+}
+
 }  // namespace
 
-void writeHtmlHead(HtmlText& page) {
+void writeHtmlHead(HtmlText& page, const TallyStore& store) {
+  const std::string covered = coverage(store);
+  const bool downloadList = reportsTotalsOnly(store);
   page.puts(kHead);
+  page.puts(kTitleOpen);
+  if (!covered.empty()) {
+    page.puts(covered);
+  } else {
+    page.puts(downloadList ? "of a download list" : "of a caller log");
+  }
+  page.puts(kTitleClose);
+  page.puts(kDescriptionOpen);
+  page.puts(downloadList ? kDownloadListDescription : kCallerLogDescription);
+  if (!covered.empty()) {
+    page.puts(", ");
+    page.puts(covered);
+  }
+  page.puts(kDescriptionTail);
+  page.puts(kDescriptionClose);
+  page.puts(kStyle);
   page.puts(kBannerOpen);
   for (int k = 0; k < 3; ++k) {
     page.text(reinterpret_cast<const unsigned char*>(kBannerLogo[k]),

@@ -3,12 +3,14 @@
 #pragma once
 
 #include "report/html_text.h"
+#include "tally/tally_store.h"
 
 namespace zolven {
 
 /// Writes the page up to its first section: the head, which lets in
-/// nothing but the inline style, and the banner.
-void writeHtmlHead(HtmlText& page);
+/// nothing but the inline style and names what the page covers, and the
+/// banner.
+void writeHtmlHead(HtmlText& page, const TallyStore& store);
 
 /// Writes the tags that end the page, after its last section.
 void writeHtmlEnd(HtmlText& page);

@@ -13,11 +13,12 @@ namespace zolven {
 void writeHtmlReport(ReportStream& stream, const TallyStore& store,
                      const ReportChoice& choice) {
   HtmlText page(stream);
-  writeHtmlHead(page);
+  writeHtmlHead(page, store);
   writeHtmlStatistics(page, store);
   writeHtmlProtocols(page, store);
   writeHtmlMonths(page, store);
   writeHtmlFiles(page, store, choice);
+  writeHtmlUploads(page, store);
   writeHtmlEnd(page);
 }
 

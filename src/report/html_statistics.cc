@@ -5,67 +5,32 @@
 #include <cstring>
 #include <string>
 
+#include "report/html_markup.h"
 #include "report/report_format.h"
 #include "tally/period.h"
 
 namespace zolven {
 namespace {
 
-// The statistics, in the frame's colours.
-const char kStatisticsOpen[] =
-    "<section class=\"figures\" aria-labelledby=\"statistics\">\n"
-    "<h2 id=\"statistics\">Statistics</h2>\n";
-const char kDatesLead[] = "<p>Statistics from ";
-const char kDateOpen[] = "<span class=\"date\">";
-const char kDateClose[] = "</span>";
-const char kDatesBetween[] = " to ";
 const char kNoDate[] = "\u2014";  // no character of code page 437
-const char kParagraphEnd[] = "</p>\n";
-const char kPeriodLead[] = "<p>Period: ";
-const char kPeriodFrom[] = "from ";
-const char kPeriodUpTo[] = "up to ";
-const char kUndatedLead[] =
-    "<p>Transfers without a date, not counted: <span class=\"figure\">";
-const char kTransfersOpen[] =
-    "<table class=\"transfers\">\n"
-    "<thead><tr><th scope=\"col\">Transfers</th><th scope=\"col\">Downloads"
-    "</th><th scope=\"col\">Uploads</th></tr></thead>\n"
-    "<tbody>\n";
-const char kAttemptedLead[] = "<tr><th scope=\"row\">Attempted</th><td>";
-const char kSuccessfulLead[] = "<tr><th scope=\"row\">Successful</th><td>";
-const char kSuccessLead[] = "<tr><th scope=\"row\">Success</th><td>";
-const char kPercentBetween[] = "%</td><td>";
-const char kRowEnd[] = "</td></tr>\n";
-const char kPercentRowEnd[] = "%</td></tr>\n";
-const char kTotalLead[] =
-    "<p>Total # of Downloads: <span class=\"figure\" id=\"total\">";
-const char kDistinctLead[] =
-    "<p>Total unique files downloaded: <span class=\"figure\" "
-    "id=\"distinct\">";
-const char kRatioLead[] =
-    "<p>Download to upload ratio: <span class=\"figure\" id=\"ratio\">";
-const char kRatioEnd[] = " to 1</span></p>\n";
-const char kNoUploads[] = "<p id=\"ratio\">No files uploaded!</p>\n";
-const char kFigureEnd[] = "</span></p>\n";
 
 // A date as the log wrote it, and a dash where the plain report shows none.
 void writeDate(HtmlText& page, const unsigned char (&date)[9]) {
-  const char* const text = dateText(date);
-  const size_t length = std::strlen(text);
-  page.puts(kDateOpen);
+  const size_t length = std::strlen(dateText(date));
+  openDate(page);
   if (length == 0) {
     page.puts(kNoDate);
   } else {
     page.text(date, length);
   }
-  page.puts(kDateClose);
+  closeDate(page);
 }
 
 // A calendar date as ISO text, YYYY-MM-DD, as /F and /T take it.
 void writeCalendarDate(HtmlText& page, const CalendarDate& date) {
-  page.puts(kDateOpen);
+  openDate(page);
   page.puts(isoDate(date));
-  page.puts(kDateClose);
+  closeDate(page);
 }
 
 // The period of /F and /T when either is given, and the transfers it
@@ -73,84 +38,80 @@ void writeCalendarDate(HtmlText& page, const CalendarDate& date) {
 void writePeriod(HtmlText& page, const TallyStore& store) {
   const ReportPeriod& period = store.period;
   if (!period.from && !period.to) return;
-  page.puts(kPeriodLead);
+  openParagraph(page, "Period: ");
   if (period.from && period.to) {
     writeCalendarDate(page, *period.from);
-    page.puts(kDatesBetween);
+    page.puts(" to ");
     writeCalendarDate(page, *period.to);
   } else if (period.from) {
-    page.puts(kPeriodFrom);
+    page.puts("from ");
     writeCalendarDate(page, *period.from);
   } else {
-    page.puts(kPeriodUpTo);
+    page.puts("up to ");
     writeCalendarDate(page, *period.to);
   }
-  page.puts(kParagraphEnd);
+  closeParagraph(page);
   if (store.undatedTransfers != 0) {
-    page.puts(kUndatedLead);
-    page.number(store.undatedTransfers);
-    page.puts(kFigureEnd);
+    figureLine(page, "Transfers without a date, not counted: ", {},
+               store.undatedTransfers);
   }
 }
 
 void writeCallerLogFigures(HtmlText& page, const TallyStore& store) {
   const TransferCounts& t = store.transfers;
-  page.puts(kDatesLead);
+  openParagraph(page, "Statistics from ");
   writeDate(page, store.dates.firstDate);
-  page.puts(kDatesBetween);
+  page.puts(" to ");
   writeDate(page, store.dates.lastDate);
-  page.puts(kParagraphEnd);
+  closeParagraph(page);
   writePeriod(page, store);
-  page.puts(kTransfersOpen);
-  page.puts(kAttemptedLead);
-  page.number(t.downloadsAttempted);
-  page.puts(kHtmlCellBetween);
-  page.number(t.uploadsAttempted);
-  page.puts(kRowEnd);
-  page.puts(kSuccessfulLead);
-  page.number(t.downloadsSuccessful);
-  page.puts(kHtmlCellBetween);
-  page.number(t.uploadsSuccessful);
-  page.puts(kRowEnd);
-  page.puts(kSuccessLead);
-  page.puts(successText(t.downloadsSuccessful, t.downloadsAttempted));
-  page.puts(kPercentBetween);
-  page.puts(successText(t.uploadsSuccessful, t.uploadsAttempted));
-  page.puts(kPercentRowEnd);
-  page.puts(kHtmlTableEnd);
-  page.puts(kDistinctLead);
-  page.number(entryCount(store));
-  page.puts(kFigureEnd);
+
+  openTable(page, "transfers");
+  columnHeads(page, {"Transfers", "Downloads", "Uploads"});
+  openBody(page);
+  openRow(page, "Attempted");
+  figureCell(page, t.downloadsAttempted);
+  figureCell(page, t.uploadsAttempted);
+  closeRow(page);
+  openRow(page, "Successful");
+  figureCell(page, t.downloadsSuccessful);
+  figureCell(page, t.uploadsSuccessful);
+  closeRow(page);
+  openRow(page, "Success");
+  percentCell(page, successText(t.downloadsSuccessful, t.downloadsAttempted));
+  percentCell(page, successText(t.uploadsSuccessful, t.uploadsAttempted));
+  closeRow(page);
+  closeTable(page);
+
+  figureLine(page, "Total unique files downloaded: ", "distinct",
+             entryCount(store));
   if (t.uploadsSuccessful == 0) {
-    page.puts(kNoUploads);
+    paragraph(page, "No files uploaded!", "ratio");
   } else {
-    page.puts(kRatioLead);
-    page.puts(ratioText(t));
-    page.puts(kRatioEnd);
+    figureLine(page, "Download to upload ratio: ", "ratio",
+               groupedFigure(ratioText(t)) + " to 1");
   }
 }
 
 // A download list knows no dates, outcomes or uploads: its total only.
 void writeDownloadListFigures(HtmlText& page, const TallyStore& store) {
   writePeriod(page, store);
-  page.puts(kTotalLead);
-  page.number(store.transfers.downloadsSuccessful);
-  page.puts(kFigureEnd);
-  page.puts(kDistinctLead);
-  page.number(entryCount(store));
-  page.puts(kFigureEnd);
+  figureLine(page, "Total # of Downloads: ", "total",
+             store.transfers.downloadsSuccessful);
+  figureLine(page, "Total unique files downloaded: ", "distinct",
+             entryCount(store));
 }
 
 }  // namespace
 
 void writeHtmlStatistics(HtmlText& page, const TallyStore& store) {
-  page.puts(kStatisticsOpen);
+  openSection(page, "statistics", "Statistics", "figures");
   if (reportsTotalsOnly(store)) {
     writeDownloadListFigures(page, store);
   } else {
     writeCallerLogFigures(page, store);
   }
-  page.puts(kHtmlSectionEnd);
+  closeSection(page);
 }
 
 }  // namespace zolven

@@ -3,6 +3,7 @@
 #include "report/html_text.h"
 
 #include <array>
+#include <charconv>
 
 #include "report/code_page_437.h"
 
@@ -68,6 +69,30 @@ constexpr std::array<bool, 256> makePlainBytes() {
 
 constinit const std::array<HtmlPiece, 256> kHtmlPieces = makePieces();
 constinit const std::array<bool, 256> kHtmlPlainBytes = makePlainBytes();
+
+void appendFigure(std::string& out, uint64_t value) {
+  char digits[24];
+  const std::to_chars_result end =
+      std::to_chars(digits, digits + sizeof digits, value);
+  out += groupedFigure(
+      std::string_view(digits, static_cast<size_t>(end.ptr - digits)));
+}
+
+std::string groupedFigure(std::string_view text) {
+  size_t whole = 0;
+  while (whole < text.size() && text[whole] >= '0' && text[whole] <= '9') {
+    ++whole;
+  }
+  if (whole < 5) return std::string(text);
+  std::string out;
+  out.reserve(text.size() + whole / 3);
+  for (size_t i = 0; i < whole; ++i) {
+    if (i != 0 && (whole - i) % 3 == 0) out += ',';
+    out += text[i];
+  }
+  out.append(text.substr(whole));
+  return out;
+}
 
 void appendHtmlText(std::string& out, const unsigned char* bytes,
                     size_t length) {

@@ -5,6 +5,7 @@
 #include <array>
 #include <charconv>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -18,6 +19,15 @@ namespace zolven {
 /// their glyphs), and & < > " ' as character references.
 void appendHtmlText(std::string& out, const unsigned char* bytes,
                     size_t length);
+
+/// Appends a figure as the page shows it to people: decimal, grouped by
+/// thousands with commas when it has five digits or more ("9999",
+/// "21,026", "1,234,567").
+void appendFigure(std::string& out, uint64_t value);
+
+/// A number's text with the same grouping: the digits before any point
+/// ("12345.6" becomes "12,345.6"); other text as it is.
+std::string groupedFigure(std::string_view text);
 
 /// What one byte becomes in the page's text: a character reference for the
 /// five bytes that HTML gives a meaning, else its screen character in UTF-8.
@@ -34,11 +44,6 @@ extern const std::array<HtmlPiece, 256> kHtmlPieces;
 /// byte itself): the test of every byte of every name.
 extern const std::array<bool, 256> kHtmlPlainBytes;
 
-/// Markup that more than one section of the page uses.
-inline constexpr char kHtmlCellBetween[] = "</td><td>";
-inline constexpr char kHtmlTableEnd[] = "</tbody>\n</table>\n";
-inline constexpr char kHtmlSectionEnd[] = "</section>\n";
-
 /// The page as it is written: texts, names and numbers gathered and passed
 /// to the stream, as they stand, whenever the next one would not fit.
 class HtmlText {
@@ -48,42 +53,59 @@ class HtmlText {
   HtmlText& operator=(const HtmlText&) = delete;
   ~HtmlText() { flush(); }
 
-  /// Markup of any length, as it is.
+  /// Markup of any length, as it is; an empty view may have no bytes at
+  /// all.
   void puts(std::string_view text) {
-    if (text.size() > sizeof bytes_ - used_) {
+    if (!text.empty()) append(text.data(), text.size());
+  }
+
+  /// `length` bytes from `bytes`, which is never null: a string's bytes, as
+  /// the file rows hand them in.
+  void append(const char* bytes, size_t length) {
+    if (length > sizeof bytes_ - used_) {
       flush();
-      if (text.size() > sizeof bytes_) {
-        streamWriteRaw(stream_, text.data(), text.size());
+      if (length > sizeof bytes_) {
+        streamWriteRaw(stream_, bytes, length);
         return;
       }
     }
-    std::memcpy(bytes_ + used_, text.data(), text.size());
-    used_ += text.size();
+    std::memcpy(bytes_ + used_, bytes, length);
+    used_ += length;
   }
 
-  /// Code page 437 bytes as HTML text, as appendHtmlText writes them; a
-  /// run of plain bytes goes in whole.
+  /// Code page 437 bytes (never null: a name's or a date's) as HTML text,
+  /// as appendHtmlText writes them; a run of plain bytes goes in whole.
   void text(const unsigned char* bytes, size_t length) {
+    const char* const text = reinterpret_cast<const char*>(bytes);
     size_t plain = 0;
     for (size_t i = 0; i < length; ++i) {
       if (kHtmlPlainBytes[bytes[i]]) continue;
-      puts(std::string_view(reinterpret_cast<const char*>(bytes) + plain,
-                            i - plain));
+      append(text + plain, i - plain);
       const HtmlPiece& piece = kHtmlPieces[bytes[i]];
-      puts(std::string_view(piece.bytes, piece.length));
+      append(piece.bytes, piece.length);
       plain = i + 1;
     }
-    puts(std::string_view(reinterpret_cast<const char*>(bytes) + plain,
-                          length - plain));
+    append(text + plain, length - plain);
   }
 
-  /// A number in decimal.
+  /// A number in decimal, as markup takes it (a bar's width).
   template <typename Integer>
   void number(Integer value) {
     char digits[24];
     const std::to_chars_result end =
         std::to_chars(digits, digits + sizeof digits, value);
     puts(std::string_view(digits, static_cast<size_t>(end.ptr - digits)));
+  }
+
+  /// A figure for people to read, grouped as appendFigure groups it.
+  void figure(uint64_t value) {
+    if (value < 10000) {
+      number(value);
+      return;
+    }
+    std::string text;
+    appendFigure(text, value);
+    puts(text);
   }
 
   /// Passes what is gathered to the stream.
