@@ -74,7 +74,7 @@ void tallyStore(benchmark::State& state, uint64_t distinct) {
                             name.size());
     }
     zolven::completeCounts(*store);
-    benchmark::DoNotOptimize(store->entries.data());
+    benchmark::DoNotOptimize(zolven::entryList(*store).data());
     state.PauseTiming();
     store.reset();
     state.ResumeTiming();

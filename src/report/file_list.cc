@@ -67,11 +67,11 @@ size_t listedFileCount(const TallyStore& store, const ReportChoice& choice) {
   // The list is sorted, higher counts first: the listed files are a prefix,
   // found without reading every entry.
   const auto end =
-      std::partition_point(store.entries.begin(), store.entries.end(),
+      std::partition_point(entryList(store).begin(), entryList(store).end(),
                            [&choice](const FileEntry* entry) {
                              return entry->count >= choice.minimumCount;
                            });
-  return static_cast<size_t>(end - store.entries.begin());
+  return static_cast<size_t>(end - entryList(store).begin());
 }
 
 void writeFileList(ReportStream& stream, const TallyStore& store,
