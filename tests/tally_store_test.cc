@@ -299,6 +299,30 @@ TEST(TallyStoreDeathTest, SortWhileDownloadsWaitEndsTheProgram) {
   EXPECT_EQ(entryCount(store), 20000);
 }
 
+// A build with assertions catches counts read before they are complete:
+// the list of a large table while downloads wait, and a small table's
+// counts while they lie in its index.
+TEST(TallyStoreDeathTest, CountsReadBeforeTheyAreCompleteAreCaught) {
+  for (const int names : {3, 20000}) {
+    SCOPED_TRACE(names);
+    TallyStore store;
+    for (int round = 0; round < 2; ++round) {
+      for (int i = 0; i < names; ++i) {
+        const std::string name = "N" + std::to_string(i);
+        ASSERT_TRUE(countDownload(
+            store, reinterpret_cast<const unsigned char*>(name.data()),
+            name.size()));
+      }
+    }
+    EXPECT_DEBUG_DEATH(entryList(store), "countsComplete");
+    if (names > 3) EXPECT_DEBUG_DEATH(entryCount(store), "downloadsWait");
+    ASSERT_TRUE(countWaitingDownloads(store));
+    EXPECT_EQ(entryCount(store), names);
+    ASSERT_TRUE(completeCounts(store));
+    EXPECT_EQ(entryList(store).back()->count, 2);
+  }
+}
+
 TEST(TallyStore, PopularityOrder) {
   struct Case {
     const char* name;

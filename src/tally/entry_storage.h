@@ -54,7 +54,7 @@ class EntryStorage {
                  MemorySeam& memory) {
     if (count_ == segments_.size() * kSegmentEntries) addChunk(memory);
     FileEntry* const entry = &(*this)[count_];
-    memory.take();  // the name's bytes
+    memory.takeForName(length);
     new (entry) FileEntry{
         std::string(reinterpret_cast<const char*>(name), length), 0, hash};
     ++count_;

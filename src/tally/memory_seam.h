@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <new>
+#include <string>
 
 #include "platform/large_block.h"
 
@@ -27,6 +28,12 @@ class MemorySeam {
     if (left_ != 0 && --left_ == 0) [[unlikely]] {
       throw std::bad_alloc();
     }
+  }
+  /// Before a std::string is made of a name of `length` bytes: a taking
+  /// when the string keeps the bytes apart from itself, longer than the
+  /// room inside it that an empty string's capacity shows.
+  void takeForName(size_t length) {
+    if (length > std::string().capacity()) take();
   }
   /// A table's memory (TableMemory(bytes, largePages)), taken through the
   /// seam; throws std::bad_alloc.

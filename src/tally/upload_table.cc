@@ -16,9 +16,9 @@ bool countUploadedFile(UploadTable& table, const unsigned char* name,
       table.memory.take();
       table.files.reserve(std::max<size_t>(16, 2 * table.files.capacity()));
     }
-    table.memory.take();  // the name's bytes
+    table.memory.takeForName(length);
     std::string key(reinterpret_cast<const char*>(name), length);
-    table.memory.take();  // the name's place, and perhaps more buckets
+    table.memory.take();  // the place: the map's node, and perhaps buckets
     const auto [place, added] =
         table.places.try_emplace(key, table.files.size());
     if (added) {
