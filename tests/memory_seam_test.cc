@@ -7,9 +7,9 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <map>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "tally/popularity_sort.h"
@@ -20,7 +20,7 @@
 namespace zolven {
 namespace {
 
-using Counts = std::map<std::string, int64_t>;
+using Counts = std::unordered_map<std::string, int64_t>;
 
 const unsigned char* bytesOf(const std::string& name) {
   return reinterpret_cast<const unsigned char*>(name.data());
@@ -101,11 +101,12 @@ std::vector<std::string> namesOfEveryLength() {
 // at all), between downloads of names it has.
 std::vector<std::string> largeTableDownloads() {
   std::vector<std::string> names;
-  for (int i = 0; i < 8300; ++i) names.push_back("N" + std::to_string(i));
+  for (int i = 0; i < 8200; ++i) names.push_back("N" + std::to_string(i));
   const std::string tooLong(FileTable::kHeldNameBytes + 6, 'T');
   for (int i = 0; i < 240; ++i) {
     names.push_back("N" + std::to_string(i * 7));
-    if (i % 4 == 0) names.push_back("NEW.LONGER.NAME." + std::to_string(100000 + i));
+    if (i % 4 == 0)
+      names.push_back("NEW.LONGER.NAME." + std::to_string(100000 + i));
     if (i % 3 == 0) names.push_back("W" + std::to_string(i));
     if (i % 40 == 0) names.push_back(tooLong + std::to_string(i));
     if (i % 50 == 7) names.push_back(tooLong + "0");

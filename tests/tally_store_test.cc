@@ -315,7 +315,9 @@ TEST(TallyStoreDeathTest, CountsReadBeforeTheyAreCompleteAreCaught) {
       }
     }
     EXPECT_DEBUG_DEATH(entryList(store), "countsComplete");
-    if (names > 3) EXPECT_DEBUG_DEATH(entryCount(store), "downloadsWait");
+    if (names > 3) {
+      EXPECT_DEBUG_DEATH(entryCount(store), "downloadsWait");
+    }
     ASSERT_TRUE(countWaitingDownloads(store));
     EXPECT_EQ(entryCount(store), names);
     ASSERT_TRUE(completeCounts(store));

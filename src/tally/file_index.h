@@ -139,7 +139,7 @@ struct NameKey {
 }
 
 /// The key of any name. Always inline, for the same reason as
-/// shortNameKey: a call would give its callers a stack frame.
+/// shortNameKey: a short name's key then costs its caller no call.
 [[gnu::always_inline]] inline NameKey keyOf(const unsigned char* name,
                                             size_t length) {
   if (length - 1 >= kNearNameBytes) {  // 0, or more than 12
