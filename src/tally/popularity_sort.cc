@@ -184,6 +184,39 @@ void writeListBreakingTies(const EntryStorage& storage,
   }
 }
 
+// The sort of `list`, the entries of `storage` in any order, its memory
+// taken through `memory`: keys where they serve, else by comparison.
+void sortList(const EntryStorage& storage, std::vector<FileEntry*>& list,
+              MemorySeam& memory) {
+  const size_t n = storage.size();
+  if (n < 2) return;
+  try {
+    // Large keys take a large block: a pass writes to two thousand places
+    // at once, which then lie in a few pages. Until the keys are made, the
+    // spare keys' memory holds the names' first bytes.
+    TableMemory keyStore = memory.table(n * sizeof(uint64_t));
+    TableMemory spareStore = memory.table(n * sizeof(uint64_t));
+    uint64_t* keys = static_cast<uint64_t*>(keyStore.data());
+    uint64_t* const spare = static_cast<uint64_t*>(spareStore.data());
+    static_assert(kKeyNameBytes == sizeof(uint64_t));
+    unsigned char* const heads = reinterpret_cast<unsigned char*>(spare);
+    KeyShape shape;
+    if (!shapeKeys(storage, shape, keys, heads)) {
+      sortByComparison(list);
+      return;
+    }
+    memory.take();
+    std::vector<uint32_t> tally(
+        static_cast<size_t>(shape.passes) << shape.digitBits, 0);
+    buildKeys(shape, n, keys, heads, tally);
+    keys = sortKeys(shape, n, keys, spare, tally);
+    writeListBreakingTies(storage, list, shape, keys);
+  } catch (const std::bad_alloc&) {
+    // Memory for the keys ran out.
+    sortByComparison(list);
+  }
+}
+
 }  // namespace
 
 bool comesBefore(const FileEntry& a, const FileEntry& b) {
@@ -202,33 +235,7 @@ void FileTable::sortByPopularity() {
             "the entries sorted while downloads wait to be counted");
   assert(list_.size() == storage_.size());
   foldNearCounts();
-  const size_t n = storage_.size();
-  if (n < 2) return;
-  try {
-    // Large keys take a large block: a pass writes to two thousand places
-    // at once, which then lie in a few pages. Until the keys are made, the
-    // spare keys' memory holds the names' first bytes.
-    TableMemory keyStore = memory_.table(n * sizeof(uint64_t));
-    TableMemory spareStore = memory_.table(n * sizeof(uint64_t));
-    uint64_t* keys = static_cast<uint64_t*>(keyStore.data());
-    uint64_t* const spare = static_cast<uint64_t*>(spareStore.data());
-    static_assert(kKeyNameBytes == sizeof(uint64_t));
-    unsigned char* const heads = reinterpret_cast<unsigned char*>(spare);
-    KeyShape shape;
-    if (!shapeKeys(storage_, shape, keys, heads)) {
-      sortByComparison(list_);
-      return;
-    }
-    memory_.take();
-    std::vector<uint32_t> tally(
-        static_cast<size_t>(shape.passes) << shape.digitBits, 0);
-    buildKeys(shape, n, keys, heads, tally);
-    keys = sortKeys(shape, n, keys, spare, tally);
-    writeListBreakingTies(storage_, list_, shape, keys);
-  } catch (const std::bad_alloc&) {
-    // Memory for the keys ran out.
-    sortByComparison(list_);
-  }
+  sortList(storage_, list_, memory_);
 }
 
 }  // namespace zolven

@@ -15,25 +15,24 @@
 // while first its index slot and then its entry are fetched, and is
 // counted into the entry as it leaves the ring; only then is a new name's
 // entry made and listed. Counts reach the entries from the near slots when
-// the index turns far and at completeCounts.
+// the index turns far, at completeCounts and at sortEntries.
 //
 // What a caller may read depends on the calls before:
 //
-//              countWaitingDownloads
-//   counting ----------------------> listed
-//      |   ^                           |
-//      |   | countDownload             | completeCounts, sortEntries
-//      |   +-----------------+         v
-//      +-------------------> complete (sorted after sortEntries)
-//        completeCounts
+//             countWaitingDownloads
+//   counting -----------------------> listed
+//       \                               |
+//        \ completeCounts               | completeCounts or sortEntries
+//         `-----------> complete <------'
 //
-// counting: after countDownload, from any state: a large table's downloads
-//   may wait, and neither the list nor the counts are complete.
+// and countDownload leads from each of them back to counting.
+// counting: a large table's downloads may wait, and neither the list nor
+//   the counts are complete.
 // listed: no download waits: the list holds every name counted, so
 //   entryCount is right; a small table's counts may lie in its slots.
 // complete: entryList, every count included, is complete; after
-//   sortEntries it is in popularity order. sortEntries starting from
-//   counting, with downloads waiting, ends the program in every build.
+//   sortEntries it is in popularity order. sortEntries while downloads
+//   wait ends the program, in every build: their counts would be missing.
 // clear makes a new table, which is complete, from any state.
 //
 // The entry list is in first-appearance order until sortEntries; the sort
