@@ -74,7 +74,7 @@ void tallyStore(benchmark::State& state, uint64_t distinct) {
                             name.size());
     }
     zolven::completeCounts(*store);
-    benchmark::DoNotOptimize(store->entries.data());
+    benchmark::DoNotOptimize(zolven::entryList(*store).data());
     state.PauseTiming();
     store.reset();
     state.ResumeTiming();
@@ -117,11 +117,16 @@ void standardMap(benchmark::State& state, uint64_t distinct) {
 
 int main(int argc, char** argv) {
   for (const uint64_t distinct : {uint64_t{5000}, uint64_t{1000000}}) {
-    const std::string suffix = "/" + std::to_string(distinct) + "_names";
-    benchmark::RegisterBenchmark(("tally_store" + suffix).c_str(), tallyStore,
-                                 distinct);
-    benchmark::RegisterBenchmark(("std_unordered_map" + suffix).c_str(),
-                                 standardMap, distinct);
+    // Appended piece by piece: gcc 12 misreads a text put before a string
+    // (-Wrestrict) in an optimised build.
+    std::string suffix = "/";
+    suffix += std::to_string(distinct);
+    suffix += "_names";
+    benchmark::RegisterBenchmark((std::string("tally_store") + suffix).c_str(),
+                                 tallyStore, distinct);
+    benchmark::RegisterBenchmark(
+        (std::string("std_unordered_map") + suffix).c_str(), standardMap,
+        distinct);
   }
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

@@ -195,35 +195,35 @@ inline void checkTallies(TallyStore& store, bool downloadList,
   // Hashed, not ordered: a large table's names are compared only where
   // their hashes meet.
   std::unordered_set<std::string_view> names;
-  for (const FileEntry* entry : store.entries) {
+  for (const FileEntry* entry : entryList(store)) {
     require(entry->count >= 1, "an entry exists only for a download");
     require(entry->name.find('\0') == std::string::npos,
             "a name holds no zero byte");
     countSum += static_cast<uint64_t>(entry->count);
     names.insert(entry->name);
   }
-  require(names.size() == store.entries.size(),
+  require(names.size() == entryList(store).size(),
           "the entry count equals the number of distinct names");
   if (!outOfMemory) {
     require(countSum == t.downloadsSuccessful,
             "the file counts add up to the successful downloads");
   }
-  const size_t before = store.entries.size();
+  const size_t before = entryList(store).size();
   for (size_t i = 0; i < before; ++i) {
-    const FileEntry* const entry = store.entries[i];
+    const FileEntry* const entry = entryList(store)[i];
     const FileEntry* const found = findOrAddFile(
         store, reinterpret_cast<const unsigned char*>(entry->name.data()),
         entry->name.size());
     require(found == entry, "every name is found again, at its own entry");
   }
-  require(store.entries.size() == before, "finding a name adds nothing");
+  require(entryList(store).size() == before, "finding a name adds nothing");
 }
 
 inline void checkOrder(const TallyStore& store) {
-  for (size_t i = 1; i < store.entries.size(); ++i) {
-    require(!comesBefore(*store.entries[i], *store.entries[i - 1]),
+  for (size_t i = 1; i < entryList(store).size(); ++i) {
+    require(!comesBefore(*entryList(store)[i], *entryList(store)[i - 1]),
             "entries are sorted in popularity order");
-    require(store.entries[i]->count <= store.entries[i - 1]->count,
+    require(entryList(store)[i]->count <= entryList(store)[i - 1]->count,
             "higher counts come first");
   }
 }
@@ -288,8 +288,8 @@ inline void checkJsonReport(const TallyStore& store, const ReadPlan& plan,
     at += length;
   }
   size_t listed = 0;
-  while (listed < store.entries.size() &&
-         store.entries[listed]->count >= plan.minimumCount) {
+  while (listed < entryList(store).size() &&
+         entryList(store)[listed]->count >= plan.minimumCount) {
     ++listed;
   }
   size_t names = 0;
@@ -388,7 +388,7 @@ inline std::string readingState(const TallyStore& store) {
     add(month.transfers.uploadsAttempted);
     add(month.transfers.uploadsSuccessful);
   }
-  for (const FileEntry* entry : store.entries) {
+  for (const FileEntry* entry : entryList(store)) {
     add(entry->name.size());
     state += entry->name;
     add(static_cast<uint64_t>(entry->count));

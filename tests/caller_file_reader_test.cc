@@ -333,7 +333,7 @@ TEST(ReaderTallies, DownloadsAtTheEndOfEachFileKeepTheirNames) {
     }
     // Names counted under another name, or under their own more than once.
     std::vector<std::string> wrong;
-    for (const FileEntry* entry : store.entries) {
+    for (const FileEntry* entry : entryList(store)) {
       const auto found = expected.find(entry->name);
       if (found == expected.end() || found->second != entry->count) {
         wrong.push_back(escapedBytes(entry->name) + "=" +

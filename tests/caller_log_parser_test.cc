@@ -585,8 +585,8 @@ TEST(CallerLog, CountsEveryDownloadOfAFileInOneEntry) {
   EXPECT_EQ(store.transfers.downloadsSuccessful, 2u);
   EXPECT_EQ(store.transfers.uploadsSuccessful, 1u);
   ASSERT_EQ(entryCount(store), 1);
-  EXPECT_EQ(store.entries[0]->name, "FOO.ZIP");
-  EXPECT_EQ(store.entries[0]->count, 2);
+  EXPECT_EQ(entryList(store)[0]->name, "FOO.ZIP");
+  EXPECT_EQ(entryList(store)[0]->count, 2);
 }
 
 TEST(CallerLog, OverlongLineRestIsTheNextRecord) {

@@ -442,7 +442,7 @@ TEST_F(DownloadList, ManyNamesAreAllCountedWhereverReadingEnds) {
   ASSERT_EQ(entryCount(store), kNames);
   int wrong = 0;
   for (int i = 0; i < kNames; ++i) {
-    const FileEntry& entry = *store.entries[static_cast<size_t>(i)];
+    const FileEntry& entry = *entryList(store)[static_cast<size_t>(i)];
     if (entry.name != name(i) || entry.count != 2) ++wrong;
   }
   EXPECT_EQ(wrong, 0);
@@ -469,8 +469,8 @@ TEST_F(DownloadList, LongListAcrossManyWindows) {
   EXPECT_EQ(store.transfers.downloadsAttempted, 9000u);
   EXPECT_EQ(store.transfers.downloadsSuccessful, 9000u);
   EXPECT_EQ(store.protocols[0]['X' - 'A'], lettersX);
-  ASSERT_EQ(store.entries.size(), counts.size());
-  for (const FileEntry* entry : store.entries) {
+  ASSERT_EQ(entryList(store).size(), counts.size());
+  for (const FileEntry* entry : entryList(store)) {
     const int name = std::stoi(entry->name.substr(1));
     EXPECT_EQ(entry->count, counts[static_cast<size_t>(name)]) << entry->name;
   }

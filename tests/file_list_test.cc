@@ -42,10 +42,10 @@ std::string listByItsRule(const TallyStore& store, int16_t minimumCount,
                           const FileListStyle& style) {
   std::string list;
   int cells = 0;
-  for (size_t i = 0; i < store.entries.size(); ++i) {
-    const FileEntry& entry = *store.entries[i];
+  for (size_t i = 0; i < entryList(store).size(); ++i) {
+    const FileEntry& entry = *entryList(store)[i];
     if (entry.count < minimumCount) break;
-    if (i == 0 || entry.count != store.entries[i - 1]->count) {
+    if (i == 0 || entry.count != entryList(store)[i - 1]->count) {
       list += std::string("\n\n") + style.headerLead + "Files Downloaded " +
               std::to_string(entry.count) +
               (entry.count == 1 ? " Time" : " Times") + style.headerEnd;
@@ -110,7 +110,7 @@ TEST(FileList, RowsCrossTheirBufferAnywhere) {
     // The same names uploaded, each twice.
     UploadTable uploads;
     for (int round = 0; round < 2; ++round) {
-      for (const FileEntry* entry : store.entries) {
+      for (const FileEntry* entry : entryList(store)) {
         addUploads(uploads, {{entry->name, std::nullopt}});
       }
     }

@@ -26,9 +26,9 @@ void add(TallyStore& store, const std::string& name, int64_t count) {
 
 // Each stored entry appears once, and each comes strictly before the next.
 void expectPopularityOrder(TallyStore& store, size_t names) {
-  ASSERT_EQ(store.entries.size(), names);
-  std::vector<const FileEntry*> listed(store.entries.begin(),
-                                       store.entries.end());
+  const std::vector<FileEntry*>& list = entryList(store);
+  ASSERT_EQ(list.size(), names);
+  std::vector<const FileEntry*> listed(list.begin(), list.end());
   std::vector<const FileEntry*> stored;
   for (size_t slot = 0; slot < store.files.size(); ++slot) {
     stored.push_back(&store.files.stored(slot));
@@ -36,12 +36,11 @@ void expectPopularityOrder(TallyStore& store, size_t names) {
   std::sort(listed.begin(), listed.end());
   std::sort(stored.begin(), stored.end());
   EXPECT_EQ(listed, stored);
-  for (size_t i = 1; i < store.entries.size(); ++i) {
-    if (!comesBefore(*store.entries[i - 1], *store.entries[i])) {
-      ADD_FAILURE() << "place " << i << ": \"" << store.entries[i - 1]->name
-                    << "\"=" << store.entries[i - 1]->count << " before \""
-                    << store.entries[i]->name
-                    << "\"=" << store.entries[i]->count;
+  for (size_t i = 1; i < list.size(); ++i) {
+    if (!comesBefore(*list[i - 1], *list[i])) {
+      ADD_FAILURE() << "place " << i << ": \"" << list[i - 1]->name
+                    << "\"=" << list[i - 1]->count << " before \""
+                    << list[i]->name << "\"=" << list[i]->count;
       return;
     }
   }
@@ -70,7 +69,7 @@ TEST(PopularitySort, RandomTablesComeOutInOrder) {
   std::mt19937_64 random(20261223);
   forEachRow(cases, [&](const Case& c) {
     TallyStore store;
-    while (store.entries.size() < c.names) {
+    while (store.files.size() < c.names) {
       std::string name(random() % (c.longest + 1), ' ');
       for (char& byte : name) {
         byte = c.bytes.empty()
@@ -85,10 +84,13 @@ TEST(PopularitySort, RandomTablesComeOutInOrder) {
                                  : (draw >> 3) % std::min<uint64_t>(3, top + 1);
       add(store, name, static_cast<int64_t>(count));
     }
-    // The order does not depend on the order of the list.
-    std::reverse(store.entries.begin(), store.entries.end());
     sortEntries(store);
     expectPopularityOrder(store, c.names);
+    // Sorted again, from popularity order and without the table's index
+    // (which the first sort took), the order is the same.
+    const std::vector<FileEntry*> first = entryList(store);
+    sortEntries(store);
+    EXPECT_TRUE(entryList(store) == first);
   });
 }
 

@@ -78,7 +78,7 @@ std::string repeatLine(const std::string& line, size_t times) {
 }
 
 int64_t countOf(TallyStore& store, const std::string& name) {
-  for (const FileEntry* entry : store.entries) {
+  for (const FileEntry* entry : entryList(store)) {
     if (entry->name == name) return entry->count;
   }
   return 0;

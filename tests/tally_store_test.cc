@@ -27,7 +27,7 @@ FileEntry* add(TallyStore& store, const std::string& name, int64_t times = 1) {
 
 std::string order(const TallyStore& store) {
   std::string text;
-  for (const FileEntry* entry : store.entries) {
+  for (const FileEntry* entry : entryList(store)) {
     text += entry->name + "=" + std::to_string(entry->count) + " ";
   }
   return text;
@@ -72,7 +72,7 @@ TEST(TallyStore, CountedDownloadsAreCompleteInTheirOrder) {
   ASSERT_EQ(entryCount(store), kNames);
   int wrong = 0;
   for (int i = 0; i < kNames; ++i) {
-    const FileEntry& entry = *store.entries[static_cast<size_t>(i)];
+    const FileEntry& entry = *entryList(store)[static_cast<size_t>(i)];
     if (entry.name != "N" + std::to_string(i) || entry.count != 1 + i % 3) {
       ++wrong;
     }
@@ -115,10 +115,10 @@ TEST(TallyStore, CountedNamesMayChangeRightAfterTheCall) {
   }
   ASSERT_TRUE(completeCounts(store));
   std::map<std::string, int64_t> counted;
-  for (const FileEntry* entry : store.entries) {
+  for (const FileEntry* entry : entryList(store)) {
     counted[entry->name] += entry->count;
   }
-  EXPECT_EQ(counted.size(), store.entries.size());  // each name once
+  EXPECT_EQ(counted.size(), entryList(store).size());  // each name once
   EXPECT_TRUE(counted == wanted);
 }
 
@@ -167,14 +167,15 @@ TEST(TallyStore, ShortAndLongNamesCountApartInASmallTable) {
   ASSERT_TRUE(completeCounts(store));
   downloads.assign(downloads.size(), 'x');
   for (size_t i = 0; i < names.size(); ++i) {
-    EXPECT_EQ(store.entries[i]->name, names[i]);
-    EXPECT_EQ(store.entries[i]->count, static_cast<int64_t>(names.size() - i))
+    EXPECT_EQ(entryList(store)[i]->name, names[i]);
+    EXPECT_EQ(entryList(store)[i]->count,
+              static_cast<int64_t>(names.size() - i))
         << "name " << i;
-    EXPECT_EQ(add(store, names[i], 0), store.entries[i]) << "name " << i;
+    EXPECT_EQ(add(store, names[i], 0), entryList(store)[i]) << "name " << i;
   }
   // Completed twice, nothing is counted twice.
   ASSERT_TRUE(completeCounts(store));
-  EXPECT_EQ(store.entries[1]->count, static_cast<int64_t>(names.size() - 1));
+  EXPECT_EQ(entryList(store)[1]->count, static_cast<int64_t>(names.size() - 1));
 }
 
 TEST(TallyStore, KeepsLongNamesWholeAndTellsThemApart) {
@@ -184,8 +185,8 @@ TEST(TallyStore, KeepsLongNamesWholeAndTellsThemApart) {
   add(store, longName.substr(0, 13));
   add(store, longName);
   EXPECT_EQ(entryCount(store), 2);
-  EXPECT_EQ(store.entries[0]->name, longName);
-  EXPECT_EQ(store.entries[0]->count, 2);
+  EXPECT_EQ(entryList(store)[0]->name, longName);
+  EXPECT_EQ(entryList(store)[0]->count, 2);
 }
 
 TEST(TallyStore, EmptyNameAndHighBytesAreNames) {
@@ -201,9 +202,9 @@ TEST(TallyStore, MillionNamesKeepFirstAppearanceOrder) {
   for (int i = 0; i < 1000000; ++i) add(store, "F" + std::to_string(i));
   for (int i = 0; i < 1000000; i += 7) add(store, "F" + std::to_string(i));
   ASSERT_EQ(entryCount(store), 1000000);
-  EXPECT_EQ(store.entries[123456]->name, "F123456");
-  EXPECT_EQ(store.entries[7]->count, 2);
-  EXPECT_EQ(store.entries[8]->count, 1);
+  EXPECT_EQ(entryList(store)[123456]->name, "F123456");
+  EXPECT_EQ(entryList(store)[7]->count, 2);
+  EXPECT_EQ(entryList(store)[8]->count, 1);
 }
 
 // The entries are made in chunks that double from a small first one and
@@ -237,9 +238,9 @@ TEST(TallyStore, EntriesStayWhereTheyWereMadeAcrossChunks) {
   EXPECT_EQ(overlapping, 0);
 }
 
-// The sort of a large table uses the memory of the table's index for its
-// keys; the table makes the index anew when it is asked again, by a
-// download or by a lookup, and still holds each name once with its count.
+// The sort changes only the entry list: a large table still finds each of
+// its names after it, by a download or by a lookup, holds each once with
+// its count, and lists a new name last.
 TEST(TallyStore, LargeTableFindsItsNamesAgainAfterTheSort) {
   constexpr int kNames = 20000;
   const auto nameOf = [](int i) { return "N" + std::to_string(i); };
@@ -275,6 +276,52 @@ TEST(TallyStore, LargeTableFindsItsNamesAgainAfterTheSort) {
     }
     EXPECT_EQ(wrong, 0);
     EXPECT_EQ(store.files.stored(kNames).name, "NEW.ZIP");
+    EXPECT_EQ(entryList(store).back()->name, "NEW.ZIP");
+  }
+}
+
+// Sorting while downloads wait to be counted would leave them out of the
+// report without a sign: it ends the program, in every build.
+TEST(TallyStoreDeathTest, SortWhileDownloadsWaitEndsTheProgram) {
+  TallyStore store;
+  for (int i = 0; i < 20000; ++i) {
+    const std::string name = "N" + std::to_string(i);
+    ASSERT_TRUE(countDownload(
+        store, reinterpret_cast<const unsigned char*>(name.data()),
+        name.size()));
+  }
+  ASSERT_TRUE(downloadsWait(store));
+  EXPECT_DEATH(sortEntries(store),
+               "internal error: the entries sorted while downloads wait");
+  ASSERT_TRUE(countWaitingDownloads(store));
+  EXPECT_FALSE(downloadsWait(store));
+  sortEntries(store);
+  EXPECT_EQ(entryCount(store), 20000);
+}
+
+// A build with assertions catches counts read before they are complete:
+// the list of a large table while downloads wait, and a small table's
+// counts while they lie in its index.
+TEST(TallyStoreDeathTest, CountsReadBeforeTheyAreCompleteAreCaught) {
+  for (const int names : {3, 20000}) {
+    SCOPED_TRACE(names);
+    TallyStore store;
+    for (int round = 0; round < 2; ++round) {
+      for (int i = 0; i < names; ++i) {
+        const std::string name = "N" + std::to_string(i);
+        ASSERT_TRUE(countDownload(
+            store, reinterpret_cast<const unsigned char*>(name.data()),
+            name.size()));
+      }
+    }
+    EXPECT_DEBUG_DEATH(entryList(store), "countsComplete");
+    if (names > 3) {
+      EXPECT_DEBUG_DEATH(entryCount(store), "downloadsWait");
+    }
+    ASSERT_TRUE(countWaitingDownloads(store));
+    EXPECT_EQ(entryCount(store), names);
+    ASSERT_TRUE(completeCounts(store));
+    EXPECT_EQ(entryList(store).back()->count, 2);
   }
 }
 

@@ -75,7 +75,7 @@ std::string describeTally(const TallyStore& store) {
       text += ":" + std::to_string(store.protocols[row][i]);
     }
   }
-  for (const FileEntry* entry : store.entries) {
+  for (const FileEntry* entry : entryList(store)) {
     text +=
         " " + escapedBytes(entry->name) + "=" + std::to_string(entry->count);
   }

@@ -72,14 +72,15 @@ size_t listedFileCount(const TallyStore& store, const ReportChoice& choice) {
   // found without reading every entry. A list length raises the lowest
   // count listed to that of the file in its place, so that the group it
   // falls in stays whole.
+  const std::vector<FileEntry*>& entries = entryList(store);
   int64_t lowest = choice.minimumCount;
-  if (choice.listLength != 0 && choice.listLength <= store.entries.size()) {
-    lowest = std::max(lowest, store.entries[choice.listLength - 1]->count);
+  if (choice.listLength != 0 && choice.listLength <= entries.size()) {
+    lowest = std::max(lowest, entries[choice.listLength - 1]->count);
   }
   const auto end = std::partition_point(
-      store.entries.begin(), store.entries.end(),
+      entries.begin(), entries.end(),
       [lowest](const FileEntry* entry) { return entry->count >= lowest; });
-  return static_cast<size_t>(end - store.entries.begin());
+  return static_cast<size_t>(end - entries.begin());
 }
 
 void writeFileList(ReportStream& stream, const TallyStore& store,

@@ -35,11 +35,11 @@ void visitListedFiles(const TallyStore& store, size_t listed, Visit&& visit) {
   constexpr size_t kAhead = 32;
   for (size_t i = 0; i < listed; ++i) {
     if (i + kAhead < listed) {
-      const FileEntry* const ahead = store.entries[i + kAhead];
+      const FileEntry* const ahead = entryList(store)[i + kAhead];
       __builtin_prefetch(ahead);
       __builtin_prefetch(&ahead->count);
     }
-    visit(i, *store.entries[i]);
+    visit(i, *entryList(store)[i]);
   }
 }
 

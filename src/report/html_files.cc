@@ -54,7 +54,7 @@ void writeHtmlFiles(HtmlText& page, const TallyStore& store,
   openTable(page, "files bars", "file-table");
   columnHeads(page, {"Rank", "File", "Downloads", kBarHead});
   // The bars are scaled to the most downloaded file, the first.
-  const double longest = static_cast<double>(store.entries[0]->count);
+  const double longest = static_cast<double>(entryList(store)[0]->count);
   // The files of one count share their rank, count and bar: the text
   // around the name is made once a group.
   std::string rowHead;

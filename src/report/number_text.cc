@@ -151,9 +151,9 @@ std::string formatFixed(double value, int decimals) {
   const long keep = pointPosition + decimals;
   std::string scaled;
   if (keep < 0) {
-    scaled = "0";
+    scaled = '0';
   } else if (keep == 0) {
-    scaled = digits[0] >= '5' ? "1" : "0";
+    scaled = digits[0] >= '5' ? '1' : '0';
   } else {
     const size_t kept = static_cast<size_t>(keep);
     if (kept < digits.size()) {

@@ -28,18 +28,24 @@ EntryStorage& EntryStorage::operator=(EntryStorage&& other) noexcept {
   return *this;
 }
 
-void EntryStorage::addChunk() {
+void EntryStorage::addChunk(MemorySeam& memory) {
   // The storage doubles until it holds kChunkEntries. Those are plain
   // memory: a small table would gain nothing from large pages, and a large
   // page would count in full at once.
   const size_t entries = std::clamp(count_, kSegmentEntries, kChunkEntries);
   const size_t segments = segments_.size() + entries / kSegmentEntries;
   if (segments > segments_.capacity()) {
+    memory.take();
     segments_.reserve(std::max(segments, 2 * segments_.capacity()));
   }
-  auto* const first = static_cast<FileEntry*>(
-      chunks_.emplace_back(entries * sizeof(FileEntry), count_ >= kChunkEntries)
-          .data());
+  if (chunks_.size() == chunks_.capacity()) {
+    memory.take();
+    chunks_.reserve(std::max<size_t>(8, 2 * chunks_.capacity()));
+  }
+  TableMemory chunk =
+      memory.table(entries * sizeof(FileEntry), count_ >= kChunkEntries);
+  auto* const first = static_cast<FileEntry*>(chunk.data());
+  chunks_.push_back(std::move(chunk));  // room made above: it cannot throw
   for (size_t at = 0; at < entries; at += kSegmentEntries) {
     segments_.push_back(first + at);
   }

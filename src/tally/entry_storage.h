@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/large_block.h"
+#include "tally/memory_seam.h"
 
 namespace zolven {
 
@@ -45,12 +46,15 @@ class EntryStorage {
   FileEntry& operator[](size_t slot) const {
     return segments_[slot / kSegmentEntries][slot % kSegmentEntries];
   }
-  /// Makes the entry of the name, with count 0, after the last one; throws
-  /// std::bad_alloc, and then holds what it held. Inline: a large table
-  /// adds most of its names in a row, and the call was a third of it.
-  FileEntry& add(const unsigned char* name, size_t length, uint64_t hash) {
-    if (count_ == segments_.size() * kSegmentEntries) addChunk();
+  /// Makes the entry of the name, with count 0, after the last one, its
+  /// memory taken through `memory`; throws std::bad_alloc, and then holds
+  /// the entries it held. Inline: a large table adds most of its names in a
+  /// row, where a call weighs on each.
+  FileEntry& add(const unsigned char* name, size_t length, uint64_t hash,
+                 MemorySeam& memory) {
+    if (count_ == segments_.size() * kSegmentEntries) addChunk(memory);
     FileEntry* const entry = &(*this)[count_];
+    memory.takeForName(length);
     new (entry) FileEntry{
         std::string(reinterpret_cast<const char*>(name), length), 0, hash};
     ++count_;
@@ -63,7 +67,9 @@ class EntryStorage {
 
  private:
   // Makes room for kSegmentEntries entries or more after the last one.
-  [[gnu::noinline]] void addChunk();
+  // Not inline: it runs once in 1,024 names, and inlined into add it would
+  // make each of them longer.
+  [[gnu::noinline]] void addChunk(MemorySeam& memory);
 
   std::vector<TableMemory> chunks_;
   std::vector<FileEntry*> segments_;  // the first entry of each segment

@@ -38,8 +38,8 @@ uint64_t hashOther(const unsigned char* name, size_t length) {
 }
 
 template <typename Slot>
-IndexSlots<Slot>::IndexSlots(size_t count)
-    : memory_(count * sizeof(Slot)),
+IndexSlots<Slot>::IndexSlots(size_t count, MemorySeam& memory)
+    : memory_(memory.table(count * sizeof(Slot))),
       count_(count),
       homeShift_(64u - static_cast<unsigned>(std::countr_zero(count))) {
   assert(std::has_single_bit(count));

@@ -13,6 +13,7 @@
 
 #include "platform/byte_scan.h"
 #include "platform/large_block.h"
+#include "tally/memory_seam.h"
 
 namespace zolven {
 
@@ -21,25 +22,22 @@ namespace zolven {
 /// alone decides a lookup and takes its count: one load from memory, where
 /// the entry would be a second one that waits on the first. Any other name
 /// keeps its hash and a mark, and its entry decides. All zero is an empty
-/// slot. Against the same table without it (a small table in the far
-/// index's slots, counted at once, its hit inline as well), on the
-/// benchmark generator's 32 MiB inputs with 5,000 names, it runs 3.4 %
-/// fewer instructions for a version 12.0 log, 3.8 % for version 10 blocks,
-/// 7.0 % for a dense log and 13.9 % for a download list.
+/// slot.
 struct NearSlot {
   uint64_t head;      // name bytes 0-7, zero bytes after the name; or hash
   uint32_t tail;      // name bytes 8-11 likewise; or the mark
   uint32_t newCount;  // downloads counted here and not yet in the entry
 };
 
-/// The slots of one of the file table's indexes, all 0 when made. An index
-/// of a large page or more is a large block.
+/// The slots of one of the file table's indexes, all 0 when made, their
+/// memory taken through the table's seam. An index of a large page or more
+/// is a large block.
 template <typename Slot>
 class IndexSlots {
  public:
   IndexSlots() = default;
   /// `count` is a power of two of at most 2^32. Throws std::bad_alloc.
-  explicit IndexSlots(size_t count);
+  IndexSlots(size_t count, MemorySeam& memory);
   IndexSlots(const IndexSlots&) = delete;
   IndexSlots& operator=(const IndexSlots&) = delete;
   IndexSlots(IndexSlots&& other) noexcept { swap(other); }
@@ -58,15 +56,6 @@ class IndexSlots {
   size_t home(uint64_t hash) const {
     assert(!empty());
     return static_cast<size_t>(hash >> homeShift_);
-  }
-  /// Gives up the slots' memory, of size() * sizeof(Slot) bytes, and
-  /// leaves the index empty.
-  TableMemory takeMemory() noexcept {
-    TableMemory taken;
-    taken.swap(memory_);
-    count_ = 0;
-    homeShift_ = 0;
-    return taken;
   }
   void swap(IndexSlots& other) noexcept {
     memory_.swap(other.memory_);
@@ -92,7 +81,7 @@ struct NearIndex {
 inline constexpr size_t kNearNameBytes = 12;  // the longest a near slot holds
 
 /// The hash of two words that hold a name: two multiplies that do not wait
-/// for each other, where a chain of three made every lookup wait longer.
+/// for each other, so that a lookup waits for only one.
 /// Only its high bits place a name (a slot's home, the far index's tag),
 /// and the highest bits of a product depend on every bit of the word.
 inline uint64_t hashWords(uint64_t first, uint64_t last) {
@@ -119,7 +108,9 @@ struct NameKey {
   uint64_t hash;
 };
 
-/// The key of a name of 1 to 12 bytes: no call, and no stack.
+/// The key of a name of 1 to 12 bytes: no call, and no stack. Always
+/// inline: it is the first step of every download's inline path, which
+/// must need no stack frame.
 [[gnu::always_inline]] inline NameKey shortNameKey(const unsigned char* name,
                                                    size_t length) {
   assert(length - 1 < kNearNameBytes);
@@ -147,7 +138,8 @@ struct NameKey {
   return {head, static_cast<uint32_t>(tail), hashWords(head, tail)};
 }
 
-/// The key of any name.
+/// The key of any name. Always inline, for the same reason as
+/// shortNameKey: a short name's key then costs its caller no call.
 [[gnu::always_inline]] inline NameKey keyOf(const unsigned char* name,
                                             size_t length) {
   if (length - 1 >= kNearNameBytes) {  // 0, or more than 12
@@ -158,7 +150,8 @@ struct NameKey {
 }
 
 /// True if the `length` bytes at `a` and `b` are the same; a short name is
-/// compared in two words that may overlap.
+/// compared in two words that may overlap. Always inline: each lookup's
+/// probe calls it, and a call there saves and restores the probe's state.
 [[gnu::always_inline]] inline bool sameName(const unsigned char* a,
                                             const unsigned char* b,
                                             size_t length) {

@@ -2,6 +2,7 @@
 // slots are fetched; its growth is in file_table_growth.cc.
 #include "tally/file_table.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cstring>
 #include <new>
@@ -28,13 +29,11 @@ FileEntry& FileTable::nearEntry(size_t at) const {
 }
 
 // Adds a name that the index does not hold, growing the index first when
-// it would be more than half full. Kept apart from the lookup, which runs
-// for every download, so that the lookup stays short. The far index needs
-// only the key's hash. `freeSlot` is the empty far slot where the lookup's
-// probe ended, or kNotFound: an index that does not grow keeps it free.
+// it would be more than half full. The far index needs only the key's
+// hash. `freeSlot` is the empty far slot where the lookup's probe ended, or
+// kNotFound: an index that does not grow keeps it free.
 FileEntry* FileTable::addFile(const unsigned char* name, size_t length,
-                              const NameKey& key, std::vector<FileEntry*>& list,
-                              size_t freeSlot) {
+                              const NameKey& key, size_t freeSlot) {
   try {
     const bool far = !far_.empty();
     const size_t slots = far ? far_.size() : near_.slots.size();
@@ -49,7 +48,9 @@ FileEntry* FileTable::addFile(const unsigned char* name, size_t length,
     // The slot field holds the entry's slot + 1.
     if (storage_.size() >= kSlotMask) throw std::bad_alloc();
     // The slot counts as used only once the name and the list hold it; a
-    // failure before leaves it free for the next name.
+    // failure before leaves it free for the next name. The list has room
+    // for the entry before the entry is made, so that nothing needs to be
+    // taken back.
     size_t at = freeSlot;
     if (at != kNotFound) {
       assert(!far_.empty() && far_[at] == 0);
@@ -62,13 +63,12 @@ FileEntry* FileTable::addFile(const unsigned char* name, size_t length,
       at = far_.home(key.hash);
       while (far_[at] != 0) at = (at + 1) & mask;
     }
-    FileEntry& entry = storage_.add(name, length, key.hash);
-    try {
-      list.push_back(&entry);
-    } catch (const std::bad_alloc&) {
-      storage_.dropLast();
-      throw;
+    if (list_.size() == list_.capacity()) {
+      memory_.take();
+      list_.reserve(std::max<size_t>(64, 2 * list_.capacity()));
     }
+    FileEntry& entry = storage_.add(name, length, key.hash, memory_);
+    list_.push_back(&entry);                // room made above: it cannot throw
     const size_t stored = storage_.size();  // the entry's slot + 1
     if (far_.empty()) {
       near_.slots[at] = {key.head, key.tail, 0};
@@ -104,8 +104,7 @@ size_t FileTable::findNear(const unsigned char* name, size_t length,
 // index. Inline in each caller: it is the path of every download of a
 // large table.
 FileEntry* FileTable::findOrAddFar(const unsigned char* name, size_t length,
-                                   uint64_t hash,
-                                   std::vector<FileEntry*>& list) {
+                                   uint64_t hash) {
   const size_t mask = far_.size() - 1;
   size_t at = far_.home(hash);
   for (;; at = (at + 1) & mask) {
@@ -115,17 +114,14 @@ FileEntry* FileTable::findOrAddFar(const unsigned char* name, size_t length,
     FileEntry& entry = stored((slot & kSlotMask) - 1);
     if (entry.hash == hash && isNamed(entry, name, length)) return &entry;
   }
-  return addFile(name, length, NameKey{0, 0, hash}, list, at);
+  return addFile(name, length, NameKey{0, 0, hash}, at);
 }
 
 // Counts the oldest waiting download; on failure drops all that wait.
-// Inline in the ring's step, where a call cost a twentieth of a large
-// table's downloads.
-bool FileTable::countOldest(std::vector<FileEntry*>& list) {
+bool FileTable::countOldest() {
   const size_t oldest = waitingFirst_;
-  FileEntry* const entry =
-      findOrAddFar(waitingNames_[oldest], waitingLengths_[oldest],
-                   waitingHashes_[oldest], list);
+  FileEntry* const entry = findOrAddFar(
+      waitingNames_[oldest], waitingLengths_[oldest], waitingHashes_[oldest]);
   waitingFirst_ = (waitingFirst_ + 1) % kWaitingDownloads;
   --waitingCount_;
   if (entry == nullptr) {
@@ -137,12 +133,11 @@ bool FileTable::countOldest(std::vector<FileEntry*>& list) {
 }
 
 // Counts a download of a large table whose name is too long to wait in the
-// ring: after the downloads before it, at once. Out of line, so that the
-// ring's path saves no registers for it.
+// ring: after the downloads before it, at once.
 bool FileTable::countLongName(const unsigned char* name, size_t length,
-                              uint64_t hash, std::vector<FileEntry*>& list) {
-  if (!countWaitingDownloads(list)) return false;
-  FileEntry* const entry = findOrAddFar(name, length, hash, list);
+                              uint64_t hash) {
+  if (!countWaitingDownloads()) return false;
+  FileEntry* const entry = findOrAddFar(name, length, hash);
   if (entry == nullptr) return false;
   ++entry->count;
   return true;
@@ -154,9 +149,9 @@ bool FileTable::countLongName(const unsigned char* name, size_t length,
 // for at once; half a ring later the entry that slot names (the slot has
 // arrived by then); a ring later it is counted, with both at hand.
 bool FileTable::waitDownload(const unsigned char* name, size_t length,
-                             uint64_t hash, std::vector<FileEntry*>& list) {
+                             uint64_t hash) {
   if (length > kHeldNameBytes) [[unlikely]] {
-    return countLongName(name, length, hash, list);
+    return countLongName(name, length, hash);
   }
   constexpr size_t kRing = kWaitingDownloads;
   constexpr size_t kEntryStep = kRing / 2;
@@ -177,31 +172,22 @@ bool FileTable::waitDownload(const unsigned char* name, size_t length,
     }
   }
   if (waiting < kRing) return true;
-  return countOldest(list);
+  return countOldest();
 }
 
-FileEntry* FileTable::findOrAdd(const unsigned char* name, size_t length,
-                                std::vector<FileEntry*>& list) {
+FileEntry* FileTable::findOrAdd(const unsigned char* name, size_t length) {
   assert(length == 0 || std::memchr(name, 0, length) == nullptr);
   const NameKey key = keyOf(name, length);
-  if (lentSlots_ != 0) [[unlikely]] {
-    try {
-      restoreFarIndex();
-    } catch (const std::bad_alloc&) {
-      return nullptr;
-    }
-  }
-  if (!far_.empty()) return findOrAddFar(name, length, key.hash, list);
+  if (!far_.empty()) return findOrAddFar(name, length, key.hash);
   if (!near_.slots.empty()) {
     const size_t at = findNear(name, length, key);
     if (at != kNotFound) return &nearEntry(at);
   }
-  return addFile(name, length, key, list, kNotFound);
+  return addFile(name, length, key, kNotFound);
 }
 
-bool FileTable::countOtherName(const unsigned char* name, size_t length,
-                               std::vector<FileEntry*>& list) {
-  return countKeyed(name, length, hashOther(name, length), list);
+bool FileTable::countOtherName(const unsigned char* name, size_t length) {
+  return countKeyed(name, length, hashOther(name, length));
 }
 
 // countDownload with the name's hash taken: all but a near slot's hit at its
@@ -209,52 +195,44 @@ bool FileTable::countOtherName(const unsigned char* name, size_t length,
 // more than it saves: nothing waits while it has the near index. The slot
 // takes the count, and its entry is not looked at until completeCounts.
 bool FileTable::countKeyed(const unsigned char* name, size_t length,
-                           uint64_t hash, std::vector<FileEntry*>& list) {
-  if (!far_.empty()) return waitDownload(name, length, hash, list);
-  return countNear(name, length, list);
+                           uint64_t hash) {
+  if (!far_.empty()) return waitDownload(name, length, hash);
+  return countNear(name, length);
 }
 
 void FileTable::carryNearCount(size_t at) {
   nearEntry(at).count += int64_t{1} << 32;
 }
 
-// countKeyed for a table without the far index (or with it lent out, which
-// it makes anew first). Apart from it, so that a large table's downloads
-// pass through countKeyed without the register saves that this path needs;
-// the key is taken again here, which only a miss of the home slot pays.
-bool FileTable::countNear(const unsigned char* name, size_t length,
-                          std::vector<FileEntry*>& list) {
+// countKeyed for a table without the far index. Apart from it, so that a
+// large table's downloads pass through countKeyed without the register
+// saves that this path needs; the key is taken again here, which only a
+// miss of the home slot pays.
+bool FileTable::countNear(const unsigned char* name, size_t length) {
   const NameKey key = keyOf(name, length);
-  if (lentSlots_ != 0) [[unlikely]] {
-    try {
-      restoreFarIndex();
-    } catch (const std::bad_alloc&) {
-      return false;
-    }
-    return waitDownload(name, length, key.hash, list);
-  }
   if (!near_.slots.empty()) {
     const size_t at = findNear(name, length, key);
     if (at != kNotFound) {
       if (++near_.slots[at].newCount == 0) carryNearCount(at);
+      noteSlotCount();
       return true;
     }
   }
-  FileEntry* const entry = addFile(name, length, key, list, kNotFound);
+  FileEntry* const entry = addFile(name, length, key, kNotFound);
   if (entry == nullptr) return false;
   ++entry->count;
   return true;
 }
 
-bool FileTable::countWaitingDownloads(std::vector<FileEntry*>& list) {
+bool FileTable::countWaitingDownloads() {
   while (waitingCount_ != 0) {
-    if (!countOldest(list)) return false;
+    if (!countOldest()) return false;
   }
   return true;
 }
 
-bool FileTable::completeCounts(std::vector<FileEntry*>& list) {
-  if (!countWaitingDownloads(list)) return false;
+bool FileTable::completeCounts() {
+  if (!countWaitingDownloads()) return false;
   foldNearCounts();
   return true;
 }

@@ -1,5 +1,5 @@
 // The file table's growth: the near index doubling until it becomes the
-// far one, the far index doubling, and the far index lent to the sort.
+// far one, and the far index doubling.
 #include <cassert>
 #include <new>
 #include <utility>
@@ -19,7 +19,7 @@ using namespace file_table_internal;
 void FileTable::growFarIndex() {
   const size_t slots = far_.size() * 2;
   if (slots > kSlotMask + 1) throw std::bad_alloc();  // homes come from tags
-  IndexSlots<uint64_t> index(slots);
+  IndexSlots<uint64_t> index(slots, memory_);
   size_t used = 0;
   for (size_t old = 0; old < far_.size(); ++old) {
     const uint64_t slot = far_[old];
@@ -44,12 +44,13 @@ void FileTable::foldNearCounts() {
     nearEntry(at).count += slot.newCount;
     slot.newCount = 0;
   }
+  countsInSlots_ = false;
 }
 
 // Gives the table a far index of `slots` slots in place of the near one,
 // made from the entries, their counts brought up to date.
 void FileTable::moveToFarIndex(size_t slots) {
-  IndexSlots<uint64_t> index(slots);
+  IndexSlots<uint64_t> index(slots, memory_);
   foldNearCounts();
   const size_t mask = slots - 1;
   for (size_t entry = 0; entry < storage_.size(); ++entry) {
@@ -71,7 +72,8 @@ void FileTable::growNearIndex() {
     moveToFarIndex(slots);
     return;
   }
-  NearIndex index{IndexSlots<NearSlot>(slots), IndexSlots<uint32_t>(slots)};
+  NearIndex index{IndexSlots<NearSlot>(slots, memory_),
+                  IndexSlots<uint32_t>(slots, memory_)};
   const size_t mask = slots - 1;
   for (size_t old = 0; old < near_.slots.size(); ++old) {
     const NearSlot& slot = near_.slots[old];
@@ -86,28 +88,12 @@ void FileTable::growNearIndex() {
 
 void FileTable::clear() {
   storage_.clear();
+  list_ = std::vector<FileEntry*>();
   near_ = NearIndex();
   far_ = IndexSlots<uint64_t>();
   waitingFirst_ = 0;
   waitingCount_ = 0;
-  lentSlots_ = 0;
-}
-
-TableMemory FileTable::lendFarIndex(size_t& bytes) {
-  assert(waitingCount_ == 0);
-  // Downloads that wait need the index: nothing is lent then.
-  bytes = waitingCount_ == 0 ? far_.size() * sizeof(uint64_t) : 0;
-  if (bytes == 0) return TableMemory();
-  lentSlots_ = far_.size();
-  return far_.takeMemory();
-}
-
-// Makes the far index anew, as large as the one lent out, from the entries;
-// throws std::bad_alloc and then stays without one.
-void FileTable::restoreFarIndex() {
-  assert(lentSlots_ != 0 && far_.empty() && near_.slots.empty());
-  moveToFarIndex(lentSlots_);
-  lentSlots_ = 0;
+  countsInSlots_ = false;
 }
 
 }  // namespace zolven

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cassert>
 #include <cstdint>
 #include <cstring>
 #include <new>
@@ -12,6 +13,8 @@
 #include <vector>
 
 #include "platform/large_block.h"
+#include "tally/file_table.h"
+#include "tally/rule_check.h"
 #include "tally/tally_store.h"
 
 namespace zolven {
@@ -48,17 +51,16 @@ struct KeyShape {
 // entries, which lie scattered in memory: each slot's count goes to
 // `counts` and its name's first kKeyNameBytes bytes, zero bytes after a
 // shorter name, to `heads`, for the keys. Keys serve only when every slot
-// number fits in 32 bits, no count is negative, the count and the slot fit
-// in a key together and the list holds every stored entry; false
-// otherwise.
-bool shapeKeys(TallyStore& store, KeyShape& shape, uint64_t* counts,
+// number fits in 32 bits, no count is negative and the count and the slot
+// fit in a key together; false otherwise.
+bool shapeKeys(const EntryStorage& storage, KeyShape& shape, uint64_t* counts,
                unsigned char* heads) {
-  const size_t n = store.files.size();
+  const size_t n = storage.size();
   int64_t highest = 0;
   int64_t lowest = 0;
   bool keyByte[256] = {};  // bytes met in the first kKeyNameBytes of a name
   for (size_t slot = 0; slot < n; ++slot) {
-    const FileEntry& entry = store.files.stored(slot);
+    const FileEntry& entry = storage[slot];
     highest = std::max(highest, entry.count);
     lowest = std::min(lowest, entry.count);
     counts[slot] = static_cast<uint64_t>(entry.count);
@@ -75,8 +77,7 @@ bool shapeKeys(TallyStore& store, KeyShape& shape, uint64_t* counts,
   const unsigned slotBits = static_cast<unsigned>(std::bit_width(n - 1));
   const unsigned countBits =
       static_cast<unsigned>(std::bit_width(static_cast<uint64_t>(highest)));
-  if (store.entries.size() != n || n > 0xffffffffu || lowest < 0 ||
-      countBits + slotBits > 64) {
+  if (n > 0xffffffffu || lowest < 0 || countBits + slotBits > 64) {
     return false;
   }
   unsigned topRank = 0;
@@ -161,13 +162,13 @@ uint64_t* sortKeys(const KeyShape& shape, size_t n, uint64_t* keys,
 // Step 5, ties by name: the keys settle almost every pair; runs of equal
 // keys above the slot (the same count and the same first bytes) are sorted
 // by their names' bytes, and the list is written anew from the slots.
-void writeListBreakingTies(TallyStore& store, const KeyShape& shape,
+void writeListBreakingTies(const EntryStorage& storage,
+                           std::vector<FileEntry*>& list, const KeyShape& shape,
                            uint64_t* keys) {
-  const size_t n = store.files.size();
+  const size_t n = storage.size();
   const uint64_t slotMask = shape.slotMask;
-  const auto byName = [&store, slotMask](uint64_t a, uint64_t b) {
-    return store.files.stored(a & slotMask).name <
-           store.files.stored(b & slotMask).name;
+  const auto byName = [&storage, slotMask](uint64_t a, uint64_t b) {
+    return storage[a & slotMask].name < storage[b & slotMask].name;
   };
   for (size_t first = 0; first < n;) {
     const uint64_t sortKey = keys[first] >> shape.slotBits;
@@ -177,9 +178,42 @@ void writeListBreakingTies(TallyStore& store, const KeyShape& shape,
       std::sort(keys + first, keys + last, byName);
     }
     for (size_t i = first; i < last; ++i) {
-      store.entries[i] = &store.files.stored(keys[i] & slotMask);
+      list[i] = &storage[keys[i] & slotMask];
     }
     first = last;
+  }
+}
+
+// The sort of `list`, the entries of `storage` in any order, its memory
+// taken through `memory`: keys where they serve, else by comparison.
+void sortList(const EntryStorage& storage, std::vector<FileEntry*>& list,
+              MemorySeam& memory) {
+  const size_t n = storage.size();
+  if (n < 2) return;
+  try {
+    // Large keys take a large block: a pass writes to two thousand places
+    // at once, which then lie in a few pages. Until the keys are made, the
+    // spare keys' memory holds the names' first bytes.
+    TableMemory keyStore = memory.table(n * sizeof(uint64_t));
+    TableMemory spareStore = memory.table(n * sizeof(uint64_t));
+    uint64_t* keys = static_cast<uint64_t*>(keyStore.data());
+    uint64_t* const spare = static_cast<uint64_t*>(spareStore.data());
+    static_assert(kKeyNameBytes == sizeof(uint64_t));
+    unsigned char* const heads = reinterpret_cast<unsigned char*>(spare);
+    KeyShape shape;
+    if (!shapeKeys(storage, shape, keys, heads)) {
+      sortByComparison(list);
+      return;
+    }
+    memory.take();
+    std::vector<uint32_t> tally(
+        static_cast<size_t>(shape.passes) << shape.digitBits, 0);
+    buildKeys(shape, n, keys, heads, tally);
+    keys = sortKeys(shape, n, keys, spare, tally);
+    writeListBreakingTies(storage, list, shape, keys);
+  } catch (const std::bad_alloc&) {
+    // Memory for the keys ran out.
+    sortByComparison(list);
   }
 }
 
@@ -191,46 +225,17 @@ bool comesBefore(const FileEntry& a, const FileEntry& b) {
   return a.name < b.name;
 }
 
-void sortEntries(TallyStore& store) {
-  if (store.entries.size() < 2) return;
-  const size_t n = store.files.size();
-  try {
-    // The keys and the spare keys take the far index's memory, at least
-    // twice as large, when the table has one (its pages are in memory
-    // already, and a million names need 16 MB less). Else large keys take
-    // a large block: a pass writes to two thousand places at once, which
-    // then lie in a few pages. Until the keys are made, the spare keys'
-    // memory holds the names' first bytes.
-    size_t lentBytes = 0;
-    TableMemory keyStore = store.files.lendFarIndex(lentBytes);
-    TableMemory spareStore;
-    uint64_t* keys = nullptr;
-    uint64_t* spare = nullptr;
-    if (lentBytes >= 2 * n * sizeof(uint64_t)) {
-      keys = static_cast<uint64_t*>(keyStore.data());
-      spare = keys + n;
-    } else {
-      keyStore = TableMemory(n * sizeof(uint64_t));
-      spareStore = TableMemory(n * sizeof(uint64_t));
-      keys = static_cast<uint64_t*>(keyStore.data());
-      spare = static_cast<uint64_t*>(spareStore.data());
-    }
-    static_assert(kKeyNameBytes == sizeof(uint64_t));
-    unsigned char* const heads = reinterpret_cast<unsigned char*>(spare);
-    KeyShape shape;
-    if (!shapeKeys(store, shape, keys, heads)) {
-      sortByComparison(store.entries);
-      return;
-    }
-    std::vector<uint32_t> tally(
-        static_cast<size_t>(shape.passes) << shape.digitBits, 0);
-    buildKeys(shape, n, keys, heads, tally);
-    keys = sortKeys(shape, n, keys, spare, tally);
-    writeListBreakingTies(store, shape, keys);
-  } catch (const std::bad_alloc&) {
-    // Memory for the keys ran out.
-    sortByComparison(store.entries);
-  }
+void sortEntries(TallyStore& store) { store.files.sortByPopularity(); }
+
+void FileTable::sortByPopularity() {
+  // A download that still waits is missing from its entry's count, and a
+  // new name's entry from the list: the reports would be wrong without a
+  // sign of it.
+  checkRule(waitingCount_ == 0,
+            "the entries sorted while downloads wait to be counted");
+  assert(list_.size() == storage_.size());
+  foldNearCounts();
+  sortList(storage_, list_, memory_);
 }
 
 }  // namespace zolven

@@ -6,7 +6,9 @@
 
 namespace zolven {
 
-/// Sorts the entry list: higher count first, equal counts by name bytes.
+/// Sorts the entry list: higher count first, equal counts by name bytes;
+/// every count is brought into its entry first. No download may wait
+/// (countWaitingDownloads), which holds in every build.
 void sortEntries(TallyStore& store);
 
 /// True if `a` comes before `b` in popularity order.

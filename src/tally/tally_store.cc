@@ -7,7 +7,6 @@
 namespace zolven {
 
 void clearFilesAndProtocols(TallyStore& store) {
-  store.entries.clear();
   store.files.clear();
   std::memset(store.protocols, 0, sizeof store.protocols);
 }

@@ -3,24 +3,43 @@
 // two states of a caller log's format.
 //
 // The file table (file_table.h) keeps each distinct name once, in an entry
-// made at its first download; the entries stay in a segmented array
-// (entry_storage.h) and never move. Its index is in one of three states.
-// None: no name yet. Near, while the table holds up to 8,192 names: a slot
-// of the near index holds a name of up to 12 bytes whole (another by its
-// hash), and a download of a name it already has is counted in the slot,
-// which one load decides, not in the entry. Far, from the 8,193rd name on,
-// when index and entries outgrow the nearer caches: a download waits in a
-// ring of 32, its name copied there, while first its index slot and then
-// its entry are fetched, and is counted into the entry as it leaves the
-// ring. A new name's first download goes into its entry at once. Counts
-// reach the entries from the near slots when the index turns far and at
-// completeCounts, and from the ring as it moves, at countWaitingDownloads
-// and at completeCounts: an entry's count is complete only after
-// completeCounts, which the reader calls once a file is read. The entry
-// list is complete at all times. No operation keeps a pointer to the bytes
-// of a name it is handed. sortEntries borrows the far index's memory for
-// its keys (lendFarIndex); the table makes the index anew from the entries
-// if it is asked for a name after that.
+// made when its first download is counted; the entries stay in a segmented
+// array (entry_storage.h) and never move, and the entry list names each
+// once. The table's index is in one of three states. None: no name yet.
+// Near, while the table holds up to 8,192 names: a slot of the near index
+// holds a name of up to 12 bytes whole (another by its hash), and a
+// download of a name it holds is counted in the slot, which one load
+// decides; a new name's entry is made at once, with its first download in
+// it. Far, from the 8,193rd name on, when index and entries outgrow the
+// nearer caches: a download waits in a ring of 32, its name copied there,
+// while first its index slot and then its entry are fetched, and is
+// counted into the entry as it leaves the ring; only then is a new name's
+// entry made and listed. Counts reach the entries from the near slots when
+// the index turns far, at completeCounts and at sortEntries.
+//
+// What a caller may read depends on the calls before:
+//
+//             countWaitingDownloads
+//   counting -----------------------> listed
+//       \                               |
+//        \ completeCounts               | completeCounts or sortEntries
+//         `-----------> complete <------'
+//
+// and countDownload leads from each of them back to counting.
+// counting: a large table's downloads may wait, and neither the list nor
+//   the counts are complete.
+// listed: no download waits: the list holds every name counted, so
+//   entryCount is right; a small table's counts may lie in its slots.
+// complete: entryList, every count included, is complete; after
+//   sortEntries it is in popularity order. sortEntries while downloads
+//   wait ends the program, in every build: their counts would be missing.
+// clear makes a new table, which is complete, from any state.
+//
+// The entry list is in first-appearance order until sortEntries; the sort
+// changes only the list, so the index still finds every name after it (the
+// program counts nothing after it, tests do), and a name new then is
+// listed last. No operation keeps a pointer to the bytes of a name it is
+// handed.
 #pragma once
 
 #include <cassert>
@@ -58,11 +77,10 @@ struct DateRange {
 
 inline constexpr int kProtocolLetters = 26;  // A to Z
 
-/// All statistics of one run. `entries` holds every FileEntry exactly once:
-/// in order of first appearance while input is read, in popularity order
-/// after sortEntries. The entries themselves never move.
+/// All statistics of one run. The file table holds every FileEntry once,
+/// and its entry list (entryList) names them in order; the entries
+/// themselves never move.
 struct TallyStore {
-  std::vector<FileEntry*> entries;  // the entry list; its size is entryCount
   TransferCounts transfers;
   uint64_t protocols[2][kProtocolLetters] = {};  // [Direction][letter - 'A']
   DateRange dates;
@@ -74,7 +92,7 @@ struct TallyStore {
   LogGeneration generation = LogGeneration::Version12;  // of a caller log
   RecordLayout recordLayout = RecordLayout::LineRecords;
 
-  FileTable files;  // finds an entry by its name, and counts downloads
+  FileTable files;      // the entries and their list; counts the downloads
   UploadTable uploads;  // the uploaded files, for a report that lists them
 };
 
@@ -84,11 +102,13 @@ struct TallyStore {
 void clearFilesAndProtocols(TallyStore& store);
 
 /// Returns the entry of the name (`length` bytes, no zero byte among them),
-/// adding it with count 0 if new; nullptr when memory runs out. Its count
-/// holds the downloads of countDownload only after completeCounts.
+/// adding it with count 0 if new; nullptr when memory runs out. For a store
+/// made with counts of its own choosing (the reading counts through
+/// countDownload). Its count holds the downloads of countDownload only
+/// after completeCounts.
 inline FileEntry* findOrAddFile(TallyStore& store, const unsigned char* name,
                                 size_t length) {
-  return store.files.findOrAdd(name, length, store.entries);
+  return store.files.findOrAdd(name, length);
 }
 
 /// Counts a successful download of the name (`length` bytes, no zero byte
@@ -98,20 +118,35 @@ inline FileEntry* findOrAddFile(TallyStore& store, const unsigned char* name,
 /// earlier one's); the downloads still waiting are then dropped.
 inline bool countDownload(TallyStore& store, const unsigned char* name,
                           size_t length) {
-  return store.files.countDownload(name, length, store.entries);
+  return store.files.countDownload(name, length);
 }
 
 /// Counts every download still waiting, so that memory running out for one
 /// of them shows now, before what comes next is written; false then (the
-/// rest are dropped). The entries' counts may still lag behind.
+/// rest are dropped). The entry list is complete after it; the entries'
+/// counts may still lag behind.
 inline bool countWaitingDownloads(TallyStore& store) {
-  return store.files.countWaitingDownloads(store.entries);
+  return store.files.countWaitingDownloads();
+}
+
+/// True while downloads wait to be counted: what countWaitingDownloads
+/// would count.
+inline bool downloadsWait(const TallyStore& store) {
+  return store.files.downloadsWait();
 }
 
 /// countWaitingDownloads, and brings every count into its entry; false
 /// when memory runs out. Entries and counts are complete only after it.
 inline bool completeCounts(TallyStore& store) {
-  return store.files.completeCounts(store.entries);
+  return store.files.completeCounts();
+}
+
+/// The entry list: every entry once, in order of first appearance until
+/// sortEntries and in popularity order after it. Its entries and their
+/// counts are complete only after completeCounts or sortEntries.
+inline const std::vector<FileEntry*>& entryList(const TallyStore& store) {
+  assert(store.files.countsComplete());
+  return store.files.list();
 }
 
 /// Adds 1 to the protocol cell of `letter` when it is 'A'..'Z'. Inline:
@@ -129,9 +164,10 @@ inline bool reportsTotalsOnly(const TallyStore& store) {
   return store.input == InputKind::DownloadList;
 }
 
-/// Number of distinct file names.
+/// Number of distinct file names; complete once no download waits.
 inline int64_t entryCount(const TallyStore& store) {
-  return static_cast<int64_t>(store.entries.size());
+  assert(!store.files.downloadsWait());
+  return static_cast<int64_t>(store.files.list().size());
 }
 
 }  // namespace zolven
