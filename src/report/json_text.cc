@@ -107,12 +107,4 @@ void appendJsonString(std::string& out, const unsigned char* bytes,
   const char* const end = writeJsonString(out.data() + start, bytes, length);
   out.resize(static_cast<size_t>(end - out.data()));
 }
-
-void appendJsonString(GatheredText& out, const unsigned char* bytes,
-                      size_t length) {
-  char* const start = out.reserve(jsonStringRoom(length));
-  const char* const end = writeJsonString(start, bytes, length);
-  out.commit(static_cast<size_t>(end - start));
-}
-
 }  // namespace zolven
