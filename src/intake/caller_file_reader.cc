@@ -62,6 +62,11 @@ int64_t readBehindCarried(InputSource& source, bool lengthKnown,
   return got;
 }
 
+// How the hand-over step takes the records mid-window: one at a time, or
+// in the parser's rows (its tallyRows), with the records that the rows
+// leave apart one at a time.
+enum class Taking { OneByOne, InRows };
+
 // The hand-over step: gives the parser every record of the window that
 // starts before `limit`, each with the bytes up to `dataEnd` available,
 // then counts the downloads still waiting, so that memory running out for
@@ -70,11 +75,6 @@ int64_t readBehindCarried(InputSource& source, bool lengthKnown,
 // `outcome` tells why. The loop's state is kept in locals, which the calls
 // it makes cannot change, so that it stays in registers from one record to
 // the next.
-// How the hand-over step takes the records mid-window: one at a time, or
-// in the parser's rows (its tallyRows), with the records that the rows
-// leave apart one at a time.
-enum class Taking { OneByOne, InRows };
-
 template <typename Parse, Taking kTaking>
 struct RecordHandOver {
   Parse parse;

@@ -17,9 +17,10 @@
 
 namespace zolven::caller_log_internal {
 
-// The most records of a row, which holds the places of its transfer lines
-// in three arrays on the stack; a row also ends at a date line, which
-// changes what the transfers after it count.
+// The most records of a row: enough that the one mispredicted exit of its
+// tally loop is shared by many records, few enough that the places of its
+// transfer lines fit in three small arrays on the stack. A row also ends at
+// a date line, which changes what the transfers after it count.
 inline constexpr int kRecordsInRow = 32;
 
 // Where nearly every line is a transfer line the test for one is
