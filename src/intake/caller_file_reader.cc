@@ -90,10 +90,11 @@ struct RecordHandOver {
     std::FILE* const notices = console;
     int64_t number = recordNumber;
     int64_t at = 0;
-    int apart = 0;  // records to take one at a time before the next rows
+    // The records that start before this offset go one at a time.
+    int64_t apartEnd = 0;
     while (at < limit) {
       if constexpr (kTaking == Taking::InRows) {
-        if (apart == 0 && limit + kLookahead <= dataEnd) {
+        if (at >= apartEnd && limit + kLookahead <= dataEnd) {
           const caller_log_internal::RowsStop rows = parse.tallyRows(
               records, at, limit, dataEnd, number, tallies, notices);
           at = rows.at;
@@ -104,9 +105,8 @@ struct RecordHandOver {
             return -1;
           }
           if (at >= limit) break;
-          apart = rows.apart;
+          apartEnd = at + rows.apartBytes;
         }
-        if (apart > 0) --apart;
       }
       const RecordResult result =
           parse(records + at, dataEnd - at, number, tallies, notices);
