@@ -1,5 +1,6 @@
 // Fuzzes the command line: the input, cut at zero bytes, is the argument
 // list; the options must be what the arguments say, whatever they hold.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -30,10 +31,60 @@ int16_t expectedMinimum(const std::string& digits) {
   return static_cast<int16_t>(value);
 }
 
+bool isLetter(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// A /F or /T date written with slashes, told by a scan of its own: the
+// letter, a digit or letters and ':' or '=', then a digit and only digits,
+// '/' and '-', one '/' at least.
+bool isSlashedDate(const std::string& a) {
+  if (a.size() < 3 || a[0] != '/') return false;
+  if (a[1] != 'f' && a[1] != 'F' && a[1] != 't' && a[1] != 'T') return false;
+  size_t k = 2;
+  if (!isDigit(a[k])) {
+    while (k < a.size() && isLetter(a[k])) ++k;
+    if (k == a.size() || (a[k] != ':' && a[k] != '=')) return false;
+    ++k;
+  }
+  if (k == a.size() || !isDigit(a[k])) return false;
+  const std::string rest = a.substr(k);
+  return rest.find_first_not_of("0123456789/-") == std::string::npos &&
+         rest.find('/') != std::string::npos;
+}
+
 bool isOptionForm(const std::string& argument) {
   return !argument.empty() && argument[0] == '/' &&
-         argument.find('/', 1) == std::string::npos;
+         (argument.find('/', 1) == std::string::npos ||
+          isSlashedDate(argument));
 }
+
+bool isHelpWord(const std::string& a) {
+  if (a.size() != 5) return false;
+  std::string lower = a;
+  for (char& c : lower) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return lower == "/help";
+}
+
+// The length of /L worked out another way: after the letters and an
+// optional ':' or '=', 1 to 9 digits, at least 1; 0 for none.
+uint32_t expectedListLength(const std::string& a) {
+  size_t k = 2;
+  while (k < a.size() && isLetter(a[k])) ++k;
+  if (k < a.size() && (a[k] == ':' || a[k] == '=')) ++k;
+  const std::string digits = a.substr(std::min(k, a.size()));
+  if (digits.empty() || digits.size() > 9 ||
+      digits.find_first_not_of("0123456789") != std::string::npos) {
+    return 0;
+  }
+  return static_cast<uint32_t>(std::stoul(digits));
+}
+
+// The fixed day the dates counted from today count from.
+constexpr zolven::CalendarDate kToday{2027, 1, 15};
 
 }  // namespace
 
@@ -50,7 +101,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     start = end + 1;
   }
 
-  const zolven::CommandLine line = zolven::parseCommandLine(arguments);
+  const zolven::CommandLine line = zolven::parseCommandLine(arguments, kToday);
 
   // Walk the arguments as the usage text describes them.
   std::optional<std::string> caller;
@@ -62,7 +113,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   bool json = false;
   bool html = false;
   std::optional<std::string> unknown;
-  std::optional<std::string> invalidDate;  // the first date that does not read
+  uint32_t listLength = 0;
+  bool uploadList = false;
+  // The first date or list length that does not read, and which.
+  std::optional<std::string> invalidDate;
+  zolven::CommandLineStatus refusal = zolven::CommandLineStatus::Ok;
   zolven::ReportPeriod period;
   // Help or version, asked for before any unknown option.
   std::optional<zolven::CommandLineStatus> request;
@@ -95,18 +150,39 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       series = true;
     } else if (key == 'j' || key == 'J') {
       json = true;
+    } else if (key == 'u' || key == 'U') {
+      uploadList = true;
+    } else if (key == 'l' || key == 'L') {
+      const uint32_t length = expectedListLength(argument);
+      require(zolven::parseListLength(argument).value_or(0) == length,
+              "a list length reads as its digits");
+      if (length == 0) {
+        if (!invalidDate) {
+          invalidDate = argument;
+          refusal = zolven::CommandLineStatus::InvalidListLength;
+        }
+      } else {
+        listLength = length;
+      }
+    } else if (isHelpWord(argument)) {
+      request = zolven::CommandLineStatus::Help;
+      break;
     } else if (key == 'h' || key == 'H') {
       html = true;
     } else if (key == 'f' || key == 'F' || key == 't' || key == 'T') {
       const bool from = key == 'f' || key == 'F';
       const std::optional<zolven::CalendarDate> date =
-          zolven::parsePeriodOption(argument, from ? zolven::PeriodSide::From
-                                                   : zolven::PeriodSide::To);
+          zolven::parsePeriodOption(
+              argument,
+              from ? zolven::PeriodSide::From : zolven::PeriodSide::To, kToday);
       if (!date) {
-        if (!invalidDate) invalidDate = argument;
+        if (!invalidDate) {
+          invalidDate = argument;
+          refusal = zolven::CommandLineStatus::InvalidDate;
+        }
       } else {
         require(zolven::daysInMonth(date->year, date->month) >= date->day &&
-                    date->day >= 1 && date->year >= 0 && date->year <= 9999,
+                    date->day >= 1 && date->year >= 1 && date->year <= 9999,
                 "a period date exists");
         (from ? period.from : period.to) = date;
       }
@@ -131,10 +207,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return 0;
   }
   if (invalidDate) {
-    require(line.status == zolven::CommandLineStatus::InvalidDate,
-            "a date that does not read is refused");
+    require(line.status == refusal,
+            "a date or list length that does not read is refused");
     require(line.badArgument == *invalidDate,
-            "the first date that does not read is named");
+            "the first date or list length that does not read is named");
     return 0;
   }
   if (!caller) {
@@ -152,6 +228,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
               options.downloadList == list && options.jsonReport == json &&
               options.htmlReport == html,
           "the switches are as given");
+  require(options.lists.listLength == listLength &&
+              options.lists.uploadList == uploadList,
+          "the last list length and /U hold");
   const auto same = [](const std::optional<zolven::CalendarDate>& a,
                        const std::optional<zolven::CalendarDate>& b) {
     return a.has_value() == b.has_value() &&

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Checks the manual page: groff formats it without a single warning (all
 # warning categories on), man-db does too at 80 columns, its title line
-# carries the project's version, and the startup line and usage line that
-# the program prints stand in it word for word.
+# carries the project's version, the startup line and usage line that the
+# program prints stand in it word for word, and so does every option of the
+# help.
 #
 # usage: man_page_test.sh MANUAL_PAGE VERSION ZOLVEN_BINARY
 # Exit status 77 (skipped) only when groff is not installed outside CI.
@@ -61,6 +62,20 @@ usage=$(printf '%s\n' "$console" | grep -m1 'Usage: ' | sed 's/^ *//' | flatten)
 for line in "$startup" "$usage"; do
   [[ "$rendered" == *"$line"* ]] || fail "the manual does not show: $line"
 done
+
+# Every option that --help lists stands in the manual too ("/Fdate" as /F,
+# "/minimum#" as /minimum), and so does the nightly bulletin's batch line,
+# word for word in both.
+help=$("$binary" --help)
+while read -r option; do
+  [[ "$rendered" == *"$option"* ]] ||
+    fail "the manual does not name the option $option that --help lists"
+done < <(printf '%s\n' "$help" |
+  sed -n 's/^  \([-/][^ ,]*\(, [-/][^ ,]*\)*\) .*/\1/p' | tr ',' '\n' |
+  sed 's/^ *//; s/^\(\/[A-Z]\)[a-z]*$/\1/; s/#$//')
+nightly='ZOLVEN C:\PCB\CALLER C:\PCB\GEN\BLT3 /G /Flastmonth /Tlastmonth /L20 /U'
+[[ "$rendered" == *"$nightly"* ]] || fail "the manual does not show: $nightly"
+[[ "$help" == *"$nightly"* ]] || fail "--help does not show: $nightly"
 
 [ "$failed" -eq 0 ] && echo "manual page $page: no warnings, version $version"
 exit "$failed"

@@ -23,15 +23,16 @@ const char* const kUsage[] = {
     "",
 };
 
-// The answer to --help, -h and /?.
+// The answer to --help, -h, /? and /help.
 const char kHelp[] =
     R"(Usage: ZOLVEN callerfile [outputfile] [/minimum#] [/G] [/D] [/N] [/J] [/H]
-                         [/Fdate] [/Tdate]
-       ZOLVEN --help | -h | /?
+                         [/Fdate] [/Tdate] [/Llength] [/U]
+       ZOLVEN --help | -h | /? | /help
        ZOLVEN --version
 
 Reads a board's caller log, or a "download.txt" type download list, and
-writes the popular-file and statistics report.
+writes the popular-file and statistics report. A caller log copied with LF
+line ends, or with its trailing blanks trimmed, reads as the board wrote it.
 
   callerfile    the caller log to read; - reads standard input
   outputfile    the file the report replaces once it is complete; without
@@ -47,13 +48,23 @@ writes the popular-file and statistics report.
   /H            the report as a web page (HTML) instead of plain text
   /Fdate        count only the transfers of date and later
   /Tdate        count only the transfers of date and earlier
-  --help, -h, /?  this help
+  /Llength      list only the files downloaded at least as often as the
+                length-th most downloaded one (/L20: the top 20, and the
+                files tied with the 20th); /list:20 and /limit=20 read too
+  /U            also list the files uploaded, each once, after the
+                downloaded ones (JSON and the web page always list them)
+  --help, -h, /?, /help  this help
   --version     the version
 
 A date is M-D-YY, M-D-YYYY or YYYY-M-D, or a month M-YY, M-YYYY or YYYY-M
 (its first day for /F, its last for /T); years 80 to 99 are 1980 to 1999,
-00 to 79 are 2000 to 2079. /from:10-01-87 and /to=1987-10-31 read too.
-Options may stand anywhere, in either case.
+00 to 79 are 2000 to 2079. Slashes may stand for the hyphens: /F12/01/26,
+/T12/31/2026. /from:10-01-87 and /to=1987/10/31 read too. A date may count
+from today: today, yesterday, -N (N days ago), month, lastmonth, year,
+lastyear (/Flastmonth /Tlastmonth, /from:-30). A period in which no
+transfer was counted says so. Options may stand anywhere, in either case.
+A path such as /F12/01/26 is read as a date: name such a file with // in
+front (//F12/01/26), or by a path relative to where you are (./).
 
 Examples:
   ZOLVEN CALLER                     the report on the screen
@@ -61,6 +72,9 @@ Examples:
                                     downloaded 3 times or more
   ZOLVEN CALLER /N /F10-87 /T12-87 /J  October to December 1987 of CALLER1
                                     to CALLER9, as JSON
+  ZOLVEN C:\PCB\CALLER C:\PCB\GEN\BLT3 /G /Flastmonth /Tlastmonth /L20 /U
+                                    the nightly bulletin: last month's top
+                                    20 and its uploads, BLT3 and BLT3G
 )";
 
 }  // namespace
