@@ -2,6 +2,9 @@
 // byte, the control bytes' glyphs included, and its UTF-8 bytes.
 #pragma once
 
+#include <array>
+#include <cstddef>
+
 namespace zolven {
 
 /// The character a PC screen shows for each byte. 0x20-0x7E are ASCII;
@@ -65,6 +68,18 @@ constexpr Utf8Character utf8Of(char16_t code) {
     character.length = 3;
   }
   return character;
+}
+
+/// What `pieceOf` makes of each of the 256 bytes, as a table made once at
+/// compile time: how a report builds its table of what a name's bytes
+/// become in its text.
+template <typename Piece>
+constexpr std::array<Piece, 256> tableOfBytes(Piece (*pieceOf)(unsigned char)) {
+  std::array<Piece, 256> pieces{};
+  for (size_t byte = 0; byte < pieces.size(); ++byte) {
+    pieces[byte] = pieceOf(static_cast<unsigned char>(byte));
+  }
+  return pieces;
 }
 
 }  // namespace zolven

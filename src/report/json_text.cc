@@ -71,17 +71,8 @@ constexpr JsonPiece pieceOf(unsigned char byte) {
   return piece;
 }
 
-// The pieces of all 256 bytes, made once at compile time.
-constexpr std::array<JsonPiece, 256> makePieces() {
-  std::array<JsonPiece, 256> pieces{};
-  for (int byte = 0; byte < 256; ++byte) {
-    pieces[static_cast<size_t>(byte)] =
-        pieceOf(static_cast<unsigned char>(byte));
-  }
-  return pieces;
-}
-
-constexpr std::array<JsonPiece, 256> kPieces = makePieces();
+// The pieces of all 256 bytes.
+constexpr std::array<JsonPiece, 256> kPieces = tableOfBytes(pieceOf);
 
 }  // namespace
 
