@@ -1,5 +1,6 @@
 // Code page 437 as a PC screen shows it: the Unicode character of every
-// byte, the control bytes' glyphs included, and its UTF-8 bytes.
+// byte, the control bytes' glyphs included, and its UTF-8 bytes; and the
+// building of a table of what each byte becomes in a report's text.
 #pragma once
 
 #include <array>
