@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -219,13 +220,16 @@ TEST(UploadTableMemory, EachFailedTakingLeavesTheTableAsItWas) {
   // and the date of its first counted upload.
   const auto expectHolds = [&](const UploadTable& table, const Counts& counts,
                                const std::vector<size_t>& counted) {
-    ASSERT_EQ(table.places.size(), table.files.size());
+    ASSERT_EQ(static_cast<size_t>(std::count_if(
+                  table.places.begin(), table.places.end(),
+                  [](const UploadPlace& slot) { return slot.place != 0; })),
+              table.files.size());
     Counts found;
     for (size_t i = 0; i < table.files.size(); ++i) {
       const UploadedFile& file = table.files[i];
-      const auto place = table.places.find(file.name);
-      ASSERT_NE(place, table.places.end()) << file.name;
-      EXPECT_EQ(place->second, i) << file.name;
+      EXPECT_EQ(findUploadedFile(table, bytesOf(file.name), file.name.size()),
+                &file)
+          << file.name;
       found[file.name] = static_cast<int64_t>(file.uploads);
       for (const size_t at : counted) {
         if (uploads[at] != file.name) continue;
