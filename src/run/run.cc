@@ -182,7 +182,7 @@ int runZolven(const std::vector<std::string>& arguments) {
   if (!closeOutputFile(reports.plain) || !flushed)
     return cannotWrite(reportName);
   if (const OutputFile* const failed =
-          commitOutputFiles({&reports.graphic, &reports.plain})) {
+          commitReports(reports)) {
     return cannotWrite(failed == &reports.graphic ? graphicName : reportName);
   }
   return 0;
