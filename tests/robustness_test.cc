@@ -848,14 +848,22 @@ TEST(OutputFileFault, AFileBeyondThePendingSlotsIsNotMade) {
 
 // The names a report's files get come through the file system too: where
 // its links lead and what its directory is. A report whose name leads
-// elsewhere is written there, its lock beside it.
+// elsewhere is written there, its lock beside it; one whose links lead
+// into a directory that is not there is refused, and nothing is made.
 TEST(OutputFileFault, TheReportGoesWhereTheFileSystemSaysItsNameLeads) {
-  struct ElsewhereFiles : ReportFileSystem {
-    std::string from;
-    std::string to;
+  struct NamingFiles : ReportFileSystem {
+    std::string from;       // the report's name
+    std::string linkedTo;   // where its links lead, if not empty
+    std::string directory;  // its directory, if not empty
     std::vector<std::string> locks;
     std::string linkTarget(const std::string& name) override {
-      return name == from ? to : ReportFileSystem::linkTarget(name);
+      return name == from && !linkedTo.empty()
+                 ? linkedTo
+                 : ReportFileSystem::linkTarget(name);
+    }
+    std::string directoryOf(const std::string& path) override {
+      return directory.empty() ? ReportFileSystem::directoryOf(path)
+                               : directory;
     }
     LockTaken lock(const std::string& path, void (*waiting)(void*),
                    void* context, FileLock& held) override {
@@ -863,24 +871,48 @@ TEST(OutputFileFault, TheReportGoesWhereTheFileSystemSaysItsNameLeads) {
       return ReportFileSystem::lock(path, waiting, context, held);
     }
   };
-  TempDir dir;
-  TempDir elsewhere;
-  ElsewhereFiles files;
-  files.from = dir.file("REPORT");
-  files.to = elsewhere.file("THERE");
-  RunOptions options = pairOptions(dir);
-  options.graphicReport = false;
-  {
-    ReportFiles reports;
-    ASSERT_FALSE(openReport(options, reports, files));
-    ASSERT_TRUE(writeAndClose(reports.plain, "new report\r\n"));
-    EXPECT_EQ(commitReports(reports), nullptr);
-  }
-  EXPECT_TRUE(filesOf(dir.file("")).empty());
-  EXPECT_EQ(filesOf(elsewhere.file("")),
-            (std::map<std::string, std::string>{{"THERE", "new report\r\n"}}));
-  EXPECT_EQ(files.locks,
-            std::vector<std::string>{elsewhere.file("THERE.zolven-lock")});
+  struct Case {
+    const char* name;
+    const char* linkedTo;  // in a directory of its own
+    bool written;
+    std::map<std::string, std::string> there;  // that directory's files after
+    const char* lock;
+  };
+  const Case cases[] = {
+      {"links that lead elsewhere",
+       "THERE",
+       true,
+       {{"THERE", "new report\r\n"}},
+       "THERE.zolven-lock"},
+      {"links into a directory that is not there",
+       "missing/THERE",
+       false,
+       {},
+       "missing/THERE.zolven-lock"},
+  };
+  forEachRow(cases, [&](const Case& c) {
+    TempDir dir;
+    TempDir elsewhere;
+    NamingFiles files;
+    files.from = dir.file("REPORT");
+    files.linkedTo = elsewhere.file(c.linkedTo);
+    RunOptions options = pairOptions(dir);
+    options.graphicReport = false;
+    {
+      ReportFiles reports;
+      testing::internal::CaptureStderr();
+      const std::optional<int> refused = openReport(options, reports, files);
+      const std::string err = testing::internal::GetCapturedStderr();
+      EXPECT_EQ(refused.has_value(), !c.written) << err;
+      if (c.written) {
+        ASSERT_TRUE(writeAndClose(reports.plain, "new report\r\n"));
+        EXPECT_EQ(commitReports(reports), nullptr);
+      }
+    }
+    EXPECT_TRUE(filesOf(dir.file("")).empty());
+    EXPECT_EQ(filesOf(elsewhere.file("")), c.there);
+    EXPECT_EQ(files.locks, std::vector<std::string>{elsewhere.file(c.lock)});
+  });
 }
 
 // A run of the binary in a directory, driven by the test: its standard
