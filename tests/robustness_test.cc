@@ -505,8 +505,11 @@ class FaultyFiles : public ReportFileSystem {
   }
   Exchanged exchange(const std::string& from, const std::string& to) override {
     if (keeping_ != Keeping::Exchange) return Exchanged::Unsupported;
-    // With no old report there is nothing to exchange: no rename yet.
-    if (!fs::exists(to)) return ReportFileSystem::exchange(from, to);
+    // With no old report, or no new one (a signal's clean-up took it),
+    // there is nothing to exchange: no rename yet.
+    if (!fs::exists(to) || !fs::exists(from)) {
+      return ReportFileSystem::exchange(from, to);
+    }
     const int rename = ++renames_;
     if (rename == 1 && faults_.firstReplace) return Exchanged::Failed;
     const Exchanged done = ReportFileSystem::exchange(from, to);

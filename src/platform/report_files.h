@@ -51,8 +51,9 @@ enum class LockTaken {
 /// What came of exchanging two files' names.
 enum class Exchanged {
   Done,         // each name now holds the other's file
-  Unsupported,  // the system or the file system cannot exchange names
-  Failed,       // both stay as they were
+  Unsupported,  // not done: the system or the file system cannot exchange
+                // names, or `to` is missing
+  Failed,       // not done: `to` may not be replaced
 };
 
 /// The system's file operations for the report files. The class itself is

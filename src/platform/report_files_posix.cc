@@ -141,11 +141,14 @@ Exchanged ReportFileSystem::exchange(const std::string& from,
                   RENAME_EXCHANGE) == 0) {
     return Exchanged::Done;
   }
-  // Older kernels, and file systems that cannot (EINVAL).
-  if (errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP) {
-    return Exchanged::Unsupported;
+  // Refused as a rename over the old file would be: it cannot be replaced.
+  if (errno == EACCES || errno == EPERM || errno == EBUSY || errno == EROFS) {
+    return Exchanged::Failed;
   }
-  return Exchanged::Failed;
+  // No old file to exchange with, an older kernel, a file system that
+  // cannot (EINVAL, EXDEV on some overlays): the old file is kept the other
+  // way.
+  return Exchanged::Unsupported;
 #else
   (void)from;
   (void)to;

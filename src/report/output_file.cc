@@ -187,12 +187,7 @@ bool replaceKeepingOld(OutputFile& output, KeptFile& kept) {
       kept.aside = output.temporary;
       return true;
     case Exchanged::Failed:
-      // No old report to exchange with, or one we may not replace.
-      if (files.inspect(output.target).kind != NamedKind::Missing) {
-        return false;
-      }
-      kept.kept = KeptAside::Missing;
-      return files.replace(output.temporary, output.target);
+      return false;
     case Exchanged::Unsupported:
       break;
   }

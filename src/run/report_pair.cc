@@ -59,7 +59,8 @@ constexpr int kLockAttempts = 100;
 
 // The report whose file the pair's lock stands for: the report, or if that
 // is written directly (a device, standard output) the graphic report;
-// nothing if neither is a file that is replaced.
+// nothing if neither is a file that is replaced, or the first that is not
+// written directly cannot be written at all.
 struct LockedReport {
   std::string name;
   std::string target;  // its links followed
@@ -70,8 +71,15 @@ std::optional<LockedReport> lockedReport(const std::string& name,
   for (const std::string* const report : {&name, graphicName}) {
     if (report == nullptr) continue;
     const NamedFile named = files.inspect(*report);
-    if (named.kind == NamedKind::Missing || named.kind == NamedKind::Regular) {
-      return LockedReport{*report, named.target};
+    switch (named.kind) {
+      case NamedKind::Missing:
+      case NamedKind::Regular:
+        return LockedReport{*report, named.target};
+      case NamedKind::StandardOutput:
+      case NamedKind::Stream:
+        break;
+      case NamedKind::Unusable:
+        return std::nullopt;  // refused when it is opened
     }
   }
   return std::nullopt;
