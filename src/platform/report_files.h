@@ -86,7 +86,9 @@ class ReportFileSystem {
   /// the place of `from`, in one step.
   virtual Exchanged exchange(const std::string& from, const std::string& to);
   /// Keeps the file at `path` under the new name `aside` (a hard link where
-  /// the file system has them); `taken` is set if `aside` exists.
+  /// the file system has them); `taken` is set if `aside` exists. On Windows
+  /// a file that a program holds open without delete sharing is waited for
+  /// about two seconds, as at the replace, and then not kept (Failed).
   virtual KeptAside keepAside(const std::string& path, const std::string& aside,
                               bool& taken);
   /// Removes a file; false if it is still there.

@@ -181,8 +181,7 @@ int runZolven(const std::vector<std::string>& arguments) {
   const bool flushed = flushReportStream(report);
   if (!closeOutputFile(reports.plain) || !flushed)
     return cannotWrite(reportName);
-  if (const OutputFile* const failed =
-          commitReports(reports)) {
+  if (const OutputFile* const failed = commitReports(reports)) {
     return cannotWrite(failed == &reports.graphic ? graphicName : reportName);
   }
   return 0;
