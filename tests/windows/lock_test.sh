@@ -15,10 +15,12 @@ printf '%s\r\n' '10-01-87 (18:02) DAVE MILLER (OAK PARK, IL)' \
 mkdir "$work/run" && cd "$work/run" || exit 2
 failed=0
 
-# Each case starts from the log and an old report alone.
+# Each case starts from the log (also as the first of a series) and an old
+# report alone.
 fresh() {
   rm -rf ./*
   cp ../log LOG
+  cp ../log C1
   printf 'OLDR' >R
 }
 
@@ -69,6 +71,7 @@ swapped() {
   [ $status = 1 ] || why+="status $status, expected 1; "
   grep -q "can't write to R" err || why+="no refusal in: $(cat err); "
   cmp -s LOG ../log || why+="the log changed; "
+  cmp -s C1 ../log || why+="the series' first log changed; "
   rm -f first.err err
   result "$name" "$why"
 }
@@ -77,6 +80,8 @@ swapped "report made a link to the log while waiting" \
   'rm R; ln -s LOG R' LOG R
 swapped "report made a link to the log while waiting, /G" \
   'rm R; ln -s LOG R' LOG R /G
+swapped "report made a link to a series member while waiting" \
+  'rm R; ln -s C1 R' C R /N
 
 # planted NAME LOCK-FILE ARGUMENTS...: the lock file's name holds content.
 planted() {
@@ -91,7 +96,7 @@ planted() {
     why+="no message in: $(cat err); "
   [ "$(cat "$lock")" = mine ] || why+="$lock changed; "
   [ "$(cat R)" = OLDR ] || why+="R changed; "
-  [ "$(ls | wc -l)" = 4 ] || why+="files left: $(ls | tr '\n' ' '); "
+  [ "$(ls | wc -l)" = 5 ] || why+="files left: $(ls | tr '\n' ' '); "
   result "$name" "$why"
 }
 
