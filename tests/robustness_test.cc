@@ -35,6 +35,7 @@
 #include "report/output_file.h"
 #include "report/plain_report.h"
 #include "report/report_stream.h"
+#include "run/report_pair.h"
 #include "run_binary.h"
 #include "tally/popularity_sort.h"
 #include "tally/tally_store.h"
@@ -458,21 +459,30 @@ TEST(Binary, SignalWhileReportsAreWrittenLeavesTheOldReports) {
   }
 }
 
+// How a file system keeps the old report of the first of a pair while the
+// second is renamed: both names exchanged in one step (Linux), a second
+// name made first (a hard link), or the old file moved aside (FAT).
+enum class Keeping { Exchange, HardLink, Move };
+
 // The system's file operations with some of them made to fail, or with an
 // ending signal's clean-up run in the middle of one.
 struct Faults {
   bool sync = false;           // fsync fails
+  bool firstReplace = false;   // the first rename (or exchange) fails
   bool secondReplace = false;  // the second rename fails
   bool permissions = false;    // the old report's bits cannot be set
   bool readOnly = false;       // an existing report does not open to write
-  bool noLinks = false;        // no hard links: keeping aside moves the file
   bool signalAtSync = false;   // a signal's clean-up at the first fsync
   bool signalAtSecondReplace = false;  // ... at the second rename
+  bool keptRemoval = false;  // an old report kept aside cannot be removed
+  bool undo = false;         // an old report cannot be put back
 };
 
 class FaultyFiles : public ReportFileSystem {
  public:
-  explicit FaultyFiles(const Faults& faults) : faults_(faults) {}
+  explicit FaultyFiles(const Faults& faults,
+                       Keeping keeping = Keeping::HardLink)
+      : faults_(faults), keeping_(keeping) {}
 
   bool mayWrite(const std::string& path) override {
     return !faults_.readOnly && ReportFileSystem::mayWrite(path);
@@ -486,23 +496,46 @@ class FaultyFiles : public ReportFileSystem {
     return !faults_.sync && ReportFileSystem::syncToDisk(file);
   }
   bool replace(const std::string& from, const std::string& to) override {
-    const bool second = ++replaces_ == 2;
-    if (second && faults_.signalAtSecondReplace) removePendingFiles();
-    if (second && faults_.secondReplace) return false;
+    const int rename = ++renames_;
+    if (rename == 2 && faults_.signalAtSecondReplace) removePendingFiles();
+    if (rename == 1 && faults_.firstReplace) return false;
+    if (rename == 2 && faults_.secondReplace) return false;
+    if (rename > 2 && faults_.undo) return false;  // the undo's rename
     return ReportFileSystem::replace(from, to);
+  }
+  Exchanged exchange(const std::string& from, const std::string& to) override {
+    if (keeping_ != Keeping::Exchange) return Exchanged::Unsupported;
+    // With no old report, or no new one (a signal's clean-up took it),
+    // there is nothing to exchange: no rename yet.
+    if (!fs::exists(to) || !fs::exists(from)) {
+      return ReportFileSystem::exchange(from, to);
+    }
+    const int rename = ++renames_;
+    if (rename == 1 && faults_.firstReplace) return Exchanged::Failed;
+    const Exchanged done = ReportFileSystem::exchange(from, to);
+    EXPECT_NE(done, Exchanged::Unsupported) << "the test's file system";
+    return done;
   }
   KeptAside keepAside(const std::string& path, const std::string& aside,
                       bool& taken) override {
-    if (!faults_.noLinks)
+    if (keeping_ != Keeping::Move) {
       return ReportFileSystem::keepAside(path, aside, taken);
+    }
     taken = false;
     if (std::rename(path.c_str(), aside.c_str()) == 0) return KeptAside::Moved;
     return errno == ENOENT ? KeptAside::Missing : KeptAside::Failed;
   }
+  bool remove(const std::string& path) override {
+    if (faults_.keptRemoval && path.find(".old") != std::string::npos) {
+      return false;
+    }
+    return ReportFileSystem::remove(path);
+  }
 
  private:
   Faults faults_;
-  int replaces_ = 0;
+  Keeping keeping_;
+  int renames_ = 0;
 };
 
 // Writes `text` into an opened report file and closes it.
@@ -514,31 +547,35 @@ bool writeAndClose(OutputFile& output, const std::string& text) {
 const std::map<std::string, std::string> kNewPair = {
     {"REPORT", "new report\r\n"}, {"REPORTG", "new graphic\r\n"}};
 
+// The options of a run that writes REPORT and REPORTG in `dir`.
+RunOptions pairOptions(const TempDir& dir) {
+  RunOptions options;
+  options.callerFile = dir.file("CALLER");
+  options.reportFile = dir.file("REPORT");
+  options.graphicReport = true;
+  return options;
+}
+
 // Opens, writes, closes and commits the report pair in `dir` through
 // `files`, as a run does; answers what failed ("open", "close", "commit")
 // or "" (a failed commit names the report that could not be replaced).
 std::string writePair(const TempDir& dir, ReportFileSystem& files) {
-  OutputFile plain;
-  OutputFile graphic;
-  std::string failed;
-  if (!openOutputFile(dir.file("REPORT"), plain, true, files) ||
-      !openOutputFile(dir.file("REPORTG"), graphic, false, files)) {
-    failed = "open";
-  } else if (!writeAndClose(graphic, kNewPair.at("REPORTG")) ||
-             !writeAndClose(plain, kNewPair.at("REPORT"))) {
-    failed = "close";
-  } else if (const OutputFile* const first =
-                 commitOutputFiles({&graphic, &plain})) {
-    failed = first == &plain ? "commit REPORT" : "commit REPORTG";
+  ReportFiles reports;
+  if (openReport(pairOptions(dir), reports, files)) return "open";
+  if (!writeAndClose(reports.graphic, kNewPair.at("REPORTG")) ||
+      !writeAndClose(reports.plain, kNewPair.at("REPORT"))) {
+    return "close";
   }
-  discardOutputFile(graphic);
-  discardOutputFile(plain);
-  return failed;
+  if (const OutputFile* const failed = commitReports(reports)) {
+    return failed == &reports.plain ? "commit REPORT" : "commit REPORTG";
+  }
+  return "";
 }
 
-// The report pair through a file system that fails one step: whatever
-// fails, the reports afterwards are both new or both the old ones, and no
-// temporary, aside or lock file is left.
+// The report pair through a file system that fails one step, for each way
+// of keeping the first old report: whatever fails, the reports afterwards
+// are both new or both the old ones, and no temporary, aside or lock file
+// is left.
 TEST(OutputFileFault, APairIsReplacedWholeOrNotAtAll) {
   struct Case {
     const char* name;
@@ -549,18 +586,18 @@ TEST(OutputFileFault, APairIsReplacedWholeOrNotAtAll) {
   const Case cases[] = {
       {"no fault", {}, true, ""},
       {"no fault, new graphic report", {}, false, ""},
-      {"no hard links", {.noLinks = true}, true, ""},
       {"fsync fails", {.sync = true}, true, "close"},
       {"permission bits cannot be set", {.permissions = true}, true, "open"},
       {"read-only report, also for root", {.readOnly = true}, true, "open"},
+      {"first rename fails", {.firstReplace = true}, true, "commit REPORTG"},
+      {"first rename fails, new graphic report",
+       {.firstReplace = true},
+       false,
+       "commit REPORTG"},
       {"second rename fails", {.secondReplace = true}, true, "commit REPORT"},
       {"second rename fails, new graphic report",
        {.secondReplace = true},
        false,
-       "commit REPORT"},
-      {"second rename fails, no hard links",
-       {.secondReplace = true, .noLinks = true},
-       true,
        "commit REPORT"},
       {"signal clean-up at fsync",
        {.signalAtSync = true},
@@ -572,26 +609,166 @@ TEST(OutputFileFault, APairIsReplacedWholeOrNotAtAll) {
        "commit REPORT"},
   };
   forEachRow(cases, [](const Case& c) {
-    TempDir dir;
-    std::map<std::string, std::string> old = {{"REPORT", "old report\r\n"}};
-    if (c.graphicExists) old["REPORTG"] = "old graphic\r\n";
-    for (const auto& [name, bytes] : old) writeFile(dir.file(name), bytes);
-    FaultyFiles files(c.faults);
-    EXPECT_EQ(writePair(dir, files), c.failed);
-    EXPECT_EQ(filesOf(dir.file("")), *c.failed == '\0' ? kNewPair : old);
+    for (const Keeping keeping :
+         {Keeping::Exchange, Keeping::HardLink, Keeping::Move}) {
+      SCOPED_TRACE(keeping == Keeping::Exchange   ? "exchange"
+                   : keeping == Keeping::HardLink ? "hard link"
+                                                  : "move");
+      TempDir dir;
+      std::map<std::string, std::string> old = {{"REPORT", "old report\r\n"}};
+      if (c.graphicExists) old["REPORTG"] = "old graphic\r\n";
+      for (const auto& [name, bytes] : old) writeFile(dir.file(name), bytes);
+      FaultyFiles files(c.faults, keeping);
+      testing::internal::CaptureStderr();
+      EXPECT_EQ(writePair(dir, files), c.failed);
+      EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                std::string(c.failed) == "open"
+                    ? "ZOLVEN: can't write to " + dir.file("REPORT") + "\n"
+                    : "");
+      EXPECT_EQ(filesOf(dir.file("")), *c.failed == '\0' ? kNewPair : old);
+    }
   });
 }
 
-// A file of its own that bears the lock file's name (not empty, or no
-// regular file) is no lock: it is left as it was, and the pair is written.
-TEST(OutputFileFault, FileNamedAsTheLockIsLeftAlone) {
-  TempDir dir;
-  writeFile(dir.file("REPORT.zolven-lock"), "a file of the user's\n");
-  FaultyFiles files({});
-  EXPECT_EQ(writePair(dir, files), "");
-  std::map<std::string, std::string> expected = kNewPair;
-  expected["REPORT.zolven-lock"] = "a file of the user's\n";
-  EXPECT_EQ(filesOf(dir.file("")), expected);
+// Where the system refuses to remove an old report kept aside, or to put
+// one back, the file left is named on standard error: the pair is as the
+// message says.
+TEST(OutputFileFault, AFileLeftBehindIsNamed) {
+  struct Case {
+    const char* name;
+    Faults faults;
+    Keeping keeping;
+    const char* failed;
+    const char* message;                         // before the file's name
+    std::map<std::string, std::string> reports;  // REPORT and REPORTG after
+    std::string left;  // the contents of the one file left beside them
+  };
+  const Case cases[] = {
+      {"the kept old report after a failed rename",
+       {.firstReplace = true, .keptRemoval = true},
+       Keeping::HardLink,
+       "commit REPORTG",
+       "ZOLVEN: can't remove ",
+       {{"REPORT", "old report\r\n"}, {"REPORTG", "old graphic\r\n"}},
+       "old graphic\r\n"},
+      {"the kept old report after the commit",
+       {.keptRemoval = true},
+       Keeping::HardLink,
+       "",
+       "ZOLVEN: can't remove ",
+       kNewPair,
+       "old graphic\r\n"},
+      {"the old report not put back",
+       {.secondReplace = true, .undo = true},
+       Keeping::HardLink,
+       "commit REPORT",
+       "ZOLVEN: can't put back the old ",
+       {{"REPORT", "old report\r\n"}, {"REPORTG", "new graphic\r\n"}},
+       "old graphic\r\n"},
+      {"the old report moved aside not put back",
+       {.secondReplace = true, .undo = true},
+       Keeping::Move,
+       "commit REPORT",
+       "ZOLVEN: can't put back the old ",
+       {{"REPORT", "old report\r\n"}, {"REPORTG", "new graphic\r\n"}},
+       "old graphic\r\n"},
+  };
+  forEachRow(cases, [](const Case& c) {
+    TempDir dir;
+    writeFile(dir.file("REPORT"), "old report\r\n");
+    writeFile(dir.file("REPORTG"), "old graphic\r\n");
+    FaultyFiles files(c.faults, c.keeping);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(writePair(dir, files), c.failed);
+    const std::string err = testing::internal::GetCapturedStderr();
+    std::map<std::string, std::string> after = filesOf(dir.file(""));
+    std::string leftName;
+    for (const auto& [name, bytes] : after) {
+      if (name.find(".old") != std::string::npos) leftName = name;
+    }
+    ASSERT_FALSE(leftName.empty());
+    EXPECT_EQ(after[leftName], c.left);
+    EXPECT_NE(err.find(c.message), std::string::npos) << err;
+    EXPECT_NE(err.find(leftName + "\n"), std::string::npos) << err;
+    after.erase(leftName);
+    EXPECT_EQ(after, c.reports);
+  });
+}
+
+// A file that is no lock file bears the lock file's name (content, a link
+// that leads somewhere or nowhere, a directory): the pair is not written
+// unlocked; the run is refused, with a message that names the file, and the
+// file is left as it was. One of the graphic report's lock name is no
+// concern of a pair whose report takes the lock.
+TEST(OutputFileFault, FileNamedAsTheLockRefusesThePair) {
+  struct Case {
+    const char* name;
+    const char* lockName;
+    void (*plant)(const std::string& path);
+    bool refused;
+  };
+  const Case cases[] = {
+      {"content", "REPORT.zolven-lock",
+       [](const std::string& path) {
+         writeFile(path, "a file of the user's\n");
+       },
+       true},
+      {"a link to a file", "REPORT.zolven-lock",
+       [](const std::string& path) {
+         writeFile(path + "-target", "");
+         fs::create_symlink(path + "-target", path);
+       },
+       true},
+      {"a link that leads nowhere", "REPORT.zolven-lock",
+       [](const std::string& path) { fs::create_symlink("NOWHERE", path); },
+       true},
+      {"a directory", "REPORT.zolven-lock",
+       [](const std::string& path) { fs::create_directory(path); }, true},
+      {"content, graphic report's lock", "REPORTG.zolven-lock",
+       [](const std::string& path) {
+         writeFile(path, "a file of the user's\n");
+       },
+       false},
+  };
+  forEachRow(cases, [](const Case& c) {
+    TempDir dir;
+    writeFile(dir.file("REPORT"), "old report\r\n");
+    c.plant(dir.file(c.lockName));
+    std::map<std::string, std::string> before;
+    for (const auto& item : fs::directory_iterator(dir.path())) {
+      const std::string name = item.path().filename().string();
+      before[name] = fs::is_symlink(item.path())
+                         ? "-> " + fs::read_symlink(item.path()).string()
+                     : fs::is_directory(item.path())
+                         ? "directory"
+                         : readFile(item.path().string());
+    }
+    FaultyFiles files({});
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(writePair(dir, files), c.refused ? "open" : "");
+    const std::string err = testing::internal::GetCapturedStderr();
+    std::map<std::string, std::string> after;
+    for (const auto& item : fs::directory_iterator(dir.path())) {
+      const std::string name = item.path().filename().string();
+      after[name] = fs::is_symlink(item.path())
+                        ? "-> " + fs::read_symlink(item.path()).string()
+                    : fs::is_directory(item.path())
+                        ? "directory"
+                        : readFile(item.path().string());
+    }
+    if (c.refused) {
+      EXPECT_EQ(after, before);
+      EXPECT_EQ(err, "ZOLVEN: can't lock " + dir.file("REPORT") +
+                         ": another file has the name " +
+                         dir.file("REPORT.zolven-lock") + "\n" +
+                         "ZOLVEN: can't write to " + dir.file("REPORT") + "\n");
+    } else {
+      std::map<std::string, std::string> expected = kNewPair;
+      expected[c.lockName] = before.at(c.lockName);
+      EXPECT_EQ(after, expected);
+      EXPECT_EQ(err, "");
+    }
+  });
 }
 
 // A temporary name is the report's, the process id and the random number;
@@ -624,20 +801,121 @@ TEST(OutputFileName, TemporaryNameIsCutToFit) {
 
 // While the reports are open, their temporary files and the pair's lock
 // file are there, and removePendingFiles (what an ending signal does)
-// removes them all.
+// removes them all, through the file system each lives on.
 TEST(OutputFileFault, SignalCleanUpRemovesTheOpenFiles) {
+  struct RecordingFiles : ReportFileSystem {
+    std::vector<std::string> removed;
+    void removeAtSignal(const char* path) override {
+      removed.push_back(path);
+      ReportFileSystem::removeAtSignal(path);
+    }
+  };
   TempDir dir;
   writeFile(dir.file("REPORT"), "old report\r\n");
-  OutputFile plain;
-  OutputFile graphic;
-  ASSERT_TRUE(openOutputFile(dir.file("REPORT"), plain));
-  ASSERT_TRUE(openOutputFile(dir.file("REPORTG"), graphic, false));
-  EXPECT_EQ(filesOf(dir.file("")).size(), 4u);
+  RecordingFiles files;
+  ReportFiles reports;
+  ASSERT_FALSE(openReport(pairOptions(dir), reports, files));
+  const std::map<std::string, std::string> open = filesOf(dir.file(""));
+  EXPECT_EQ(open.size(), 4u);
   removePendingFiles();
   EXPECT_EQ(filesOf(dir.file("")),
             (std::map<std::string, std::string>{{"REPORT", "old report\r\n"}}));
-  discardOutputFile(graphic);
-  discardOutputFile(plain);
+  std::set<std::string> removed;
+  for (const std::string& path : files.removed) {
+    removed.insert(fs::path(path).filename().string());
+  }
+  std::set<std::string> made;
+  for (const auto& [name, bytes] : open) {
+    if (name != "REPORT") made.insert(name);
+  }
+  EXPECT_EQ(removed, made);
+}
+
+// No more files are made than an ending signal can find to remove: one
+// opened beyond the pending slots fails and leaves nothing; once one of
+// the others is gone, it opens.
+TEST(OutputFileFault, AFileBeyondThePendingSlotsIsNotMade) {
+  TempDir dir;
+  std::vector<OutputFile> outputs(kPendingSlots + 1);
+  for (size_t k = 0; k < kPendingSlots; ++k) {
+    ASSERT_TRUE(
+        openOutputFile(dir.file("REPORT" + std::to_string(k)), outputs[k]));
+  }
+  EXPECT_FALSE(openOutputFile(dir.file("LAST"), outputs.back()));
+  EXPECT_EQ(filesOf(dir.file("")).size(), kPendingSlots);
+  discardOutputFile(outputs.front());
+  EXPECT_TRUE(openOutputFile(dir.file("LAST"), outputs.back()));
+  for (OutputFile& output : outputs) discardOutputFile(output);
+  EXPECT_TRUE(filesOf(dir.file("")).empty());
+}
+
+// The names a report's files get come through the file system too: where
+// its links lead and what its directory is. A report whose name leads
+// elsewhere is written there, its lock beside it; one whose links lead
+// into a directory that is not there is refused, and nothing is made.
+TEST(OutputFileFault, TheReportGoesWhereTheFileSystemSaysItsNameLeads) {
+  struct NamingFiles : ReportFileSystem {
+    std::string from;       // the report's name
+    std::string linkedTo;   // where its links lead, if not empty
+    std::string directory;  // its directory, if not empty
+    std::vector<std::string> locks;
+    std::string linkTarget(const std::string& name) override {
+      return name == from && !linkedTo.empty()
+                 ? linkedTo
+                 : ReportFileSystem::linkTarget(name);
+    }
+    std::string directoryOf(const std::string& path) override {
+      return directory.empty() ? ReportFileSystem::directoryOf(path)
+                               : directory;
+    }
+    LockTaken lock(const std::string& path, void (*waiting)(void*),
+                   void* context, FileLock& held) override {
+      locks.push_back(path);
+      return ReportFileSystem::lock(path, waiting, context, held);
+    }
+  };
+  struct Case {
+    const char* name;
+    const char* linkedTo;  // in a directory of its own
+    bool written;
+    std::map<std::string, std::string> there;  // that directory's files after
+    const char* lock;
+  };
+  const Case cases[] = {
+      {"links that lead elsewhere",
+       "THERE",
+       true,
+       {{"THERE", "new report\r\n"}},
+       "THERE.zolven-lock"},
+      {"links into a directory that is not there",
+       "missing/THERE",
+       false,
+       {},
+       "missing/THERE.zolven-lock"},
+  };
+  forEachRow(cases, [&](const Case& c) {
+    TempDir dir;
+    TempDir elsewhere;
+    NamingFiles files;
+    files.from = dir.file("REPORT");
+    files.linkedTo = elsewhere.file(c.linkedTo);
+    RunOptions options = pairOptions(dir);
+    options.graphicReport = false;
+    {
+      ReportFiles reports;
+      testing::internal::CaptureStderr();
+      const std::optional<int> refused = openReport(options, reports, files);
+      const std::string err = testing::internal::GetCapturedStderr();
+      EXPECT_EQ(refused.has_value(), !c.written) << err;
+      if (c.written) {
+        ASSERT_TRUE(writeAndClose(reports.plain, "new report\r\n"));
+        EXPECT_EQ(commitReports(reports), nullptr);
+      }
+    }
+    EXPECT_TRUE(filesOf(dir.file("")).empty());
+    EXPECT_EQ(filesOf(elsewhere.file("")), c.there);
+    EXPECT_EQ(files.locks, std::vector<std::string>{elsewhere.file(c.lock)});
+  });
 }
 
 // A run of the binary in a directory, driven by the test: its standard

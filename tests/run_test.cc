@@ -248,5 +248,34 @@ TEST(RunControl, TodayIsTheLocalDate) {
   });
 }
 
+// A run whose messages cannot be written fails, though its report is
+// complete: the writes to standard error are checked at the end, when it is
+// closed. A run that has nothing to say (--version) is not failed by it.
+TEST(RunControl, FullStandardErrorFailsTheRun) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> arguments;
+    int status;
+  };
+  const Case cases[] = {
+      {"report to a file", {"LOG", "REPORT"}, 1},
+      {"report to standard output", {"LOG"}, 1},
+      {"version", {"--version"}, 0},
+  };
+  forEachRow(cases, [](const Case& c) {
+    RunSetup setup;
+    setup.arguments = c.arguments;
+    setup.files["LOG"] = callerLog(1);
+    setup.streams = "2>/dev/full";
+    const RunResult result = runBinary(setup);
+    EXPECT_EQ(result.status, c.status);
+    if (c.arguments.size() == 2) {
+      EXPECT_NE(result.files.at("REPORT").find("GAMES.ZIP"), std::string::npos);
+    } else {
+      EXPECT_FALSE(result.out.empty());
+    }
+  });
+}
+
 }  // namespace
 }  // namespace zolven::testing_support

@@ -2,12 +2,14 @@
 # The Windows build: cross-compiles zolven.exe and the sharing test with
 # mingw-w64, then runs every golden case against zolven.exe under Wine
 # (through the native test runner) and the Windows tests (sharing, names,
-# standard streams).
+# standard streams, the pair's lock).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
-jobs=$(nproc)
-wine=/usr/lib/wine/wine64
-wineserver=/usr/lib/wine/wineserver
+jobs=${ZOLVEN_JOBS:-$(nproc)}
+# Debian 12's wine package gives `wine`; wine64 alone leaves the loader in
+# /usr/lib/wine.
+wine=$(command -v wine || echo /usr/lib/wine/wine64)
+wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver)
 
 # The native runner of the golden cases (.ci/run has built it already) and
 # the cross build; other directories may be given for a try by hand.

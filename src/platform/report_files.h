@@ -39,6 +39,23 @@ enum class KeptAside {
 using FileLock = intptr_t;
 inline constexpr FileLock kNoLock = -1;
 
+/// What came of taking a lock.
+enum class LockTaken {
+  Held,      // the lock is ours
+  NoLocks,   // the file system has no locks, or no lock file can be made
+  InTheWay,  // the lock file's name is taken by a file that is no lock
+             // file (content, a link, no regular file, or one that does
+             // not open)
+};
+
+/// What came of exchanging two files' names.
+enum class Exchanged {
+  Done,         // each name now holds the other's file
+  Unsupported,  // not done: the system or the file system cannot exchange
+                // names, or `to` is missing
+  Failed,       // not done: `to` may not be replaced
+};
+
 /// The system's file operations for the report files. The class itself is
 /// the system; a test derives from it to make single operations fail.
 class ReportFileSystem {
@@ -65,27 +82,39 @@ class ReportFileSystem {
   /// cannot (on Windows after waiting about two seconds for a program that
   /// holds `to` open).
   virtual bool replace(const std::string& from, const std::string& to);
+  /// Puts the file `from` in the place of `to` and the old file of `to` in
+  /// the place of `from`, in one step.
+  virtual Exchanged exchange(const std::string& from, const std::string& to);
   /// Keeps the file at `path` under the new name `aside` (a hard link where
-  /// the file system has them); `taken` is set if `aside` exists.
+  /// the file system has them); `taken` is set if `aside` exists. On Windows
+  /// a file that a program holds open without delete sharing is waited for
+  /// about two seconds, as at the replace, and then not kept (Failed).
   virtual KeptAside keepAside(const std::string& path, const std::string& aside,
                               bool& taken);
-  /// Removes a file.
-  virtual void remove(const std::string& path);
+  /// Removes a file; false if it is still there.
+  virtual bool remove(const std::string& path);
+  /// Removes a file at an ending signal: safe in a signal handler, and on
+  /// Windows on the console handler's thread (removeFileNow).
+  virtual void removeAtSignal(const char* path);
   /// Takes the advisory lock that the file `path` stands for (made if
-  /// missing), released by the system if the process ends. While another
-  /// process holds it this waits, and calls `waiting` once after a second.
-  /// kNoLock where the file system has no locks. Called with the ending
+  /// missing, and taken only if empty), released by the system if the
+  /// process ends, into `lock`. While another process holds it this waits,
+  /// and calls `waiting` once after a second. Called with the ending
   /// signals held (platform/ending_signals.h), so that no signal comes
   /// between the making of the file and its registration for removal; they
   /// are let in while it waits.
-  virtual FileLock lock(const std::string& path, void (*waiting)(void*),
-                        void* context);
+  virtual LockTaken lock(const std::string& path, void (*waiting)(void*),
+                         void* context, FileLock& lock);
   /// Removes the file of a lock and releases it.
   virtual void unlock(FileLock lock, const std::string& path);
   /// A number no other user can guess, for the names of temporary files.
   virtual uint64_t randomNumber();
   /// This process's id.
   virtual unsigned long processId();
+  /// Where `name` leads, its links followed (platform/link_target.h).
+  virtual std::string linkTarget(const std::string& name);
+  /// The directory part of a path (platform/link_target.h).
+  virtual std::string directoryOf(const std::string& path);
 };
 
 /// Standard output, in binary mode where the platform has one.

@@ -1,5 +1,6 @@
 // Report files on POSIX systems: stat(2) and open(2) with O_EXCL, fsync(2),
-// rename(2), link(2) to keep an old file, flock(2) on a lock file.
+// rename(2), renameat2(2) to exchange two names where Linux has it, link(2)
+// to keep an old file, flock(2) on a lock file.
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -8,6 +9,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 
 #include "platform/ending_signals.h"
 #include "platform/file_identity.h"
@@ -74,7 +76,7 @@ NamedFile ReportFileSystem::inspect(const std::string& name) {
   if (::stat(name.c_str(), &info) != 0) {
     if (errno == ENOENT) {
       named.kind = NamedKind::Missing;
-      named.target = followLinks(name);
+      named.target = linkTarget(name);
     }
     return named;
   }
@@ -87,7 +89,7 @@ NamedFile ReportFileSystem::inspect(const std::string& name) {
     named.kind = NamedKind::Stream;
   } else {
     named.kind = NamedKind::Regular;
-    named.target = followLinks(name);
+    named.target = linkTarget(name);
     named.mode = static_cast<uint32_t>(info.st_mode & 07777);
     named.owner = static_cast<uint32_t>(info.st_uid);
     named.group = static_cast<uint32_t>(info.st_gid);
@@ -132,6 +134,28 @@ bool ReportFileSystem::replace(const std::string& from, const std::string& to) {
   return ::rename(from.c_str(), to.c_str()) == 0;
 }
 
+Exchanged ReportFileSystem::exchange(const std::string& from,
+                                     const std::string& to) {
+#if defined(RENAME_EXCHANGE)
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(),
+                  RENAME_EXCHANGE) == 0) {
+    return Exchanged::Done;
+  }
+  // Refused as a rename over the old file would be: it cannot be replaced.
+  if (errno == EACCES || errno == EPERM || errno == EBUSY || errno == EROFS) {
+    return Exchanged::Failed;
+  }
+  // No old file to exchange with, an older kernel, a file system that
+  // cannot (EINVAL, EXDEV on some overlays): the old file is kept the other
+  // way.
+  return Exchanged::Unsupported;
+#else
+  (void)from;
+  (void)to;
+  return Exchanged::Unsupported;
+#endif
+}
+
 KeptAside ReportFileSystem::keepAside(const std::string& path,
                                       const std::string& aside, bool& taken) {
   taken = false;
@@ -152,32 +176,44 @@ KeptAside ReportFileSystem::keepAside(const std::string& path,
   return errno == ENOENT ? KeptAside::Missing : KeptAside::Failed;
 }
 
-void ReportFileSystem::remove(const std::string& path) {
-  removeFileNow(path.c_str());
+bool ReportFileSystem::remove(const std::string& path) {
+  return ::unlink(path.c_str()) == 0 || errno == ENOENT;
 }
 
-FileLock ReportFileSystem::lock(const std::string& path, void (*waiting)(void*),
-                                void* context) {
+void ReportFileSystem::removeAtSignal(const char* path) { removeFileNow(path); }
+
+LockTaken ReportFileSystem::lock(const std::string& path,
+                                 void (*waiting)(void*), void* context,
+                                 FileLock& lock) {
+  lock = kNoLock;
   for (;;) {
     // Read-only, so that a lock file another user made serves as well; a
     // symbolic link in its place is not followed, nor does a FIFO block.
     const int fd =
         ::open(path.c_str(),
                O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
-    if (fd < 0) return kNoLock;
+    if (fd < 0) {
+      // A name that is there but does not open (a link, a directory, a
+      // file we may not read) is in the way; a lock file that cannot be
+      // made (a directory we may not write) means no lock.
+      struct stat there;
+      return ::lstat(path.c_str(), &there) == 0 ? LockTaken::InTheWay
+                                                : LockTaken::NoLocks;
+    }
     // A file of that name with content, or no regular file, is no lock
-    // file of ours: it is left alone, and the run goes on without a lock.
+    // file of ours: it is left alone.
     struct stat opened;
     if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode) ||
         opened.st_size != 0) {
       ::close(fd);
-      return kNoLock;
+      return LockTaken::InTheWay;
     }
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0 &&
         (errno != EWOULDBLOCK ||
          !waitForLockLettingSignalsIn(fd, waiting, context))) {
+      // ENOLCK, EOPNOTSUPP: a file system without locks.
       ::close(fd);
-      return kNoLock;
+      return LockTaken::NoLocks;
     }
     // The holder removes the file before it lets go: a lock on a file that
     // no longer has this name guards nothing, and is taken anew.
@@ -185,7 +221,8 @@ FileLock ReportFileSystem::lock(const std::string& path, void (*waiting)(void*),
     struct stat named;
     if (::fstat(fd, &held) == 0 && ::lstat(path.c_str(), &named) == 0 &&
         sameFile(held, named)) {
-      return fd;
+      lock = fd;
+      return LockTaken::Held;
     }
     ::close(fd);
   }
@@ -221,6 +258,14 @@ uint64_t ReportFileSystem::randomNumber() {
 
 unsigned long ReportFileSystem::processId() {
   return static_cast<unsigned long>(::getpid());
+}
+
+std::string ReportFileSystem::linkTarget(const std::string& name) {
+  return followLinks(name);
+}
+
+std::string ReportFileSystem::directoryOf(const std::string& path) {
+  return directoryPart(path);
 }
 
 ReportFileSystem& systemReportFiles() {

@@ -69,7 +69,7 @@ NamedFile ReportFileSystem::inspect(const std::string& name) {
   if (probe == INVALID_HANDLE_VALUE) {
     if (::GetLastError() == ERROR_FILE_NOT_FOUND) {
       named.kind = NamedKind::Missing;
-      named.target = followLinks(name);
+      named.target = linkTarget(name);
     }
     return named;
   }
@@ -88,7 +88,7 @@ NamedFile ReportFileSystem::inspect(const std::string& name) {
     named.kind = NamedKind::Stream;
   } else {
     named.kind = NamedKind::Regular;
-    named.target = followLinks(name);
+    named.target = linkTarget(name);
   }
   return named;
 }
@@ -158,11 +158,34 @@ bool ReportFileSystem::replace(const std::string& from, const std::string& to) {
   return true;
 }
 
+// Windows has no exchange of two names in one step.
+Exchanged ReportFileSystem::exchange(const std::string&, const std::string&) {
+  return Exchanged::Unsupported;
+}
+
 KeptAside ReportFileSystem::keepAside(const std::string& path,
                                       const std::string& aside, bool& taken) {
   taken = false;
   const std::wstring existing = wideOf(path);
   const std::wstring second = wideOf(aside);
+  // A file that another program holds without delete sharing can be
+  // neither replaced nor, once it has a second name, rid of that name
+  // again: it is waited for as at the replace, and else not kept.
+  const ULONGLONG start = ::GetTickCount64();
+  for (;;) {
+    const HANDLE probe =
+        ::CreateFileW(existing.c_str(), DELETE, kAllSharing, nullptr,
+                      OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (probe != INVALID_HANDLE_VALUE) {
+      ::CloseHandle(probe);
+      break;
+    }
+    const DWORD error = ::GetLastError();
+    if (error == ERROR_FILE_NOT_FOUND) return KeptAside::Missing;
+    if (!heldByAnother(error)) break;
+    if (::GetTickCount64() - start >= kHeldWaitMillis) return KeptAside::Failed;
+    ::Sleep(kRetryMillis);
+  }
   if (::CreateHardLinkW(second.c_str(), existing.c_str(), nullptr)) {
     return KeptAside::Linked;
   }
@@ -181,14 +204,21 @@ KeptAside ReportFileSystem::keepAside(const std::string& path,
   return KeptAside::Failed;
 }
 
-void ReportFileSystem::remove(const std::string& path) {
-  removeFileNow(path.c_str());
+bool ReportFileSystem::remove(const std::string& path) {
+  std::wstring wide;
+  if (!toWideName(path, wide)) return false;
+  return ::DeleteFileW(wide.c_str()) ||
+         ::GetLastError() == ERROR_FILE_NOT_FOUND;
 }
 
-FileLock ReportFileSystem::lock(const std::string& path, void (*waiting)(void*),
-                                void* context) {
+void ReportFileSystem::removeAtSignal(const char* path) { removeFileNow(path); }
+
+LockTaken ReportFileSystem::lock(const std::string& path,
+                                 void (*waiting)(void*), void* context,
+                                 FileLock& lock) {
+  lock = kNoLock;
   std::wstring wide;
-  if (!toWideName(path, wide)) return kNoLock;
+  if (!toWideName(path, wide)) return LockTaken::NoLocks;
   const ULONGLONG start = ::GetTickCount64();
   bool shown = false;
   for (;;) {
@@ -199,24 +229,32 @@ FileLock ReportFileSystem::lock(const std::string& path, void (*waiting)(void*),
                       nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle != INVALID_HANDLE_VALUE) {
       // A file of that name with content is no lock file of ours: it is
-      // left alone, and the run goes on without a lock.
+      // left alone.
       LARGE_INTEGER size;
+      if (!::GetFileSizeEx(handle, &size) || size.QuadPart != 0) {
+        ::CloseHandle(handle);
+        return LockTaken::InTheWay;
+      }
       FILE_DISPOSITION_INFO deletion{TRUE};
-      if (!::GetFileSizeEx(handle, &size) || size.QuadPart != 0 ||
-          !::SetFileInformationByHandle(handle, FileDispositionInfo, &deletion,
+      if (!::SetFileInformationByHandle(handle, FileDispositionInfo, &deletion,
                                         sizeof deletion)) {
         ::CloseHandle(handle);
-        return kNoLock;
+        return LockTaken::NoLocks;
       }
-      return reinterpret_cast<FileLock>(handle);
+      lock = reinterpret_cast<FileLock>(handle);
+      return LockTaken::Held;
     }
     // A file being deleted answers "access denied" until its last handle
     // goes, which takes a moment; for longer it is a directory or a file
-    // that may not be written.
+    // that may not be written, in the way of the lock.
     const DWORD error = ::GetLastError();
     const bool beingDeleted = error == ERROR_ACCESS_DENIED &&
                               ::GetTickCount64() - start < kHeldWaitMillis;
-    if (!heldByAnother(error) && !beingDeleted) return kNoLock;
+    if (!heldByAnother(error) && !beingDeleted) {
+      return ::GetFileAttributesW(wide.c_str()) != INVALID_FILE_ATTRIBUTES
+                 ? LockTaken::InTheWay
+                 : LockTaken::NoLocks;
+    }
     if (!shown && ::GetTickCount64() - start >= kLockNoticeMillis) {
       waiting(context);
       shown = true;
@@ -246,6 +284,14 @@ uint64_t ReportFileSystem::randomNumber() {
 }
 
 unsigned long ReportFileSystem::processId() { return ::GetCurrentProcessId(); }
+
+std::string ReportFileSystem::linkTarget(const std::string& name) {
+  return followLinks(name);
+}
+
+std::string ReportFileSystem::directoryOf(const std::string& path) {
+  return directoryPart(path);
+}
 
 ReportFileSystem& systemReportFiles() {
   static ReportFileSystem system;

@@ -9,4 +9,11 @@ namespace zolven {
 /// else is opened.
 void openClosedStandardStreams();
 
+/// At the very end: closes standard output and standard error and answers
+/// the exit status, `status` or 1 in place of 0 if a write to either
+/// failed, or the close (which may be the first to hear of a failed write).
+/// A failure on standard output is said on standard error, as any failed
+/// write of the run is.
+int closeStandardStreams(int status);
+
 }  // namespace zolven

@@ -1,7 +1,9 @@
 // Standard streams on Windows: a descriptor of the C runtime that has no
-// handle (a program started without one) gets the null device, "NUL".
+// handle (a program started without one) gets the null device, "NUL"; so
+// does standard output or error whose handle is a directory's.
 #include <fcntl.h>
 #include <io.h>
+#include <windows.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -9,6 +11,21 @@
 #include "platform/standard_streams.h"
 
 namespace zolven {
+namespace {
+
+// True if `handle` is a directory's, which no stream can write to: Wine
+// hands a program such a handle for a Unix descriptor that was closed when
+// it started (a directory that Wine itself opened in its place).
+bool isDirectory(intptr_t handle) {
+  const HANDLE file = reinterpret_cast<HANDLE>(handle);
+  FILE_STANDARD_INFO info;
+  return ::GetFileType(file) == FILE_TYPE_DISK &&
+         ::GetFileInformationByHandleEx(file, FileStandardInfo, &info,
+                                        sizeof info) &&
+         info.Directory;
+}
+
+}  // namespace
 
 void openClosedStandardStreams() {
   std::FILE* const streams[] = {stdin, stdout, stderr};
@@ -19,7 +36,9 @@ void openClosedStandardStreams() {
     }
     // -1: no handle; -2: the runtime knows the stream has none.
     const intptr_t handle = ::_get_osfhandle(fd);
-    if (handle != -1 && handle != -2) continue;
+    if (handle != -1 && handle != -2 && (fd == 0 || !isDirectory(handle))) {
+      continue;
+    }
     const int opened =
         ::_open("NUL", (fd == 0 ? _O_RDONLY : _O_WRONLY) | _O_BINARY);
     if (opened < 0) continue;

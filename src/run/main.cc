@@ -1,7 +1,8 @@
 // The program entry: hands the arguments, without the program's own path,
 // to the run and exits with its status. On Windows the command line is
 // taken in UTF-16, so that any file name arrives, and passed on as UTF-8.
-// Closed standard streams are opened on the null device first of all.
+// Closed standard streams are opened on the null device first of all, and
+// standard output and error are closed and checked last.
 #include <string>
 #include <vector>
 
@@ -24,14 +25,15 @@ int wmain(int argc, wchar_t** argv) {
   std::vector<std::string> arguments;
   for (int k = 1; k < argc; ++k)
     arguments.push_back(zolven::toUtf8Name(argv[k]));
-  return zolven::runZolven(arguments);
+  return zolven::closeStandardStreams(zolven::runZolven(arguments));
 }
 
 #else
 
 int main(int argc, char** argv) {
   zolven::openClosedStandardStreams();
-  return zolven::runZolven(std::vector<std::string>(argv + 1, argv + argc));
+  return zolven::closeStandardStreams(
+      zolven::runZolven(std::vector<std::string>(argv + 1, argv + argc)));
 }
 
 #endif

@@ -174,8 +174,7 @@ int finishReports(ReportStream& report, ReportFiles& reports,
   const bool flushed = flushReportStream(report);
   if (!closeOutputFile(reports.plain) || !flushed)
     return cannotWrite(reportName);
-  if (const OutputFile* const failed =
-          commitOutputFiles({&reports.graphic, &reports.plain})) {
+  if (const OutputFile* const failed = commitReports(reports)) {
     return cannotWrite(failed == &reports.graphic ? graphicName : reportName);
   }
   return 0;

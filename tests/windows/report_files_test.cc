@@ -148,6 +148,34 @@ void secondRenameFailsKeepsBothOld(const std::wstring& program,
   checks.expect(fileNames() == before, test, "no other file left", fileNames());
 }
 
+// The graphic report held past the two seconds by a reader that allows
+// writing but not deleting: it can be neither replaced nor given a second
+// name that goes again, so the commit fails before either is renamed, both
+// old reports stay, and nothing else is left (no old file kept aside).
+void graphicHeldWithoutDeleteSharingLeavesNothing(const std::wstring& program,
+                                                  Checks& checks) {
+  const char* const test = "graphic report held without delete sharing";
+  writeWhole(L"CALLER3", kLog);
+  writeWhole(L"REPORT3", "old bulletin\r\n");
+  writeWhole(L"REPORT3G", "old graphic\r\n");
+  const std::string before = fileNames();
+  const HANDLE reader = ::CreateFileW(
+      L"REPORT3G", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  checks.expect(reader != INVALID_HANDLE_VALUE, test, "reader opens");
+  const int status = runToEnd(program, L"CALLER3 REPORT3 /G");
+  ::CloseHandle(reader);
+  const std::string console = readWhole(L"zolven.err");
+  checks.expect(status == 1 && contains(console, "can't write to REPORT3G\n"),
+                test, "run ends with 1 and can't write to REPORT3G",
+                std::to_string(status) + "\n" + console);
+  checks.expect(readWhole(L"REPORT3") == "old bulletin\r\n", test,
+                "old report kept");
+  checks.expect(readWhole(L"REPORT3G") == "old graphic\r\n", test,
+                "old graphic report kept", readWhole(L"REPORT3G"));
+  checks.expect(fileNames() == before, test, "no other file left", fileNames());
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -163,6 +191,7 @@ int wmain(int argc, wchar_t** argv) {
   Checks checks;
   readerDenyingWritesAtTheStart(program, checks);
   secondRenameFailsKeepsBothOld(program, checks);
+  graphicHeldWithoutDeleteSharingLeavesNothing(program, checks);
 
   leaveWorkingDirectory(directory);
   return checks.finish();

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Standard streams that the Linux shell sends to a file, for zolven.exe under
 # Wine: a report or standard output that is the log is refused, the log left
-# as it was; another file is written.
+# as it was; another file is written. A closed standard output is the null
+# device, as on Linux: the run succeeds.
 #
 #   streams_test.sh WINE PATH/zolven.exe
 set -u
@@ -21,11 +22,15 @@ fresh() {
 }
 
 # check NAME EXPECTED-STATUS EXPECTED-MESSAGE-OR-REPORT-FILE STATUS
+# (for status 0, "-" for a report that went nowhere: the run's last message
+# must then be there)
 check() {
   local why=""
   [ "$4" = "$2" ] || why="status $4, expected $2; "
   cmp -s LOG ../log || why+="the log changed; "
-  if [ "$2" = 0 ]; then
+  if [ "$2" = 0 ] && [ "$3" = - ]; then
+    grep -q "ran for" err || why+="the run did not end: $(cat err)"
+  elif [ "$2" = 0 ]; then
     grep -q IOTA.ZIP "$3" 2>/dev/null || why+="$3 holds no report; "
   else
     grep -qF -- "$3" err || why+="no \"$3\" in: $(cat err)"
@@ -52,4 +57,14 @@ check "standard output sent to another file" 0 OUT $?
 fresh
 "$wine" "$program" - REPORT <LOG 2>err >/dev/null
 check "report beside a log read from standard input" 0 REPORT $?
+fresh
+"$wine" "$program" LOG 1>&- 2>err
+check "standard output closed" 0 - $?
+fresh
+"$wine" "$program" LOG REPORT 1>&- 2>err
+check "standard output closed, a report named" 0 REPORT $?
+fresh
+"$wine" "$program" LOG 1<LOG 2>err
+check "standard output the log, opened for reading" 1 \
+  "can't write to standard output" $?
 exit $failed

@@ -1,0 +1,104 @@
+#!/usr/bin/env bash
+# The pair's lock for zolven.exe under Wine: a run that waits for another
+# run's lock looks at its names once it has the lock, so a report name made
+# a link to the log meanwhile is refused and the log left as it was; and a
+# file with content in the lock file's name refuses the run, left as it was.
+#
+#   lock_test.sh WINE PATH/zolven.exe
+set -u
+wine=$1
+program=$(realpath "$2")
+work=$(mktemp -d "${TMPDIR:-/tmp}/zolven-lock-XXXXXX")
+trap 'exec 3>&- 2>/dev/null; rm -rf "$work"' EXIT
+printf '%s\r\n' '10-01-87 (18:02) DAVE MILLER (OAK PARK, IL)' \
+  '      (D) IOTA.ZIP Completed using X' '      Logoff (18:31)' >"$work/log"
+mkdir "$work/run" && cd "$work/run" || exit 2
+failed=0
+
+# Each case starts from the log (also as the first of a series) and an old
+# report alone.
+fresh() {
+  rm -rf ./*
+  cp ../log LOG
+  cp ../log C1
+  printf 'OLDR' >R
+}
+
+# Waits up to 20 seconds for a command to succeed.
+await() {
+  local n=0
+  until "$@"; do
+    n=$((n + 1))
+    [ $n -lt 2000 ] || return 1
+    sleep 0.01
+  done
+}
+
+# result NAME WHY: one line for the case.
+result() {
+  if [ -z "$2" ]; then
+    echo "[PASS] $1"
+  else
+    echo "[FAIL] $1: $2"
+    failed=1
+  fi
+}
+
+# swapped NAME CHANGE ARGUMENTS...: a first run writing R holds the lock
+# while it reads a download list from a FIFO; a second run with ARGUMENTS
+# waits for it; CHANGE is run; the first run is handed a line too long and
+# stops, releasing the lock. The second run must refuse R.
+swapped() {
+  local name=$1 change=$2 why=""
+  shift 2
+  fresh
+  rm -f ../fifo
+  mkfifo ../fifo
+  exec 3<>../fifo
+  "$wine" "$program" - R /D <../fifo >/dev/null 2>first.err &
+  local first=$!
+  await test -e R.zolven-lock || why+="the first run took no lock; "
+  "$wine" "$program" "$@" >/dev/null 2>err &
+  local second=$!
+  await grep -q 'waiting for another run writing R' err ||
+    why+="the second run did not wait; "
+  eval "$change"
+  printf '%0200d\n' 0 >&3
+  exec 3>&-
+  wait $first
+  wait $second
+  local status=$?
+  [ $status = 1 ] || why+="status $status, expected 1; "
+  grep -q "can't write to R" err || why+="no refusal in: $(cat err); "
+  cmp -s LOG ../log || why+="the log changed; "
+  cmp -s C1 ../log || why+="the series' first log changed; "
+  rm -f first.err err
+  result "$name" "$why"
+}
+
+swapped "report made a link to the log while waiting" \
+  'rm R; ln -s LOG R' LOG R
+swapped "report made a link to the log while waiting, /G" \
+  'rm R; ln -s LOG R' LOG R /G
+swapped "report made a link to a series member while waiting" \
+  'rm R; ln -s C1 R' C R /N
+
+# planted NAME LOCK-FILE ARGUMENTS...: the lock file's name holds content.
+planted() {
+  local name=$1 lock=$2 why=""
+  shift 2
+  fresh
+  echo mine >"$lock"
+  "$wine" "$program" "$@" >/dev/null 2>err
+  local status=$?
+  [ $status = 1 ] || why+="status $status, expected 1; "
+  grep -q "can't lock R: another file has the name .*R\.zolven-lock$" err ||
+    why+="no message in: $(cat err); "
+  [ "$(cat "$lock")" = mine ] || why+="$lock changed; "
+  [ "$(cat R)" = OLDR ] || why+="R changed; "
+  [ "$(ls | wc -l)" = 5 ] || why+="files left: $(ls | tr '\n' ' '); "
+  result "$name" "$why"
+}
+
+planted "content in the report's lock file" R.zolven-lock LOG R /G
+exit $failed
