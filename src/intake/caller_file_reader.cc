@@ -64,7 +64,7 @@ int64_t readBehindCarried(InputSource& source, bool lengthKnown,
 
 // How the hand-over step takes the records mid-window: one at a time, or
 // in the parser's rows (its tallyRows), with the records that the rows
-// leave apart one at a time.
+// cannot measure one at a time.
 enum class Taking { OneByOne, InRows };
 
 // The hand-over step: gives the parser every record of the window that
@@ -90,11 +90,11 @@ struct RecordHandOver {
     std::FILE* const notices = console;
     int64_t number = recordNumber;
     int64_t at = 0;
-    // The records that start before this offset go one at a time.
-    int64_t apartEnd = 0;
     while (at < limit) {
       if constexpr (kTaking == Taking::InRows) {
-        if (at >= apartEnd && limit + kLookahead <= dataEnd) {
+        // The rows stop only at the limit or at a record that they cannot
+        // measure, which the parser then takes alone.
+        if (limit + kLookahead <= dataEnd) {
           const caller_log_internal::RowsStop rows = parse.tallyRows(
               records, at, limit, dataEnd, number, tallies, notices);
           at = rows.at;
@@ -105,7 +105,6 @@ struct RecordHandOver {
             return -1;
           }
           if (at >= limit) break;
-          apartEnd = at + rows.apartBytes;
         }
       }
       const RecordResult result =

@@ -23,38 +23,18 @@ namespace zolven::caller_log_internal {
 // a date line, which changes what the transfers after it count.
 inline constexpr int kRecordsInRow = 32;
 
-// Where nearly every line is a transfer line the test for one is
-// predicted well and rows cost more than they save. A row of at least
-// kDenseRowRecords records, three quarters of them or more transfer lines,
-// shows such a stretch (a shorter row ended at a date line, which shows
-// too little); the reader then takes the records of the next kApartBytes,
-// half a window, one at a time: a stretch of mixed lines after them soon
-// goes back to rows.
-inline constexpr int kDenseRowRecords = kRecordsInRow / 2;
-inline constexpr int64_t kApartBytes = 8192;
-
 // Where tallyRecordRows stopped: at `at`, the start of record number
-// `recordNumber`; `outOfMemory` when memory ran out for that record. Else
-// the reader takes the records that start in the next `apartBytes` one at
-// a time before it asks for rows again: 1, the record that the rows cannot
-// measure, or kApartBytes after a dense row.
+// `recordNumber`; `outOfMemory` when memory ran out for that record.
 struct RowsStop {
   int64_t at;
   int64_t recordNumber;
   bool outOfMemory;
-  int64_t apartBytes;
 };
-
-// True when a row of `records` records, `transfers` of them transfer
-// lines, is dense as above.
-inline bool isDenseRow(int records, int transfers) {
-  return records >= kDenseRowRecords && 4 * transfers >= 3 * records;
-}
 
 // Measures and tallies the records from `at` that start before `limit`,
 // each with more than 150 bytes up to `dataEnd`, in rows, until `limit`, a
 // record whose first 64 bytes do not decide its length (left for the
-// record-by-record parser, with its notices) or a dense row. A record's
+// record-by-record parser, with its notices). A record's
 // measure reads and writes only its own bytes and the layout, which no
 // tally changes, so the tallies keep the records' order.
 template <bool kDated>
@@ -95,22 +75,18 @@ template <bool kDated>
     for (int k = 0; k < transfers; ++k) {
       if (!tallyTransfer<kDated>(records + transferAt[k], transferEnd[k],
                                  store)) {
-        return {transferAt[k], rowNumber + transferRow[k], true, 0};
+        return {transferAt[k], rowNumber + transferRow[k], true};
       }
     }
     recordNumber = rowNumber + row;
     if (dateAt >= 0) {
       if (!tallyDateLine<kDated>(records + dateAt, dateEnd, recordNumber, store,
                                  console)) {
-        return {dateAt, recordNumber, true, 0};
+        return {dateAt, recordNumber, true};
       }
       ++recordNumber;
     }
-    if (unmeasured) return {at, recordNumber, false, 1};
-    if (at >= limit) return {at, recordNumber, false, 0};
-    if (isDenseRow(row, transfers)) {
-      return {at, recordNumber, false, kApartBytes};
-    }
+    if (unmeasured || at >= limit) return {at, recordNumber, false};
   }
 }
 
