@@ -10,6 +10,7 @@
 #include "intake/caller_log_rows.h"
 #include "intake/caller_log_rules.h"
 #include "intake/download_list_parser.h"
+#include "tally/period.h"
 
 namespace zolven {
 namespace {

@@ -10,6 +10,7 @@
 
 #include "intake/caller_log_rules.h"
 #include "intake/record_length.h"
+#include "tally/period.h"
 #include "tally/upload_table.h"
 
 namespace zolven {

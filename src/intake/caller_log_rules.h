@@ -16,6 +16,7 @@
 #include "intake/record.h"
 #include "intake/record_length.h"
 #include "platform/byte_scan.h"
+#include "tally/period.h"
 #include "tally/tally_store.h"
 
 namespace zolven {

@@ -12,6 +12,7 @@
 
 #include "intake/record.h"
 #include "platform/byte_scan.h"
+#include "tally/period.h"
 #include "tally/tally_store.h"
 
 namespace zolven {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "report/report_choice.h"
-#include "tally/period.h"
+#include "tally/calendar.h"
 
 namespace zolven {
 

@@ -21,6 +21,7 @@
 #include "run/command_line.h"
 #include "run/report_pair.h"
 #include "run/usage_text.h"
+#include "tally/period.h"
 #include "tally/popularity_sort.h"
 #include "tally/tally_store.h"
 

@@ -1,7 +1,8 @@
 // The tally store's operations that are not inline: the clearing of its file
-// table and protocol cells.
+// table and protocol cells, and the ISO text of a month.
 #include "tally/tally_store.h"
 
+#include <cstdio>
 #include <cstring>
 
 namespace zolven {
@@ -9,6 +10,13 @@ namespace zolven {
 void clearFilesAndProtocols(TallyStore& store) {
   store.files.clear();
   std::memset(store.protocols, 0, sizeof store.protocols);
+}
+
+std::string isoMonth(const MonthTally& month) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%04d-%02d", static_cast<int>(month.year),
+                static_cast<int>(month.month));
+  return text;
 }
 
 }  // namespace zolven

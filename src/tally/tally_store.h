@@ -45,11 +45,13 @@
 #include <cassert>
 #include <cstddef>
 #include <cstdint>
+#include <map>
+#include <string>
 #include <vector>
 
+#include "tally/calendar.h"
 #include "tally/entry_storage.h"
 #include "tally/file_table.h"
-#include "tally/period.h"
 #include "tally/upload_table.h"
 
 namespace zolven {
@@ -76,6 +78,50 @@ struct DateRange {
 };
 
 inline constexpr int kProtocolLetters = 26;  // A to Z
+
+/// Attempted and successful transfers; successful never exceeds attempted.
+struct TransferCounts {
+  uint64_t downloadsAttempted = 0;
+  uint64_t downloadsSuccessful = 0;
+  uint64_t uploadsAttempted = 0;
+  uint64_t uploadsSuccessful = 0;
+};
+
+/// The transfers counted in one calendar month. A download list counts
+/// its downloads as attempted and successful alike.
+struct MonthTally {
+  int32_t year = 0;
+  int32_t month = 0;  // 1 to 12
+  TransferCounts transfers;
+};
+
+/// The month as ISO 8601 text, "1987-10".
+std::string isoMonth(const MonthTally& month);
+
+/// No date text: a zero byte before one that is not, which a text padded
+/// with zero bytes never holds.
+inline constexpr uint64_t kNoDateText = uint64_t{1} << 8;
+
+/// What the records' dates decide while the input is read: whether the
+/// transfers of the current date are counted, and the current month, whose
+/// counts are folded into its month only when the current month changes.
+/// Dates are read at all only when `wanted`; without it every transfer is
+/// counted and nothing here changes. Every input file starts undated.
+struct DateTracker {
+  bool wanted = false;          // a period is given, or the month history asked
+  bool periodGiven = false;     // /F or /T
+  int32_t fromDay = INT32_MIN;  // dayNumber of the period's ends, inclusive
+  int32_t toDay = INT32_MAX;
+  bool counting = true;      // the transfers under the current date count
+  bool undated = true;       // the current date is none
+  CalendarDate currentDate;  // the current date, when not undated
+  // The 8-byte date text (zero bytes after its end) of the date line that
+  // set the current date, or kNoDateText.
+  uint64_t dateText = kNoDateText;
+  int32_t currentMonth = -1;  // year * 12 + month - 1 of the date; -1: none
+  TransferCounts monthStart;  // the totals when the current month began
+  std::map<int32_t, TransferCounts> monthCounts;  // by year * 12 + month - 1
+};
 
 /// All statistics of one run. The file table holds every FileEntry once,
 /// and its entry list (entryList) names them in order; the entries

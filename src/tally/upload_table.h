@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "tally/calendar.h"
 #include "tally/memory_seam.h"
-#include "tally/period.h"
 
 namespace zolven {
 
