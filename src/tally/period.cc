@@ -26,7 +26,11 @@ bool isZero(const TransferCounts& t) {
 }
 
 // Folds the transfers counted since the current month began into it, and
-// makes `next` the current month.
+// makes `next` the current month. What the month counted is the run's
+// totals now less the totals when it began: right only because every
+// counted transfer adds to `store.transfers`, and nothing else changes
+// those totals while the month is current (a download list's upload lines
+// count in no total, so they cannot unbalance it).
 bool changeMonth(DateTracker& dating, const TransferCounts& totals,
                  int32_t next) {
   const TransferCounts counted = totals - dating.monthStart;
