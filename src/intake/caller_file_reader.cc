@@ -182,6 +182,7 @@ struct CallerRecords {
   static caller_log_internal::RowsStop tallyRows(
       unsigned char* records, int64_t at, int64_t limit, int64_t dataEnd,
       int64_t recordNumber, TallyStore& store, std::FILE* console) {
+    assert(kDated == store.dating.wanted);
     return caller_log_internal::tallyRecordRows<kDated>(
         records, at, limit, dataEnd, recordNumber, store, console);
   }
@@ -190,6 +191,7 @@ struct CallerRecords {
                                                  int64_t recordNumber,
                                                  TallyStore& store,
                                                  std::FILE* console) const {
+    assert(kDated == store.dating.wanted);
     return parseCallerRecordInline<kDated>(record, available, recordNumber,
                                            store, console);
   }
@@ -202,6 +204,7 @@ struct ListRecords {
                                                  int64_t available, int64_t,
                                                  TallyStore& store,
                                                  std::FILE*) const {
+    assert(kDated == store.dating.wanted);
     return parseDownloadRecordInline<kDated>(record, available, store);
   }
 };

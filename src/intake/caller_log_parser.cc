@@ -38,6 +38,7 @@ constexpr Measured kOutOfMemory{{0, 0}, true};
 bool writeNotice(TallyStore& store, std::FILE* console, int64_t recordNumber,
                  const char* notice) {
   if (!countWaitingDownloads(store)) return false;
+  assert(!downloadsWait(store));
   writeRecordNotice(console, recordNumber, notice);
   return true;
 }
