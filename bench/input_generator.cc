@@ -250,8 +250,10 @@ size_t InputGenerator::makeListLine(unsigned char* line) {
 }
 
 // Lays out a caller-log line of `length` text bytes. A short line never lets
-// a later line feed fall at column 62 or 63 counted from its start, where
-// it would join the next line to it in one 64-byte record.
+// a later line feed fall at column 62 or 63 counted from its start: builds
+// that joined such a line to the next one in a 64-byte record read these
+// inputs as every later build does, so that any two builds can be timed
+// side by side on the same records.
 size_t InputGenerator::finishLine(unsigned char* line, size_t length) {
   if (options_.kind == InputKind::Version10) {
     length = std::min(length, kFixedRecord);

@@ -48,9 +48,11 @@ int64_t parseAll(std::vector<unsigned char>& bytes, zolven::TallyStore& store,
   return records;
 }
 
+// `keepUploads`: the uploaded files' names are kept, as for a report that
+// lists them.
 template <typename Parse>
 void runCase(benchmark::State& state, const GeneratorOptions& options,
-             Parse parse) {
+             Parse parse, bool keepUploads = false) {
   const std::string text = zolven::bench::generateInput(options);
   const std::vector<unsigned char> pristine(text.begin(), text.end());
   std::vector<unsigned char> bytes = pristine;
@@ -66,6 +68,7 @@ void runCase(benchmark::State& state, const GeneratorOptions& options,
     if (options.kind == InputKind::DownloadList) {
       store->input = zolven::InputKind::DownloadList;
     }
+    store->uploads.wanted = keepUploads;
     state.ResumeTiming();
     records = parseAll(bytes, *store, console, parse);
     benchmark::DoNotOptimize(store->transfers);
@@ -99,6 +102,11 @@ void callerCase(benchmark::State& state, InputKind kind, uint64_t names,
           zolven::parseCallerRecord);
 }
 
+void uploadsKeptCase(benchmark::State& state, int transferPercent) {
+  runCase(state, caseOptions(InputKind::Version12, 5000, transferPercent),
+          zolven::parseCallerRecord, true);
+}
+
 void listCase(benchmark::State& state) {
   runCase(state, caseOptions(InputKind::DownloadList, 5000, 0),
           zolven::parseDownloadRecord);
@@ -129,6 +137,11 @@ int main(int argc, char** argv) {
       ("caller_log/v12/" + std::to_string(manyNames) + "_names/85%_transfers")
           .c_str(),
       callerCase, InputKind::Version12, manyNames, 85);
+  benchmark::RegisterBenchmark("caller_log/v12/5000_names/uploads_kept",
+                               uploadsKeptCase, 30);
+  benchmark::RegisterBenchmark(
+      "caller_log/v12/5000_names/85%_transfers/uploads_kept", uploadsKeptCase,
+      85);
   benchmark::RegisterBenchmark("caller_log/v11/5000_names", callerCase,
                                InputKind::Version11, 5000, 30);
   benchmark::RegisterBenchmark("caller_log/v10_fixed/5000_names", callerCase,

@@ -2,6 +2,7 @@
 // reader, a record parser held to its contract, the tallies and the reports.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -40,6 +41,7 @@ struct ParserUnderTest {
   int64_t longestRecord = 0;  // no record consumes more bytes
   const unsigned char* windowBegin = nullptr;
   const unsigned char* windowEnd = nullptr;
+  bool callerLog = false;  // records of a caller log: lines end at a line feed
 };
 
 inline ParserUnderTest& parserUnderTest() {
@@ -75,6 +77,20 @@ inline void checkHandOff(const RecordResult& result, int64_t available,
           "one record is at most one transfer");
 }
 
+/// Holds a caller-log line record to its end: a line feed among its first
+/// 62 bytes ends it, taking at most the one byte after it. `before` is what
+/// the record held, `lineRecords` the layout before it was read.
+inline void checkLineEnd(const RecordResult& result, int64_t available,
+                         const unsigned char* before, bool lineRecords) {
+  if (!parserUnderTest().callerLog || !lineRecords) return;
+  const void* found = std::memchr(
+      before, '\n', static_cast<size_t>(std::min<int64_t>(available, 62)));
+  if (found == nullptr) return;
+  const int64_t at = static_cast<const unsigned char*>(found) - before;
+  require(result.consumed == at + 1 || result.consumed == at + 2,
+          "a line record ends at its first line feed");
+}
+
 /// Where a record handed over lies: in the window, with 1 or more bytes.
 inline void checkRecordPlace(const unsigned char* record, int64_t available) {
   const ParserUnderTest& current = parserUnderTest();
@@ -100,12 +116,14 @@ inline RecordResult checkedParse(unsigned char* record, int64_t available,
   std::memcpy(exact.get(), record, size);
 
   const uint64_t attemptedBefore = attemptedTransfers(store);
+  const bool lineRecords = store.recordLayout == RecordLayout::LineRecords;
   // The copy goes with this call: the file table keeps its own copies of
   // the names counted in it.
   const RecordResult result = parserUnderTest().parse(
       exact.get(), available, recordNumber, store, console);
   if (result.stop != RecordStop::None) return result;
   checkHandOff(result, available, record, exact.get(), attemptedBefore, store);
+  checkLineEnd(result, available, record, lineRecords);
   std::memcpy(record, exact.get(), static_cast<size_t>(result.consumed));
   return result;
 }
@@ -122,10 +140,12 @@ inline RecordResult checkedInPlace(unsigned char* record, int64_t available,
   std::memcpy(before, record, static_cast<size_t>(compared));
 
   const uint64_t attemptedBefore = attemptedTransfers(store);
+  const bool lineRecords = store.recordLayout == RecordLayout::LineRecords;
   const RecordResult result =
       parserUnderTest().parse(record, available, recordNumber, store, console);
   if (result.stop != RecordStop::None) return result;
   checkHandOff(result, compared, before, record, attemptedBefore, store);
+  checkLineEnd(result, compared, before, lineRecords);
   return result;
 }
 
@@ -204,6 +224,17 @@ inline void checkTallies(TallyStore& store, bool downloadList,
   }
   require(names.size() == store.entries.size(),
           "the entry count equals the number of distinct names");
+  uint64_t uploadSum = 0;
+  for (const UploadedFile& file : store.uploads.files) {
+    require(file.uploads >= 1, "an uploaded file exists only for an upload");
+    uploadSum += file.uploads;
+  }
+  require(store.uploads.wanted || store.uploads.files.empty(),
+          "uploaded names are kept only when wanted");
+  if (!downloadList && store.uploads.wanted && !outOfMemory) {
+    require(uploadSum == t.uploadsSuccessful,
+            "the uploaded files add up to the successful uploads");
+  }
   if (!outOfMemory) {
     require(countSum == t.downloadsSuccessful,
             "the file counts add up to the successful downloads");
@@ -393,6 +424,12 @@ inline std::string readingState(const TallyStore& store) {
     state += entry->name;
     add(static_cast<uint64_t>(entry->count));
   }
+  for (const UploadedFile& file : store.uploads.files) {
+    add(file.name.size());
+    state += file.name;
+    add(file.uploads);
+    add(file.first ? static_cast<uint64_t>(dayNumber(*file.first)) : 0);
+  }
   return state;
 }
 
@@ -414,6 +451,8 @@ inline ContentReading readContent(const ReadPlan& plan,
   store.input = kind;
   clearFilesAndProtocols(store);
   startFuzzDating(store, content.size());
+  // The uploaded files' names are kept for every other content length.
+  store.uploads.wanted = content.size() % 2 == 0;
   const size_t half = plan.twoFiles ? content.size() / 2 : content.size();
   std::string parts[2] = {content.substr(0, half), content.substr(half)};
   char* shown = nullptr;
@@ -468,7 +507,8 @@ inline void fuzzContent(const ReadPlan& plan, const std::string& content,
                         int64_t longestRecord, RecordParser checked) {
   static unsigned char window[kWindowBytes];
   ParserUnderTest& current = parserUnderTest();
-  current = {parser, longestRecord, window, window + kWindowBytes};
+  current = {parser, longestRecord, window, window + kWindowBytes,
+             kind == InputKind::CallerLog};
 
   TallyStore store;
   bool outOfMemory = false;

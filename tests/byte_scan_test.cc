@@ -1,6 +1,7 @@
-// The mask of where a byte occurs among 64 bytes or the first 32: the
-// portable way and, where the processor has it, the vector way must both
-// mark exactly the bytes of that value.
+// The mask of where a byte occurs among 64 bytes or the first 32, and
+// whether it occurs among the first 62: the portable way and, where the
+// processor has it, the vector way must both find exactly the bytes of
+// that value.
 #include "platform/byte_scan.h"
 
 #include <gtest/gtest.h>
@@ -48,6 +49,13 @@ void expectMask(const unsigned char* bytes, unsigned char value,
   for (const uint64_t mask : masksOf(bytes, value)) {
     EXPECT_EQ(mask, expected) << what << ", value " << int{value};
   }
+  // Whether the value is among the first 62 bytes, every way.
+  const bool among62 = (expected & ((uint64_t{1} << 62) - 1)) != 0;
+  EXPECT_EQ(anyAmongFirst62Portable(bytes, value), among62) << what;
+  EXPECT_EQ(anyAmongFirst62(bytes, value), among62) << what;
+#if defined(__SSE2__)
+  EXPECT_EQ(anyAmongFirst62Sse2(bytes, value), among62) << what;
+#endif
 }
 
 // The values the parsers look for, and the extremes.

@@ -144,9 +144,13 @@ std::string mixedLog(std::mt19937_64& random, size_t size) {
   const char* const results[] = {"Completed using Z", "Completed using X",
                                  "Aborted", "Failed", "Completed using "};
   const char* const markers[] = {"(D)", "[D]", "(U)", "[U]"};
+  // Lines as the board writes them, padded to 62 bytes and CR LF, most of
+  // them; LF CR; trimmed, or copied with the CRs stripped.
   const auto padded = [&random](std::string line) {
     if (random() % 4 != 0 && line.size() < 62) line.resize(62, ' ');
-    return line + (random() % 8 == 0 ? "\n\r" : "\r\n");
+    const char* const ends[] = {"\r\n", "\r\n", "\r\n", "\r\n",
+                                "\r\n", "\r\n", "\n\r", "\n"};
+    return line + ends[random() % std::size(ends)];
   };
   const auto transfer = [&]() {
     std::string line = std::string("      ") + markers[random() % 4] + " ";

@@ -209,6 +209,20 @@ expect_state 15 "Total" "bold=0 reverse=1 fg=37 bg=49"
 expect_state 18 "Files" "bold=1 reverse=1 fg=37 bg=49"
 expect_state 22 "UTIL.ARC" "bold=1 reverse=1 fg=34 bg=49"
 
+# With /U the uploaded files follow the list, in the list's colours.
+show uploads-in-the-graphic-report
+check_banner uploads-in-the-graphic-report
+expect_row 15 "   Total unique files downloaded: 1    Download to upload ratio: 0.3 to 1"
+expect_row 17 "Files Downloaded 1 Time"
+expect_row 18 "   GAMES.ZIP"
+expect_row 19 ""
+expect_row 20 "Files Uploaded"
+expect_row 21 "   NEW.ZIP        LONGNAME1234.ZIP"
+expect_row 22 ""
+expect_state 20 "Files" "bold=1 reverse=0 fg=37 bg=49"
+expect_state 21 "NEW.ZIP" "bold=1 reverse=0 fg=34 bg=49"
+expect_state 21 "LONGNAME1234.ZIP" "bold=1 reverse=0 fg=34 bg=49"
+
 if [ "$failures" -gt 0 ]; then
   echo "$failures check(s) failed" >&2
   exit 1

@@ -465,6 +465,11 @@ def hostile_download_list(binary):
         for _ in range(1 + i % 3):  # counts 1 to 3, so that groups form
             lines.append(name + b"," + letter + b"\r\n" if len(name) < 61 else name + b"\n")
     lines.append(b"CUT\x00AFTER ZERO,Z\r\n")
+    # Uploads of a transfer summary, their names in its fifth field: each
+    # name once, in the order first uploaded, as the bytes they were.
+    uploaded = [name for name in names if b"," not in name and len(name) < 40][::7]
+    for name in uploaded + uploaded[:3]:
+        lines.append(b"(U),A CALLER,09-06-1993,12:40," + name + b",Z,0,1500\r\n")
     data = b"".join(lines)
     doc = check_agreement(binary, ["LIST", "/D", "/0"], {"LIST": data}, b"")
     assert doc is not None
@@ -472,10 +477,12 @@ def hostile_download_list(binary):
     wanted = {name: 1 + i % 3 for i, name in enumerate(names)}
     wanted[b"CUT"] = 1
     assert got == wanted, set(got) ^ set(wanted)
+    got_uploads = [(cp437(f["name"]), f["uploads"]) for f in doc["uploadedFiles"]]
+    assert got_uploads == [(name, 2 if i < 3 else 1) for i, name in enumerate(uploaded)], got_uploads
     # The same list through standard input, with the minimum count cutting.
     doc = check_agreement(binary, ["-", "/D", "/3"], {}, data)
     assert all(f["count"] == 3 for f in doc["files"]) and doc["files"]
-    print(f"download list: {len(got)} hostile names round-trip")
+    print(f"download list: {len(got)} hostile names and {len(got_uploads)} uploaded ones round-trip")
 
 
 def hostile_caller_log(binary):

@@ -104,6 +104,33 @@ TEST(ProtocolLine, CellWithoutSuccessfulTransfersShowsZero) {
             "     Upload protocol: Z(0.0%)  \r\n");
 }
 
+// A log date's field: its bytes up to the first zero, all eight of them
+// when the log filled them, or none when it gave no date.
+TEST(LogDate, ItsBytesOrNone) {
+  struct Case {
+    const char* name;
+    unsigned char date[9];
+    const char* shown;  // nullptr: none
+  };
+  const Case cases[] = {
+      {"no date", {}, nullptr},
+      {"a whole date", {'1', '0', '-', '0', '1', '-', '8', '7'}, "10-01-87"},
+      {"cut short", {'1', '-', '2'}, "1-2"},
+      {"bytes after a zero are not the date's", {'1', 0, '2', '3'}, "1"},
+      {"any bytes", {0x1b, 0xcd, '"'}, "\x1b\xcd\""},
+  };
+  forEachRow(cases, [](const Case& c) {
+    std::string shown = "(none)";
+    writeLogDate(
+        c.date,
+        [&shown](const unsigned char* bytes, size_t length) {
+          shown = std::string(reinterpret_cast<const char*>(bytes), length);
+        },
+        [&shown] { shown = "null"; });
+    EXPECT_EQ(shown, c.shown == nullptr ? "null" : c.shown);
+  });
+}
+
 TEST(BannerLogo, KeepsItsGeometry) {
   for (int row = 0; row < 3; ++row) {
     SCOPED_TRACE(row);

@@ -62,6 +62,11 @@ int64_t readBehindCarried(InputSource& source, bool lengthKnown,
   return got;
 }
 
+// How the hand-over step takes the records mid-window: one at a time, or
+// in the parser's rows (its tallyRows), with the records that the rows
+// leave apart one at a time.
+enum class Taking { OneByOne, InRows };
+
 // The hand-over step: gives the parser every record of the window that
 // starts before `limit`, each with the bytes up to `dataEnd` available,
 // then counts the downloads still waiting, so that memory running out for
@@ -70,11 +75,6 @@ int64_t readBehindCarried(InputSource& source, bool lengthKnown,
 // `outcome` tells why. The loop's state is kept in locals, which the calls
 // it makes cannot change, so that it stays in registers from one record to
 // the next.
-// How the hand-over step takes the records mid-window: one at a time, or
-// in the parser's rows (its tallyRows), with the records that the rows
-// leave apart one at a time.
-enum class Taking { OneByOne, InRows };
-
 template <typename Parse, Taking kTaking>
 struct RecordHandOver {
   Parse parse;
@@ -90,10 +90,11 @@ struct RecordHandOver {
     std::FILE* const notices = console;
     int64_t number = recordNumber;
     int64_t at = 0;
-    int apart = 0;  // records to take one at a time before the next rows
+    // The records that start before this offset go one at a time.
+    int64_t apartEnd = 0;
     while (at < limit) {
       if constexpr (kTaking == Taking::InRows) {
-        if (apart == 0 && limit + kLookahead <= dataEnd) {
+        if (at >= apartEnd && limit + kLookahead <= dataEnd) {
           const caller_log_internal::RowsStop rows = parse.tallyRows(
               records, at, limit, dataEnd, number, tallies, notices);
           at = rows.at;
@@ -104,9 +105,8 @@ struct RecordHandOver {
             return -1;
           }
           if (at >= limit) break;
-          apart = rows.apart;
+          apartEnd = at + rows.apartBytes;
         }
-        if (apart > 0) --apart;
       }
       const RecordResult result =
           parse(records + at, dataEnd - at, number, tallies, notices);

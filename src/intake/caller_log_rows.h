@@ -17,31 +17,32 @@
 
 namespace zolven::caller_log_internal {
 
-// The most records of a row, which holds the places of its transfer lines
-// in three arrays on the stack; a row also ends at a date line, which
-// changes what the transfers after it count.
+// The most records of a row: enough that the one mispredicted exit of its
+// tally loop is shared by many records, few enough that the places of its
+// transfer lines fit in three small arrays on the stack. A row also ends at
+// a date line, which changes what the transfers after it count.
 inline constexpr int kRecordsInRow = 32;
 
 // Where nearly every line is a transfer line the test for one is
 // predicted well and rows cost more than they save. A row of at least
 // kDenseRowRecords records, three quarters of them or more transfer lines,
 // shows such a stretch (a shorter row ended at a date line, which shows
-// too little); the reader then takes the next kRowsApart rows' records one
-// at a time, few enough that a stretch of mixed lines after it soon goes
-// back to rows.
+// too little); the reader then takes the records of the next kApartBytes,
+// half a window, one at a time: a stretch of mixed lines after them soon
+// goes back to rows.
 inline constexpr int kDenseRowRecords = kRecordsInRow / 2;
-inline constexpr int kRowsApart = 8;
+inline constexpr int64_t kApartBytes = 8192;
 
 // Where tallyRecordRows stopped: at `at`, the start of record number
 // `recordNumber`; `outOfMemory` when memory ran out for that record. Else
-// the reader takes the next `apart` records one at a time before it asks
-// for rows again: the record that the rows cannot measure, or a few rows'
-// worth after a dense row.
+// the reader takes the records that start in the next `apartBytes` one at
+// a time before it asks for rows again: 1, the record that the rows cannot
+// measure, or kApartBytes after a dense row.
 struct RowsStop {
   int64_t at;
   int64_t recordNumber;
   bool outOfMemory;
-  int apart;
+  int64_t apartBytes;
 };
 
 // True when a row of `records` records, `transfers` of them transfer
@@ -108,7 +109,7 @@ template <bool kDated>
     if (unmeasured) return {at, recordNumber, false, 1};
     if (at >= limit) return {at, recordNumber, false, 0};
     if (isDenseRow(row, transfers)) {
-      return {at, recordNumber, false, kRowsApart * kRecordsInRow};
+      return {at, recordNumber, false, kApartBytes};
     }
   }
 }

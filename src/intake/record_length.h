@@ -20,8 +20,9 @@ inline constexpr int64_t kCutColumn = 30;    // where fixed and overlong end
 inline constexpr int64_t kBoardLineFeed = kRecordBytes - 1;
 
 // Where a record ends: its length in the window, and the end of its text
-// (at most the length). A zero byte stands at the text end of every text
-// shorter than 64 bytes.
+// (at most the length). Mid-window a zero byte stands at the text end of
+// every text shorter than 64 bytes; at the end of the data the meaning is
+// read from a copy with zero bytes behind it (parseAnyRecord).
 struct Extent {
   int64_t length;
   int64_t textEnd;
@@ -119,7 +120,7 @@ inline Extent lineRecord(unsigned char* record, int64_t available) {
 // What follows in a line record without a line feed in its first 64
 // bytes, looked for up to column 149.
 enum class LongLine {
-  EndsTheData,         // the data ends within the 64 bytes: the line is there
+  EndsTheData,         // the data ends within the 64 bytes, and the line
   Overlong,            // a line feed at 64 to 149, or the data ends before 150
   StartsFixedRecords,  // 150 bytes without a line end: version 10 blocks
 };

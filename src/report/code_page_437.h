@@ -1,6 +1,10 @@
 // Code page 437 as a PC screen shows it: the Unicode character of every
-// byte, the control bytes' glyphs included, and its UTF-8 bytes.
+// byte, the control bytes' glyphs included, and its UTF-8 bytes; and the
+// building of a table of what each byte becomes in a report's text.
 #pragma once
+
+#include <array>
+#include <cstddef>
 
 namespace zolven {
 
@@ -65,6 +69,18 @@ constexpr Utf8Character utf8Of(char16_t code) {
     character.length = 3;
   }
   return character;
+}
+
+/// What `pieceOf` makes of each of the 256 bytes, as a table made once at
+/// compile time: how a report builds its table of what a name's bytes
+/// become in its text.
+template <typename Piece>
+constexpr std::array<Piece, 256> tableOfBytes(Piece (*pieceOf)(unsigned char)) {
+  std::array<Piece, 256> pieces{};
+  for (size_t byte = 0; byte < pieces.size(); ++byte) {
+    pieces[byte] = pieceOf(static_cast<unsigned char>(byte));
+  }
+  return pieces;
 }
 
 }  // namespace zolven

@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <type_traits>
-#include <vector>
 
 #include "report/report_stream.h"
 
@@ -23,49 +23,45 @@ enum class LineEnds { CrLf, AsTheyAre };
 /// Text gathered and passed to the report stream a few thousand bytes at a
 /// time. `reserve(n)` answers room for `n` bytes, of any size; `commit(m)`
 /// keeps the first `m` of them (m <= n), and must come before the next
-/// reserve. The bytes reach the stream in the order committed, at a
-/// commit that would not fit, at `flush` and when the object goes.
+/// reserve. The bytes reach the stream in the order committed: when a
+/// reservation does not fit behind them, at `flush` and when the object
+/// goes.
 class GatheredText {
  public:
-  /// The room kept in place; a larger reservation is made apart and goes
-  /// to the stream at its commit.
+  /// The room the buffer starts with; a larger reservation makes it as
+  /// large as that, after what it holds has gone to the stream.
   static constexpr size_t kBytes = 8192;
   /// The most bytes a 64-bit integer takes in decimal: a sign and 19
   /// digits, or 20 digits.
   static constexpr size_t kIntegerBytes = 20;
+  /// The room of one `format`: its text is cut at kFormatBytes - 1 bytes.
+  static constexpr size_t kFormatBytes = 256;
 
   GatheredText(ReportStream& stream, LineEnds lineEnds)
-      : stream_(stream), lineEnds_(lineEnds) {}
+      : stream_(stream),
+        lineEnds_(lineEnds),
+        bytes_(new char[kBytes]),
+        capacity_(kBytes) {}
   GatheredText(const GatheredText&) = delete;
   GatheredText& operator=(const GatheredText&) = delete;
   ~GatheredText() { flush(); }
 
   /// Room for `length` bytes, valid up to the next commit.
   char* reserve(size_t length) {
-    assert(reserved_ == nullptr);
-    if (length > kBytes - used_) {
-      flush();
-      if (length > kBytes) {
-        apart_.resize(length);
-        reserved_ = apart_.data();
-        return reserved_;
-      }
-    }
-    reserved_ = bytes_ + used_;
-    return reserved_;
+    if (length > capacity_ - used_) return reserveFlushed(length);
+#ifndef NDEBUG
+    reserved_ = length;
+#endif
+    return bytes_.get() + used_;
   }
 
   /// Keeps `length` bytes of the last reservation.
   void commit(size_t length) {
-    assert(reserved_ != nullptr);
-    if (reserved_ == bytes_ + used_) {
-      used_ += length;
-    } else {
-      write(apart_.data(), length);
-      apart_.clear();
-      apart_.shrink_to_fit();
-    }
-    reserved_ = nullptr;
+    assert(length <= reserved_);
+#ifndef NDEBUG
+    reserved_ = 0;
+#endif
+    used_ += length;
   }
 
   /// Bytes of any length, as they are.
@@ -96,9 +92,7 @@ class GatheredText {
     commit(static_cast<size_t>(end.ptr - at));
   }
 
-  /// A printf text of up to kFormatBytes - 1 bytes; a longer one is cut
-  /// there.
-  static constexpr size_t kFormatBytes = 256;
+  /// A printf text of up to kFormatBytes - 1 bytes.
   void format(const char* pattern, ...)
 #if defined(__GNUC__)
       __attribute__((format(printf, 2, 3)))
@@ -120,26 +114,22 @@ class GatheredText {
   }
 
   /// Passes what is gathered to the stream.
-  void flush() {
-    write(bytes_, used_);
-    used_ = 0;
-  }
+  void flush();
 
  private:
-  void write(const char* bytes, size_t length) {
-    if (lineEnds_ == LineEnds::CrLf) {
-      streamWrite(stream_, bytes, length);
-    } else {
-      streamWriteRaw(stream_, bytes, length);
-    }
-  }
+  // The room that does not fit behind what is gathered: at the start of
+  // the buffer once that has gone to the stream, the buffer made larger
+  // first when the room needs it.
+  char* reserveFlushed(size_t length);
 
   ReportStream& stream_;
   const LineEnds lineEnds_;
-  char bytes_[kBytes];
+  std::unique_ptr<char[]> bytes_;
+  size_t capacity_;
   size_t used_ = 0;
-  char* reserved_ = nullptr;  // the last reservation, until its commit
-  std::vector<char> apart_;   // a reservation larger than kBytes
+#ifndef NDEBUG
+  size_t reserved_ = 0;  // the last reservation, until its commit
+#endif
 };
 
 }  // namespace zolven

@@ -4,7 +4,6 @@
 #include "report/json_report.h"
 
 #include <cinttypes>
-#include <cstring>
 #include <optional>
 #include <string>
 
@@ -74,14 +73,12 @@ const char kSeparator[] = ", ";
 
 // A date as the plain report shows it; null when it shows none.
 void writeDate(GatheredText& json, const unsigned char (&date)[9]) {
-  const char* const text = dateText(date);
-  const size_t length = std::strlen(text);
-  if (length == 0) {
-    json.puts(kNull);
-  } else {
-    appendJsonString(json, reinterpret_cast<const unsigned char*>(text),
-                     length);
-  }
+  writeLogDate(
+      date,
+      [&json](const unsigned char* bytes, size_t length) {
+        appendJsonString(json, bytes, length);
+      },
+      [&json] { json.puts(kNull); });
 }
 
 // The letters of one direction with a count, in letter order.

@@ -71,17 +71,8 @@ constexpr JsonPiece pieceOf(unsigned char byte) {
   return piece;
 }
 
-// The pieces of all 256 bytes, made once at compile time.
-constexpr std::array<JsonPiece, 256> makePieces() {
-  std::array<JsonPiece, 256> pieces{};
-  for (int byte = 0; byte < 256; ++byte) {
-    pieces[static_cast<size_t>(byte)] =
-        pieceOf(static_cast<unsigned char>(byte));
-  }
-  return pieces;
-}
-
-constexpr std::array<JsonPiece, 256> kPieces = makePieces();
+// The pieces of all 256 bytes.
+constexpr std::array<JsonPiece, 256> kPieces = tableOfBytes(pieceOf);
 
 }  // namespace
 
@@ -107,12 +98,4 @@ void appendJsonString(std::string& out, const unsigned char* bytes,
   const char* const end = writeJsonString(out.data() + start, bytes, length);
   out.resize(static_cast<size_t>(end - out.data()));
 }
-
-void appendJsonString(GatheredText& out, const unsigned char* bytes,
-                      size_t length) {
-  char* const start = out.reserve(jsonStringRoom(length));
-  const char* const end = writeJsonString(start, bytes, length);
-  out.commit(static_cast<size_t>(end - start));
-}
-
 }  // namespace zolven

@@ -23,7 +23,11 @@ void appendJsonString(std::string& out, const unsigned char* bytes,
                       size_t length);
 
 /// writeJsonString appended to the document as it gathers.
-void appendJsonString(GatheredText& out, const unsigned char* bytes,
-                      size_t length);
+inline void appendJsonString(GatheredText& out, const unsigned char* bytes,
+                             size_t length) {
+  char* const start = out.reserve(jsonStringRoom(length));
+  const char* const end = writeJsonString(start, bytes, length);
+  out.commit(static_cast<size_t>(end - start));
+}
 
 }  // namespace zolven

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "report/report_stream.h"
@@ -37,6 +38,19 @@ inline constexpr char kStatisticsIndent[] = "              ";  // 14 blanks
 /// ninth byte always is one).
 inline const char* dateText(const unsigned char (&date)[9]) {
   return reinterpret_cast<const char*>(date);
+}
+
+/// Writes a log date as the reports that give it a field of its own (JSON,
+/// the web page) show it: `text(bytes, length)` with its bytes up to the
+/// first zero byte, or `none()` where the plain report shows none.
+template <typename Text, typename None>
+void writeLogDate(const unsigned char (&date)[9], Text&& text, None&& none) {
+  const size_t length = std::strlen(dateText(date));
+  if (length == 0) {
+    none();
+  } else {
+    text(static_cast<const unsigned char*>(date), length);
+  }
 }
 
 /// The success percentage of a transfer line: whole, halves rounded up.
