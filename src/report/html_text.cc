@@ -14,36 +14,20 @@ namespace {
 
 // The piece of one byte: its reference, or its screen character.
 constexpr HtmlPiece pieceOf(unsigned char byte) {
-  HtmlPiece piece;
-  std::string_view reference;
   switch (byte) {
     case '&':
-      reference = "&amp;";
-      break;
+      return escapePiece("&amp;");
     case '<':
-      reference = "&lt;";
-      break;
+      return escapePiece("&lt;");
     case '>':
-      reference = "&gt;";
-      break;
+      return escapePiece("&gt;");
     case '"':
-      reference = "&quot;";
-      break;
+      return escapePiece("&quot;");
     case '\'':
-      reference = "&#39;";
-      break;
-    default: {
-      const Utf8Character character = utf8Of(kScreenCharacters[byte]);
-      for (unsigned char i = 0; i < character.length; ++i) {
-        piece.bytes[i] = character.bytes[i];
-      }
-      piece.length = character.length;
-      return piece;
-    }
+      return escapePiece("&#39;");
+    default:
+      return screenPiece(byte);
   }
-  for (size_t i = 0; i < reference.size(); ++i) piece.bytes[i] = reference[i];
-  piece.length = static_cast<unsigned char>(reference.size());
-  return piece;
 }
 
 // Whether the byte's piece is the byte itself.

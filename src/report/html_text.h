@@ -11,15 +11,14 @@
 
 #include "report/gathered_text.h"
 #include "report/report_stream.h"
+#include "report/text_piece.h"
 
 namespace zolven {
 
 /// What one byte becomes in the page's text: a character reference for the
-/// five bytes that HTML gives a meaning, else its screen character in UTF-8.
-struct HtmlPiece {
-  char bytes[6] = {};  // "&quot;" is the longest
-  unsigned char length = 0;
-};
+/// five bytes that HTML gives a meaning ("&quot;" is the longest), else its
+/// screen character in UTF-8.
+using HtmlPiece = TextPiece;
 
 /// The piece of every byte, made once at compile time: the one table of
 /// what a name's bytes become in the page.
