@@ -486,7 +486,7 @@ TEST(HtmlFigures, GroupedByThousandsFromFiveDigits) {
 TEST_F(HtmlReportTest, LargeFiguresGroupedOnThePage) {
   std::vector<CountedFile> files = {{"BIG.ZIP", 21026}, {"SMALL.ZIP", 3}};
   for (int i = 0; i < 10000; ++i) {
-    files.push_back({"F" + std::to_string(i), 2});
+    files.push_back({std::string("F").append(std::to_string(i)), 2});
   }
   files.push_back({"LAST.ZIP", 1});
   addCountedFiles(store_, files);
