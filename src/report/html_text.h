@@ -34,11 +34,12 @@ constexpr size_t htmlTextRoom(size_t length) {
   return sizeof(HtmlPiece::bytes) * length;
 }
 
-/// Writes the `length` code page 437 bytes as HTML text in UTF-8 at `out`,
-/// which has htmlTextRoom(length) bytes of room, and answers where it
-/// ends: each byte as the character a PC screen shows for it (control bytes
-/// as their glyphs), and & < > " ' as character references. The one rule
-/// of what a name or a date of the log becomes in the page.
+/// Writes the `length` code page 437 bytes at `bytes` (never null: a
+/// name's or a date's) as HTML text in UTF-8 at `out`, which has
+/// htmlTextRoom(length) bytes of room, and answers where it ends: each
+/// byte as the character a PC screen shows for it (control bytes as their
+/// glyphs), and & < > " ' as character references. The one rule of what a
+/// name or a date of the log becomes in the page.
 inline char* writeHtmlText(char* out, const unsigned char* bytes,
                            size_t length) {
   // A run of bytes that stand for themselves goes in whole.
@@ -93,8 +94,8 @@ class HtmlText {
     gathered_.append(bytes, length);
   }
 
-  /// Code page 437 bytes (a name's or a date's) as HTML text, as
-  /// writeHtmlText writes them.
+  /// Code page 437 bytes (never null: a name's or a date's) as HTML text,
+  /// as writeHtmlText writes them.
   void text(const unsigned char* bytes, size_t length) {
     char* const start = gathered_.reserve(htmlTextRoom(length));
     const char* const end = writeHtmlText(start, bytes, length);
