@@ -1,6 +1,7 @@
 // The web page from tallies: the statistics of both input kinds, the file
 // table with its ranks and bars, the period and the months when known, a
-// name's text byte by byte, and the page's size for a long list.
+// name's text byte by byte, the page's size for a long list, and the
+// buffer its text gathers in.
 #include "report/html_report.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "report/html_text.h"
 #include "test_support.h"
 
 namespace zolven {
@@ -484,7 +486,7 @@ TEST(HtmlFigures, GroupedByThousandsFromFiveDigits) {
 TEST_F(HtmlReportTest, LargeFiguresGroupedOnThePage) {
   std::vector<CountedFile> files = {{"BIG.ZIP", 21026}, {"SMALL.ZIP", 3}};
   for (int i = 0; i < 10000; ++i) {
-    files.push_back({"F" + std::to_string(i), 2});
+    files.push_back({std::string("F").append(std::to_string(i)), 2});
   }
   files.push_back({"LAST.ZIP", 1});
   addCountedFiles(store_, files);
@@ -630,6 +632,49 @@ TEST(HtmlText, EveryByteIsInertAndItsOwn) {
       EXPECT_EQ(out.back(), ';');
     }
   }
+}
+
+// The page's text gathers for the stream in a buffer of 8,192 bytes: a name
+// that fits behind what is gathered, one whose room does not (six bytes a
+// byte), one larger than the buffer, and one longer than the stream's own
+// buffer all reach the stream whole and in order, with what follows them.
+TEST(HtmlText, NamesAcrossTheGatheringBufferReachTheStreamInOrder) {
+  struct Case {
+    const char* name;
+    size_t leadBytes;  // markup gathered before the name
+    size_t repeats;    // of the name's four bytes
+    size_t streamBytes;
+  };
+  const Case cases[] = {
+      {"fits behind the markup", 10, 100, 16384},
+      {"its room passes the end though its text would fit", 8000, 10, 16384},
+      {"crosses the end", 8190, 3, 16384},
+      {"its room ends at the end of the buffer", 8192 - 6 * 16, 4, 16384},
+      {"larger than the buffer", 5, 3000, 16384},
+      {"larger than the stream's buffer", 100, 3000, 512},
+  };
+  forEachRow(cases, [](const Case& c) {
+    std::string name;
+    std::string shown;
+    for (size_t i = 0; i < c.repeats; ++i) {
+      name += "A&<\x01";
+      shown += "A&amp;&lt;\u263A";
+    }
+    const std::string lead(c.leadBytes, 'm');
+    const std::string page = capturedReport(
+        [&](ReportStream& stream) {
+          HtmlText text(stream);
+          text.puts(lead);
+          text.text(reinterpret_cast<const unsigned char*>(name.data()),
+                    name.size());
+          text.puts("<td>");
+          text.figure(1234567);
+          text.puts("<td>");
+          text.number(-42);
+        },
+        c.streamBytes);
+    EXPECT_EQ(page, lead + shown + "<td>1,234,567<td>-42");
+  });
 }
 
 }  // namespace

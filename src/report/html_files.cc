@@ -25,7 +25,6 @@ const char kRowLead[] = "<tr><td>";
 const char kCellLead[] = "<td>";
 const char kFileRowEnd[] = "<td>\n";
 const char kUploadRowEnd[] = "\n";
-const char kNoDate[] = "\u2014";  // no character of code page 437
 
 // A file's name as the page shows its bytes.
 void writeName(HtmlText& page, const std::string& name) {
@@ -100,7 +99,11 @@ void writeHtmlUploads(HtmlText& page, const TallyStore& store) {
     page.puts(kCellLead);
     page.figure(file.uploads);
     page.puts(kCellLead);
-    page.puts(file.first ? isoDate(*file.first) : kNoDate);
+    if (file.first) {
+      page.puts(isoDate(*file.first));
+    } else {
+      page.puts(kNoDate);
+    }
     page.puts(kUploadRowEnd);
   }
   closeTable(page);

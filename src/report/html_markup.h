@@ -13,6 +13,10 @@
 
 namespace zolven {
 
+/// What stands for a date the log did not give: a dash, no character of
+/// code page 437, so that no name or date of a log can look like it.
+inline constexpr std::string_view kNoDate = "\u2014";
+
 /// The head of a bar column: read out as "Bar", not shown.
 inline constexpr std::string_view kBarHead =
     "<span class=\"hidden\">Bar</span>";

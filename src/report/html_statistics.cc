@@ -2,7 +2,6 @@
 // figures in yellow, the transfers as a table of their own.
 #include "report/html_statistics.h"
 
-#include <cstring>
 #include <string>
 
 #include "report/html_markup.h"
@@ -12,17 +11,15 @@
 namespace zolven {
 namespace {
 
-const char kNoDate[] = "\u2014";  // no character of code page 437
-
 // A date as the log wrote it, and a dash where the plain report shows none.
 void writeDate(HtmlText& page, const unsigned char (&date)[9]) {
-  const size_t length = std::strlen(dateText(date));
   openDate(page);
-  if (length == 0) {
-    page.puts(kNoDate);
-  } else {
-    page.text(date, length);
-  }
+  writeLogDate(
+      date,
+      [&page](const unsigned char* bytes, size_t length) {
+        page.text(bytes, length);
+      },
+      [&page] { page.puts(kNoDate); });
   closeDate(page);
 }
 

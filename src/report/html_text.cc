@@ -1,9 +1,11 @@
-// What code page 437 bytes become in the web page's text: the screen
-// characters in UTF-8, and references for the bytes HTML gives a meaning.
+// What code page 437 bytes become in the web page's text (the screen
+// characters in UTF-8, and references for the bytes HTML gives a meaning),
+// and the page's figures grouped by thousands.
 #include "report/html_text.h"
 
 #include <array>
 #include <charconv>
+#include <cstring>
 
 #include "report/code_page_437.h"
 
@@ -12,70 +14,61 @@ namespace {
 
 // The piece of one byte: its reference, or its screen character.
 constexpr HtmlPiece pieceOf(unsigned char byte) {
-  HtmlPiece piece;
-  std::string_view reference;
   switch (byte) {
     case '&':
-      reference = "&amp;";
-      break;
+      return escapePiece("&amp;");
     case '<':
-      reference = "&lt;";
-      break;
+      return escapePiece("&lt;");
     case '>':
-      reference = "&gt;";
-      break;
+      return escapePiece("&gt;");
     case '"':
-      reference = "&quot;";
-      break;
+      return escapePiece("&quot;");
     case '\'':
-      reference = "&#39;";
-      break;
-    default: {
-      const Utf8Character character = utf8Of(kScreenCharacters[byte]);
-      for (unsigned char i = 0; i < character.length; ++i) {
-        piece.bytes[i] = character.bytes[i];
-      }
-      piece.length = character.length;
-      return piece;
-    }
+      return escapePiece("&#39;");
+    default:
+      return screenPiece(byte);
   }
-  for (size_t i = 0; i < reference.size(); ++i) piece.bytes[i] = reference[i];
-  piece.length = static_cast<unsigned char>(reference.size());
-  return piece;
 }
 
-// The pieces of all 256 bytes, made once at compile time.
-constexpr std::array<HtmlPiece, 256> makePieces() {
-  std::array<HtmlPiece, 256> pieces{};
-  for (int byte = 0; byte < 256; ++byte) {
-    pieces[static_cast<size_t>(byte)] =
-        pieceOf(static_cast<unsigned char>(byte));
-  }
-  return pieces;
+// Whether the byte's piece is the byte itself.
+constexpr bool isPlain(unsigned char byte) {
+  const HtmlPiece piece = pieceOf(byte);
+  return piece.length == 1 && piece.bytes[0] == static_cast<char>(byte);
 }
 
-// The bytes whose piece is the byte itself.
-constexpr std::array<bool, 256> makePlainBytes() {
-  const std::array<HtmlPiece, 256> pieces = makePieces();
-  std::array<bool, 256> plain{};
-  for (size_t byte = 0; byte < 256; ++byte) {
-    plain[byte] = pieces[byte].length == 1 &&
-                  pieces[byte].bytes[0] == static_cast<char>(byte);
+// Writes `count` digits at `out`, with a comma before each group of three
+// from the right when there are five or more.
+char* writeGrouped(char* out, const char* digits, size_t count) {
+  for (size_t i = 0; i < count; ++i) {
+    if (count >= 5 && i != 0 && (count - i) % 3 == 0) *out++ = ',';
+    *out++ = digits[i];
   }
-  return plain;
+  return out;
 }
 
 }  // namespace
 
-constinit const std::array<HtmlPiece, 256> kHtmlPieces = makePieces();
-constinit const std::array<bool, 256> kHtmlPlainBytes = makePlainBytes();
+constinit const std::array<HtmlPiece, 256> kHtmlPieces = tableOfBytes(pieceOf);
+constinit const std::array<bool, 256> kHtmlPlainBytes = tableOfBytes(isPlain);
 
-void appendFigure(std::string& out, uint64_t value) {
-  char digits[24];
+void appendHtmlText(std::string& out, const unsigned char* bytes,
+                    size_t length) {
+  const size_t start = out.size();
+  out.resize(start + htmlTextRoom(length));
+  const char* const end = writeHtmlText(out.data() + start, bytes, length);
+  out.resize(static_cast<size_t>(end - out.data()));
+}
+
+char* writeFigure(char* out, uint64_t value) {
+  char digits[GatheredText::kIntegerBytes];
   const std::to_chars_result end =
       std::to_chars(digits, digits + sizeof digits, value);
-  out += groupedFigure(
-      std::string_view(digits, static_cast<size_t>(end.ptr - digits)));
+  return writeGrouped(out, digits, static_cast<size_t>(end.ptr - digits));
+}
+
+void appendFigure(std::string& out, uint64_t value) {
+  char figure[kFigureBytes];
+  out.append(figure, static_cast<size_t>(writeFigure(figure, value) - figure));
 }
 
 std::string groupedFigure(std::string_view text) {
@@ -83,23 +76,11 @@ std::string groupedFigure(std::string_view text) {
   while (whole < text.size() && text[whole] >= '0' && text[whole] <= '9') {
     ++whole;
   }
-  if (whole < 5) return std::string(text);
-  std::string out;
-  out.reserve(text.size() + whole / 3);
-  for (size_t i = 0; i < whole; ++i) {
-    if (i != 0 && (whole - i) % 3 == 0) out += ',';
-    out += text[i];
-  }
+  std::string out(whole + whole / 3, '\0');
+  const char* const end = writeGrouped(out.data(), text.data(), whole);
+  out.resize(static_cast<size_t>(end - out.data()));
   out.append(text.substr(whole));
   return out;
-}
-
-void appendHtmlText(std::string& out, const unsigned char* bytes,
-                    size_t length) {
-  for (size_t i = 0; i < length; ++i) {
-    const HtmlPiece& piece = kHtmlPieces[bytes[i]];
-    out.append(piece.bytes, piece.length);
-  }
 }
 
 }  // namespace zolven

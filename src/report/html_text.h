@@ -1,40 +1,24 @@
-// The web page's text as it is written: a buffer passed to the report
-// stream when full, and code page 437 bytes as HTML text in UTF-8.
+// The web page's text as it is written: gathered for the report stream,
+// and code page 437 bytes as HTML text in UTF-8.
 #pragma once
 
 #include <array>
-#include <charconv>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string>
 #include <string_view>
 
+#include "report/gathered_text.h"
 #include "report/report_stream.h"
+#include "report/text_piece.h"
 
 namespace zolven {
 
-/// Appends `length` code page 437 bytes to `out` as HTML text in UTF-8:
-/// each byte as the character a PC screen shows for it (control bytes as
-/// their glyphs), and & < > " ' as character references.
-void appendHtmlText(std::string& out, const unsigned char* bytes,
-                    size_t length);
-
-/// Appends a figure as the page shows it to people: decimal, grouped by
-/// thousands with commas when it has five digits or more ("9999",
-/// "21,026", "1,234,567").
-void appendFigure(std::string& out, uint64_t value);
-
-/// A number's text with the same grouping: the digits before any point
-/// ("12345.6" becomes "12,345.6"); other text as it is.
-std::string groupedFigure(std::string_view text);
-
 /// What one byte becomes in the page's text: a character reference for the
-/// five bytes that HTML gives a meaning, else its screen character in UTF-8.
-struct HtmlPiece {
-  char bytes[6] = {};  // "&quot;" is the longest
-  unsigned char length = 0;
-};
+/// five bytes that HTML gives a meaning ("&quot;" is the longest), else its
+/// screen character in UTF-8.
+using HtmlPiece = TextPiece;
 
 /// The piece of every byte, made once at compile time: the one table of
 /// what a name's bytes become in the page.
@@ -44,80 +28,98 @@ extern const std::array<HtmlPiece, 256> kHtmlPieces;
 /// byte itself): the test of every byte of every name.
 extern const std::array<bool, 256> kHtmlPlainBytes;
 
-/// The page as it is written: texts, names and numbers gathered and passed
-/// to the stream, as they stand, whenever the next one would not fit.
+/// The most bytes the HTML text of `length` bytes takes: a whole piece a
+/// byte.
+constexpr size_t htmlTextRoom(size_t length) {
+  return sizeof(HtmlPiece::bytes) * length;
+}
+
+/// Writes the `length` code page 437 bytes at `bytes` (never null: a
+/// name's or a date's) as HTML text in UTF-8 at `out`, which has
+/// htmlTextRoom(length) bytes of room, and answers where it ends: each
+/// byte as the character a PC screen shows for it (control bytes as their
+/// glyphs), and & < > " ' as character references. The one rule of what a
+/// name or a date of the log becomes in the page.
+inline char* writeHtmlText(char* out, const unsigned char* bytes,
+                           size_t length) {
+  // A run of bytes that stand for themselves goes in whole.
+  size_t plain = 0;
+  for (size_t i = 0; i < length; ++i) {
+    if (kHtmlPlainBytes[bytes[i]]) continue;
+    std::memcpy(out, bytes + plain, i - plain);
+    out += i - plain;
+    const HtmlPiece& piece = kHtmlPieces[bytes[i]];
+    std::memcpy(out, piece.bytes, sizeof piece.bytes);
+    out += piece.length;
+    plain = i + 1;
+  }
+  std::memcpy(out, bytes + plain, length - plain);
+  return out + (length - plain);
+}
+
+/// writeHtmlText appended to `out`.
+void appendHtmlText(std::string& out, const unsigned char* bytes,
+                    size_t length);
+
+/// The most bytes a figure takes: 20 digits and 6 commas.
+inline constexpr size_t kFigureBytes = 26;
+
+/// Writes a figure as the page shows it to people at `out`, which has
+/// kFigureBytes of room, and answers where it ends: decimal, grouped by
+/// thousands with commas when it has five digits or more ("9999",
+/// "21,026", "1,234,567").
+char* writeFigure(char* out, uint64_t value);
+
+/// writeFigure appended to `out`.
+void appendFigure(std::string& out, uint64_t value);
+
+/// A number's text with the same grouping: the digits before any point
+/// ("12345.6" becomes "12,345.6"); other text as it is.
+std::string groupedFigure(std::string_view text);
+
+/// The page as it is written: markup, names and numbers gathered and passed
+/// to the stream as they stand.
 class HtmlText {
  public:
-  explicit HtmlText(ReportStream& stream) : stream_(stream) {}
-  HtmlText(const HtmlText&) = delete;
-  HtmlText& operator=(const HtmlText&) = delete;
-  ~HtmlText() { flush(); }
+  explicit HtmlText(ReportStream& stream)
+      : gathered_(stream, LineEnds::AsTheyAre) {}
 
   /// Markup of any length, as it is; an empty view may have no bytes at
   /// all.
-  void puts(std::string_view text) {
-    if (!text.empty()) append(text.data(), text.size());
-  }
+  void puts(std::string_view text) { append(text.data(), text.size()); }
 
-  /// `length` bytes from `bytes`, which is never null: a string's bytes, as
-  /// the file rows hand them in.
+  /// `length` bytes from `bytes` as they are: a string's bytes, as the file
+  /// rows hand them in.
   void append(const char* bytes, size_t length) {
-    if (length > sizeof bytes_ - used_) {
-      flush();
-      if (length > sizeof bytes_) {
-        streamWriteRaw(stream_, bytes, length);
-        return;
-      }
-    }
-    std::memcpy(bytes_ + used_, bytes, length);
-    used_ += length;
+    gathered_.append(bytes, length);
   }
 
   /// Code page 437 bytes (never null: a name's or a date's) as HTML text,
-  /// as appendHtmlText writes them; a run of plain bytes goes in whole.
+  /// as writeHtmlText writes them.
   void text(const unsigned char* bytes, size_t length) {
-    const char* const text = reinterpret_cast<const char*>(bytes);
-    size_t plain = 0;
-    for (size_t i = 0; i < length; ++i) {
-      if (kHtmlPlainBytes[bytes[i]]) continue;
-      append(text + plain, i - plain);
-      const HtmlPiece& piece = kHtmlPieces[bytes[i]];
-      append(piece.bytes, piece.length);
-      plain = i + 1;
-    }
-    append(text + plain, length - plain);
+    char* const start = gathered_.reserve(htmlTextRoom(length));
+    const char* const end = writeHtmlText(start, bytes, length);
+    gathered_.commit(static_cast<size_t>(end - start));
   }
 
   /// A number in decimal, as markup takes it (a bar's width).
   template <typename Integer>
   void number(Integer value) {
-    char digits[24];
-    const std::to_chars_result end =
-        std::to_chars(digits, digits + sizeof digits, value);
-    puts(std::string_view(digits, static_cast<size_t>(end.ptr - digits)));
+    gathered_.integer(value);
   }
 
-  /// A figure for people to read, grouped as appendFigure groups it.
+  /// A figure for people to read, grouped as writeFigure groups it.
   void figure(uint64_t value) {
-    if (value < 10000) {
-      number(value);
-      return;
-    }
-    std::string text;
-    appendFigure(text, value);
-    puts(text);
+    char* const start = gathered_.reserve(kFigureBytes);
+    const char* const end = writeFigure(start, value);
+    gathered_.commit(static_cast<size_t>(end - start));
   }
 
   /// Passes what is gathered to the stream.
-  void flush() {
-    streamWriteRaw(stream_, bytes_, used_);
-    used_ = 0;
-  }
+  void flush() { gathered_.flush(); }
 
  private:
-  ReportStream& stream_;
-  char bytes_[8192];
-  size_t used_ = 0;
+  GatheredText gathered_;
 };
 
 }  // namespace zolven

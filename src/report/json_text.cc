@@ -6,16 +6,14 @@
 #include <cstring>
 
 #include "report/code_page_437.h"
+#include "report/text_piece.h"
 
 namespace zolven {
 namespace {
 
 // What one byte becomes inside a JSON string: its UTF-8 bytes, or its
 // escape. At most six bytes ("\u001b").
-struct JsonPiece {
-  char bytes[6] = {};
-  unsigned char length = 0;
-};
+using JsonPiece = TextPiece;
 
 // The escape of a byte that a JSON string may not hold as it is: the short
 // form of the quote, the backslash and the common controls, else \u00XX.
@@ -62,13 +60,7 @@ constexpr JsonPiece pieceOf(unsigned char byte) {
     return escapeOf(byte);
   }
   // Any other byte is its character on a PC screen, in UTF-8.
-  JsonPiece piece;
-  const Utf8Character character = utf8Of(kScreenCharacters[byte]);
-  for (unsigned char i = 0; i < character.length; ++i) {
-    piece.bytes[i] = character.bytes[i];
-  }
-  piece.length = character.length;
-  return piece;
+  return screenPiece(byte);
 }
 
 // The pieces of all 256 bytes.
