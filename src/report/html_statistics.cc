@@ -81,7 +81,7 @@ void writeCallerLogFigures(HtmlText& page, const TallyStore& store) {
   closeTable(page);
 
   figureLine(page, "Total unique files downloaded: ", "distinct",
-             entryCount(store));
+             static_cast<uint64_t>(entryCount(store)));
   if (t.uploadsSuccessful == 0) {
     paragraph(page, "No files uploaded!", "ratio");
   } else {
@@ -96,7 +96,7 @@ void writeDownloadListFigures(HtmlText& page, const TallyStore& store) {
   figureLine(page, "Total # of Downloads: ", "total",
              store.transfers.downloadsSuccessful);
   figureLine(page, "Total unique files downloaded: ", "distinct",
-             entryCount(store));
+             static_cast<uint64_t>(entryCount(store)));
 }
 
 }  // namespace
