@@ -21,6 +21,7 @@
 #include "report/json_report.h"
 #include "report/plain_report.h"
 #include "report/report_stream.h"
+#include "tally/period.h"
 #include "tally/popularity_sort.h"
 #include "tally/tally_store.h"
 
