@@ -329,11 +329,15 @@ inline void checkJsonReport(const TallyStore& store, const ReadPlan& plan,
        at = report.find("{\"name\": \"", at + 1)) {
     ++names;
   }
-  require(names == listed, "the JSON report names every listed file once");
+  const size_t uploaded = store.uploads.files.size();
+  require(names == listed + uploaded,
+          "the JSON report names every listed and every uploaded file once");
   const size_t months = store.months.size();
-  require(lines == (listed == 0 ? 9 : 10 + listed) + 1 +
-                       (months == 0 ? 1 : 2 + months),
-          "the JSON report has a line for each listed file and month");
+  require(lines == (listed == 0 ? 10 : 11 + listed) + 1 +
+                       (months == 0 ? 1 : 2 + months) +
+                       (uploaded == 0 ? 1 : 2 + uploaded),
+          "the JSON report has a line for each listed file, uploaded file and "
+          "month");
   require(
       report.size() >= 2 && report.compare(report.size() - 2, 2, "}\n") == 0,
       "the JSON report ends with its closing brace");
