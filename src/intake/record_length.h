@@ -102,7 +102,10 @@ inline Extent fixedRecord(unsigned char* record, int64_t available,
 // The tests are branches: predicted, they let the next record's loads
 // start at once, where a choice without a branch would make every record
 // wait for the end of the one before.
-inline Extent lineRecord(unsigned char* record, int64_t available) {
+// Always inline: it is the measuring step of nearly every record of the
+// reader's loop, which an optimiser at -O2 would otherwise leave as a call.
+[[gnu::always_inline]] inline Extent lineRecord(unsigned char* record,
+                                                int64_t available) {
   if (available >= kRecordBytes && record[kBoardLineFeed] == '\n' &&
       !anyAmongFirst62(record, '\n')) {
     return {kRecordBytes, kRecordBytes};
@@ -137,8 +140,10 @@ inline LongLine longLine(const unsigned char* record, int64_t available) {
 
 // The extent of a record that its first 64 bytes decide, in either layout;
 // length 0 for a line record that longLine decides.
-inline Extent measureRecordStart(unsigned char* record, int64_t available,
-                                 TallyStore& store) {
+// Always inline, for the reason lineRecord is.
+[[gnu::always_inline]] inline Extent measureRecordStart(unsigned char* record,
+                                                        int64_t available,
+                                                        TallyStore& store) {
   if (store.recordLayout == RecordLayout::FixedRecords) {
     return fixedRecord(record, available, store);
   }
