@@ -455,7 +455,7 @@ TEST(HtmlFigures, GroupedByThousandsFromFiveDigits) {
       {"zero", 0, "0"},
       {"four digits stay", 9999, "9999"},
       {"five digits", 10000, "10,000"},
-      {"the issue's figure", 21026, "21,026"},
+      {"five digits, every place", 21026, "21,026"},
       {"six digits", 999999, "999,999"},
       {"seven digits", 1234567, "1,234,567"},
       {"the largest", UINT64_MAX, "18,446,744,073,709,551,615"},
