@@ -138,6 +138,8 @@ template <Taking kTaking, typename Parse>
 ReadOutcome readWith(InputSource& source, const std::string& name,
                      TallyStore& store, unsigned char* window,
                      std::FILE* console, Parse parse) {
+  // Every file starts undated: the last one read ended with endDatedFile.
+  assert(!store.dating.wanted || store.dating.undated);
   const int64_t fileLength = source.length();
   // A file whose length reads as 0 may still have content (/proc, /sys): it
   // is read like a pipe, to a read of 0 bytes. An empty file ends there.
