@@ -18,15 +18,6 @@
 namespace zolven {
 namespace {
 
-std::string withCrLf(const std::string& text) {
-  std::string out;
-  for (const char byte : text) {
-    if (byte == '\n') out += '\r';
-    out += byte;
-  }
-  return out;
-}
-
 std::string writtenList(const TallyStore& store, int16_t minimumCount,
                         const FileListStyle& style) {
   return capturedReport(

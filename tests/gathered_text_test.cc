@@ -15,15 +15,6 @@
 namespace zolven {
 namespace {
 
-std::string withCrLf(const std::string& text) {
-  std::string out;
-  for (const char byte : text) {
-    if (byte == '\n') out += '\r';
-    out += byte;
-  }
-  return out;
-}
-
 TEST(GatheredText, PiecesOfEverySizeArriveInOrder) {
   constexpr size_t kBytes = GatheredText::kBytes;
   // Reserved and committed sizes: empty, a line feed at the bound, pieces

@@ -42,6 +42,15 @@ struct MemoryFile {
 
 }  // namespace
 
+std::string withCrLf(const std::string& text) {
+  std::string out;
+  for (const char byte : text) {
+    if (byte == '\n') out += '\r';
+    out += byte;
+  }
+  return out;
+}
+
 std::string escapedBytes(std::string_view bytes) {
   std::string text;
   for (const char c : bytes) {

@@ -20,6 +20,9 @@ namespace zolven {
 /// bytes above 0x7e and the backslash as "\xNN".
 std::string escapedBytes(std::string_view bytes);
 
+/// The text with a CR before each LF, as a report stream writes it.
+std::string withCrLf(const std::string& text);
+
 /// Everything a tally holds, on one line, e.g.
 /// "dl 3/2 ul 1/1 X:1 uZ:1 FOO.ZIP=2 first[06-02-88] last[06-09-88] v11":
 /// the counters; each protocol cell that is not 0 (an upload's letter after

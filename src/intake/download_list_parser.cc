@@ -16,10 +16,8 @@ bool keepSummaryUpload(TallyStore& store, const unsigned char* record,
   std::optional<CalendarDate> date;
   if (dating.wanted) {
     date = summaryDate(record, fields);
-    if (dating.periodGiven) {
-      if (!date) return true;
-      const int32_t day = dayNumber(*date);
-      if (day < dating.fromDay || day > dating.toDay) return true;
+    if (dating.periodGiven && (!date || !liesInPeriod(dating, *date))) {
+      return true;
     }
   }
   return countUploadedFile(

@@ -71,8 +71,7 @@ bool enterDate(TallyStore& store, const std::optional<CalendarDate>& date) {
   if (date) dating.currentDate = *date;
   dating.dateText = kNoDateText;
   if (date) {
-    const int32_t day = dayNumber(*date);
-    dating.counting = day >= dating.fromDay && day <= dating.toDay;
+    dating.counting = liesInPeriod(dating, *date);
   } else {
     dating.counting = !dating.periodGiven;
   }

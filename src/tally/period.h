@@ -21,6 +21,13 @@ void startDating(TallyStore& store, const ReportPeriod& period,
 /// The current date's text becomes kNoDateText.
 bool enterDate(TallyStore& store, const std::optional<CalendarDate>& date);
 
+/// True if the day lies inside the period (both ends included; any day
+/// without a period).
+inline bool liesInPeriod(const DateTracker& dating, const CalendarDate& date) {
+  const int32_t day = dayNumber(date);
+  return day >= dating.fromDay && day <= dating.toDay;
+}
+
 /// enterDate with no date, at once when the current date is none already.
 inline bool enterUndated(TallyStore& store, const DateTracker& dating) {
   return dating.undated || enterDate(store, std::nullopt);
