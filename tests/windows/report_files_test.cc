@@ -121,59 +121,43 @@ void readerDenyingWritesAtTheStart(const std::wstring& program,
                 "report replaced");
 }
 
-// The report held open past the two seconds while the graphic report is
-// free: the graphic report's replacement is undone, both old reports stay,
-// and nothing else is left.
-void secondRenameFailsKeepsBothOld(const std::wstring& program,
-                                   Checks& checks) {
-  const char* const test = "report's rename fails after the graphic one";
-  writeWhole(L"CALLER2", kLog);
-  writeWhole(L"REPORT2", "old bulletin\r\n");
-  writeWhole(L"REPORT2G", "old graphic\r\n");
-  const std::string before = fileNames();
-  const HANDLE reader = ::CreateFileW(
-      L"REPORT2", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  checks.expect(reader != INVALID_HANDLE_VALUE, test, "reader opens");
-  const int status = runToEnd(program, L"CALLER2 REPORT2 /G");
-  ::CloseHandle(reader);
-  const std::string console = readWhole(L"zolven.err");
-  checks.expect(status == 1 && contains(console, "can't write to REPORT2\n"),
-                test, "run ends with 1 and can't write to REPORT2",
-                std::to_string(status) + "\n" + console);
-  checks.expect(readWhole(L"REPORT2") == "old bulletin\r\n", test,
-                "old report kept");
-  checks.expect(readWhole(L"REPORT2G") == "old graphic\r\n", test,
-                "old graphic report kept", readWhole(L"REPORT2G"));
-  checks.expect(fileNames() == before, test, "no other file left", fileNames());
-}
+// A reader holds one report of a pair past the two seconds, allowing
+// writing but not deleting, so that it can be neither replaced nor given a
+// second name: the commit fails, both old reports stay, and nothing else
+// is left (no old file kept aside).
+struct HeldReport {
+  const char* test;
+  const wchar_t* caller;  // the log, and the names of the pair's files
+  const wchar_t* report;
+  const wchar_t* graphic;
+  const wchar_t* arguments;
+  bool graphicHeld;     // else the report is held
+  const char* refused;  // the message of the file that could not be replaced
+};
 
-// The graphic report held past the two seconds by a reader that allows
-// writing but not deleting: it can be neither replaced nor given a second
-// name that goes again, so the commit fails before either is renamed, both
-// old reports stay, and nothing else is left (no old file kept aside).
-void graphicHeldWithoutDeleteSharingLeavesNothing(const std::wstring& program,
-                                                  Checks& checks) {
-  const char* const test = "graphic report held without delete sharing";
-  writeWhole(L"CALLER3", kLog);
-  writeWhole(L"REPORT3", "old bulletin\r\n");
-  writeWhole(L"REPORT3G", "old graphic\r\n");
+void heldReportKeepsBothOld(const std::wstring& program, Checks& checks,
+                            const HeldReport& c) {
+  writeWhole(c.caller, kLog);
+  writeWhole(c.report, "old bulletin\r\n");
+  writeWhole(c.graphic, "old graphic\r\n");
   const std::string before = fileNames();
-  const HANDLE reader = ::CreateFileW(
-      L"REPORT3G", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  checks.expect(reader != INVALID_HANDLE_VALUE, test, "reader opens");
-  const int status = runToEnd(program, L"CALLER3 REPORT3 /G");
+  const HANDLE reader =
+      ::CreateFileW(c.graphicHeld ? c.graphic : c.report, GENERIC_READ,
+                    FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                    FILE_ATTRIBUTE_NORMAL, nullptr);
+  checks.expect(reader != INVALID_HANDLE_VALUE, c.test, "reader opens");
+  const int status = runToEnd(program, c.arguments);
   ::CloseHandle(reader);
   const std::string console = readWhole(L"zolven.err");
-  checks.expect(status == 1 && contains(console, "can't write to REPORT3G\n"),
-                test, "run ends with 1 and can't write to REPORT3G",
+  checks.expect(status == 1 && contains(console, c.refused), c.test,
+                std::string("run ends with 1 and ") + c.refused,
                 std::to_string(status) + "\n" + console);
-  checks.expect(readWhole(L"REPORT3") == "old bulletin\r\n", test,
+  checks.expect(readWhole(c.report) == "old bulletin\r\n", c.test,
                 "old report kept");
-  checks.expect(readWhole(L"REPORT3G") == "old graphic\r\n", test,
-                "old graphic report kept", readWhole(L"REPORT3G"));
-  checks.expect(fileNames() == before, test, "no other file left", fileNames());
+  checks.expect(readWhole(c.graphic) == "old graphic\r\n", c.test,
+                "old graphic report kept", readWhole(c.graphic));
+  checks.expect(fileNames() == before, c.test, "no other file left",
+                fileNames());
 }
 
 }  // namespace
@@ -190,8 +174,16 @@ int wmain(int argc, wchar_t** argv) {
 
   Checks checks;
   readerDenyingWritesAtTheStart(program, checks);
-  secondRenameFailsKeepsBothOld(program, checks);
-  graphicHeldWithoutDeleteSharingLeavesNothing(program, checks);
+  // The report held while the graphic report is free: the graphic
+  // report's replacement is undone.
+  heldReportKeepsBothOld(
+      program, checks,
+      {"report's rename fails after the graphic one", L"CALLER2", L"REPORT2",
+       L"REPORT2G", L"CALLER2 REPORT2 /G", false, "can't write to REPORT2\n"});
+  heldReportKeepsBothOld(
+      program, checks,
+      {"graphic report held without delete sharing", L"CALLER3", L"REPORT3",
+       L"REPORT3G", L"CALLER3 REPORT3 /G", true, "can't write to REPORT3G\n"});
 
   leaveWorkingDirectory(directory);
   return checks.finish();
