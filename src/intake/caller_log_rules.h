@@ -290,7 +290,8 @@ RecordResult parseAnyRecord(unsigned char* record, int64_t available,
 /// parseCallerRecord itself, inline for the reader's loop. Most records are
 /// read with more than 150 bytes behind them and end within 64 bytes: they
 /// are measured here; the rest take the out-of-line path. Always inlined:
-/// the call and its register saves were a tenth of a record's instructions.
+/// a call, with its register saves, would cost every record more than the
+/// measuring does.
 /// `kDated` must be the store's `dating.wanted`.
 template <bool kDated>
 [[gnu::always_inline]] inline RecordResult parseCallerRecordInline(

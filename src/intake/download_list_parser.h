@@ -147,7 +147,8 @@ inline size_t nameLengthOf(const Finder& finder, int64_t nameStart,
 }
 
 // countDownload for a list line, kept out of the line's loop: inline there,
-// the hit of the near index made a download list run 7 % slower.
+// the near index's hit path crowds the loop of a line's bytes, which then
+// runs slower.
 [[gnu::noinline]] inline bool countListedDownload(TallyStore& store,
                                                   const unsigned char* name,
                                                   size_t length) {
