@@ -11,6 +11,7 @@
 #include <cstdio>
 
 #include "intake/caller_log_rules.h"
+#include "intake/file_reading.h"
 #include "intake/record.h"
 #include "intake/record_length.h"
 #include "tally/tally_store.h"
@@ -40,7 +41,8 @@ struct RowsStop {
 template <bool kDated>
 [[gnu::noinline]] inline RowsStop tallyRecordRows(
     unsigned char* records, int64_t at, int64_t limit, int64_t dataEnd,
-    int64_t recordNumber, TallyStore& store, std::FILE* console) {
+    int64_t recordNumber, TallyStore& store, FileReading& reading,
+    std::FILE* console) {
   assert(limit + kLookahead <= dataEnd);
   int32_t transferAt[kRecordsInRow];   // window offsets of the transfer lines
   int32_t transferEnd[kRecordsInRow];  // their text ends
@@ -73,15 +75,15 @@ template <bool kDated>
       at += extent.length;
     }
     for (int k = 0; k < transfers; ++k) {
-      if (!tallyTransfer<kDated>(records + transferAt[k], transferEnd[k],
-                                 store)) {
+      if (!tallyTransfer<kDated>(records + transferAt[k], transferEnd[k], store,
+                                 reading)) {
         return {transferAt[k], rowNumber + transferRow[k], true};
       }
     }
     recordNumber = rowNumber + row;
     if (dateAt >= 0) {
       if (!tallyDateLine<kDated>(records + dateAt, dateEnd, recordNumber, store,
-                                 console)) {
+                                 reading, console)) {
         return {dateAt, recordNumber, true};
       }
       ++recordNumber;
