@@ -268,7 +268,8 @@ bool keepSummaryUpload(TallyStore& store, const unsigned char* record,
 // file name the fifth, the protocol letter the first byte of the sixth.
 // It always ends at its first line feed. Kept out of the reader's loop, so
 // that the loop stays small for plain lists; a summary line's field scans
-// cost far more than the call.
+// cost far more than the call. `kDated`: the store's dates wanted.
+template <bool kDated>
 [[gnu::noinline]] inline RecordResult parseSummaryLine(
     const unsigned char* record, int64_t available, LineKind kind,
     TallyStore& store, FileReading& reading) {
@@ -291,17 +292,18 @@ bool keepSummaryUpload(TallyStore& store, const unsigned char* record,
     }
     return {consumed, RecordStop::None};
   }
-  if (store.dating.wanted) {
+  if constexpr (kDated) {
     if (!enterDate(reading, store, summaryDate(record, fields))) {
       return {0, RecordStop::OutOfMemory};
     }
     return countLineDownload<true>(store, reading, record, fields.nameStart,
                                    fields.nameEnd, fields.nameComma, consumed,
                                    ScanFinder{record});
+  } else {
+    return countLineDownload<false>(store, reading, record, fields.nameStart,
+                                    fields.nameEnd, fields.nameComma, consumed,
+                                    ScanFinder{record});
   }
-  return countLineDownload<false>(store, reading, record, fields.nameStart,
-                                  fields.nameEnd, fields.nameComma, consumed,
-                                  ScanFinder{record});
 }
 
 }  // namespace download_list_internal
@@ -335,7 +337,7 @@ template <bool kDated>
     return in::parseListLine<kDated>(record, available, store, reading,
                                      in::ScanFinder{record});
   }
-  return in::parseSummaryLine(record, available, kind, store, reading);
+  return in::parseSummaryLine<kDated>(record, available, kind, store, reading);
 }
 
 }  // namespace zolven
