@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "tally/period.h"
 #include "tally/upload_table.h"
 
 namespace zolven {

@@ -13,7 +13,6 @@
 #include "intake/file_reading.h"
 #include "intake/record.h"
 #include "platform/byte_scan.h"
-#include "tally/period.h"
 #include "tally/tally_store.h"
 
 namespace zolven {

@@ -15,13 +15,13 @@ int32_t monthKey(const CalendarDate& date) {
 // makes `next` the current month.
 bool changeMonth(FileReading& reading, TallyStore& store, int32_t next) {
   const TransferCounts& totals = store.transfers;
-  const TransferCounts& start = reading.monthStart;
-  // The totals only grow while a file is read (FileReading).
-  assert(totals.downloadsAttempted >= start.downloadsAttempted &&
-         totals.downloadsSuccessful >= start.downloadsSuccessful &&
-         totals.uploadsAttempted >= start.uploadsAttempted &&
-         totals.uploadsSuccessful >= start.uploadsSuccessful);
   if (reading.currentMonth >= 0) {
+    const TransferCounts& start = reading.monthStart;
+    // The totals only grow while a file is read (FileReading).
+    assert(totals.downloadsAttempted >= start.downloadsAttempted &&
+           totals.downloadsSuccessful >= start.downloadsSuccessful &&
+           totals.uploadsAttempted >= start.uploadsAttempted &&
+           totals.uploadsSuccessful >= start.uploadsSuccessful);
     const TransferCounts counted{
         totals.downloadsAttempted - start.downloadsAttempted,
         totals.downloadsSuccessful - start.downloadsSuccessful,
@@ -42,7 +42,6 @@ bool changeMonth(FileReading& reading, TallyStore& store, int32_t next) {
 FileReading beginFileReading(const TallyStore& store) {
   FileReading reading;
   reading.counting = !store.dating.periodGiven;
-  reading.monthStart = store.transfers;
   return reading;
 }
 

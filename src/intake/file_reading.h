@@ -35,7 +35,9 @@ struct FileReading {
   // set the current date, or kNoDateText.
   uint64_t dateText = kNoDateText;
   int32_t currentMonth = -1;  // year * 12 + month - 1 of the date; -1: none
-  TransferCounts monthStart;  // the store's totals when the current month began
+  // The store's totals when the current month began; of no use while the
+  // current month is none, as it is when a file starts.
+  TransferCounts monthStart;
 };
 
 /// The reading of a file that starts now, before its first record: undated,
