@@ -70,13 +70,12 @@ enum class Taking { OneByOne, InRows };
 
 // The hand-over step: gives the parser every record of the window that
 // starts before `limit`, each with the bytes up to `dataEnd` available and
-// the file's reading,
-// then counts the downloads still waiting, so that memory running out for
-// one of them ends the run before the progress row shows more. Answers
-// where the next record starts; or -1 when a record stopped the run, and
-// `outcome` tells why. The loop's state is kept in locals, which the calls
-// it makes cannot change, so that it stays in registers from one record to
-// the next.
+// the file's reading, then counts the downloads still waiting, so that
+// memory running out for one of them ends the run before the progress row
+// shows more. Answers where the next record starts; or -1 when a record
+// stopped the run, and `outcome` tells why. The loop's state is kept in
+// locals, which the calls it makes cannot change, so that it stays in
+// registers from one record to the next.
 template <typename Parse, Taking kTaking>
 struct RecordHandOver {
   Parse parse;

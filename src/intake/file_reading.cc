@@ -1,6 +1,8 @@
 // The reading of one input file: its current date and month, and its end.
 #include "intake/file_reading.h"
 
+#include <cassert>
+
 #include "tally/period.h"
 
 namespace zolven {

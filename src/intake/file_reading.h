@@ -2,7 +2,6 @@
 // its first record on, and its end, which completes what the file counted.
 #pragma once
 
-#include <cassert>
 #include <cstdint>
 #include <optional>
 
