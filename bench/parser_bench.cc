@@ -14,6 +14,7 @@
 #include "intake/caller_file_reader.h"
 #include "intake/caller_log_parser.h"
 #include "intake/download_list_parser.h"
+#include "intake/file_reading.h"
 #include "tally/tally_store.h"
 
 namespace {
@@ -34,12 +35,13 @@ int64_t parseAll(std::vector<unsigned char>& bytes, zolven::TallyStore& store,
   unsigned char* const data = bytes.data();
   int64_t at = 0;
   int64_t records = 0;
+  zolven::FileReading reading = zolven::beginFileReading(store);
   while (at < end) {
     const int64_t left = end - at;
     const int64_t available =
         left > zolven::kLookahead ? std::min(left, zolven::kWindowBytes) : left;
     const zolven::RecordResult result =
-        parse(data + at, available, records, store, console);
+        parse(data + at, available, records, store, reading, console);
     if (result.stop != zolven::RecordStop::None || result.consumed < 1) break;
     at += result.consumed;
     ++records;

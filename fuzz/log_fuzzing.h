@@ -15,6 +15,7 @@
 #include <utility>
 
 #include "intake/caller_file_reader.h"
+#include "intake/file_reading.h"
 #include "intake/memory_input.h"
 #include "intake/record.h"
 #include "report/graphic_report.h"
@@ -109,7 +110,7 @@ inline void checkRecordPlace(const unsigned char* record, int64_t available) {
 /// cannot tell.
 inline RecordResult checkedParse(unsigned char* record, int64_t available,
                                  int64_t recordNumber, TallyStore& store,
-                                 std::FILE* console) {
+                                 FileReading& reading, std::FILE* console) {
   checkRecordPlace(record, available);
   if (available > kCopiedBytes) available = kCopiedBytes;
   const auto size = static_cast<size_t>(available);
@@ -121,7 +122,7 @@ inline RecordResult checkedParse(unsigned char* record, int64_t available,
   // The copy goes with this call: the file table keeps its own copies of
   // the names counted in it.
   const RecordResult result = parserUnderTest().parse(
-      exact.get(), available, recordNumber, store, console);
+      exact.get(), available, recordNumber, store, reading, console);
   if (result.stop != RecordStop::None) return result;
   checkHandOff(result, available, record, exact.get(), attemptedBefore, store);
   checkLineEnd(result, available, record, lineRecords);
@@ -134,7 +135,7 @@ inline RecordResult checkedParse(unsigned char* record, int64_t available,
 /// moves on. Then holds it to the hand-off contract.
 inline RecordResult checkedInPlace(unsigned char* record, int64_t available,
                                    int64_t recordNumber, TallyStore& store,
-                                   std::FILE* console) {
+                                   FileReading& reading, std::FILE* console) {
   checkRecordPlace(record, available);
   static unsigned char before[kCopiedBytes];
   const int64_t compared = available < kCopiedBytes ? available : kCopiedBytes;
@@ -142,8 +143,8 @@ inline RecordResult checkedInPlace(unsigned char* record, int64_t available,
 
   const uint64_t attemptedBefore = attemptedTransfers(store);
   const bool lineRecords = store.recordLayout == RecordLayout::LineRecords;
-  const RecordResult result =
-      parserUnderTest().parse(record, available, recordNumber, store, console);
+  const RecordResult result = parserUnderTest().parse(
+      record, available, recordNumber, store, reading, console);
   if (result.stop != RecordStop::None) return result;
   checkHandOff(result, compared, before, record, attemptedBefore, store);
   checkLineEnd(result, compared, before, lineRecords);

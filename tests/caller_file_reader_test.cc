@@ -31,7 +31,8 @@ int64_t stopAtRecord = -1;
 
 // Consumes one line, through its line feed or to the end of the data.
 RecordResult lineParser(unsigned char* record, int64_t available,
-                        int64_t recordNumber, TallyStore&, std::FILE*) {
+                        int64_t recordNumber, TallyStore&, FileReading&,
+                        std::FILE*) {
   calls.push_back(
       {available, recordNumber,
        current->position < static_cast<int64_t>(current->bytes.size())});

@@ -14,6 +14,7 @@
 #include "intake/caller_log_parser.h"
 #include "intake/caller_log_rules.h"
 #include "intake/memory_input.h"
+#include "tally/period.h"
 #include "tally/tally_store.h"
 #include "test_support.h"
 
@@ -110,13 +111,15 @@ TEST(CallerLogFastPath, AgreesWithThePathForEveryRecord) {
     const auto available = static_cast<int64_t>(size);
     RecordResult a;
     RecordResult b;
+    FileReading inlineReading = beginFileReading(inlineStore);
+    FileReading generalReading = beginFileReading(generalStore);
     const std::string inlineNotices = capturedConsole([&](std::FILE* console) {
       a = parseCallerRecordInline<false>(inline_.data(), available, 7,
-                                         inlineStore, console);
+                                         inlineStore, inlineReading, console);
     });
     const std::string generalNotices = capturedConsole([&](std::FILE* console) {
-      b = caller_log_internal::parseAnyRecord(general.data(), available, 7,
-                                              generalStore, console);
+      b = caller_log_internal::parseAnyRecord(
+          general.data(), available, 7, generalStore, generalReading, console);
     });
 
     SCOPED_TRACE("round " + std::to_string(round) + ": " +

@@ -145,9 +145,10 @@ class CallerParserTest : public ::testing::Test {
     std::memcpy(buffer.get(), bytes.data(), bytes.size());
 
     RecordResult result;
+    FileReading reading = beginFileReading(store);
     const std::string shown = capturedConsole([&](std::FILE* console) {
       result = parseCallerRecord(buffer.get(), available, kRecordNumber, store,
-                                 console);
+                                 reading, console);
     });
     EXPECT_TRUE(completeCounts(store));
 
@@ -557,12 +558,13 @@ std::string parseAll(TallyStore& store, const std::string& log,
   const auto buffer = std::make_unique<unsigned char[]>(log.size());
   std::memcpy(buffer.get(), log.data(), log.size());
   std::string lengths;
+  FileReading reading = beginFileReading(store);
   const std::string shown = capturedConsole([&](std::FILE* console) {
     int64_t at = 0;
     const int64_t size = static_cast<int64_t>(log.size());
     for (int64_t number = 0; at < size; ++number) {
       const RecordResult result = parseCallerRecord(
-          buffer.get() + at, size - at, number, store, console);
+          buffer.get() + at, size - at, number, store, reading, console);
       EXPECT_GE(result.consumed, 1);
       if (result.consumed < 1) break;
       lengths += std::to_string(result.consumed) + " ";
@@ -646,11 +648,12 @@ TEST(CallerLog, EveryPrefixOfAGoodRecord) {
            {RecordLayout::LineRecords, RecordLayout::FixedRecords}) {
         TallyStore store;
         store.recordLayout = layout;
+        FileReading reading = beginFileReading(store);
         std::FILE* console = std::tmpfile();
         const auto buffer = std::make_unique<unsigned char[]>(n);
         std::memcpy(buffer.get(), record.data(), n);
         const RecordResult result = parseCallerRecord(
-            buffer.get(), static_cast<int64_t>(n), 0, store, console);
+            buffer.get(), static_cast<int64_t>(n), 0, store, reading, console);
         std::fclose(console);
         EXPECT_GE(result.consumed, 1);
         EXPECT_LE(result.consumed,
@@ -676,13 +679,14 @@ TEST(CallerLog, ArbitraryBytesStayInsideTheirRecords) {
                                 : 'a' + random() % 26);
     }
     TallyStore store;
+    FileReading reading = beginFileReading(store);
     const auto buffer = std::make_unique<unsigned char[]>(size);
     std::memcpy(buffer.get(), bytes.data(), size);
     int64_t at = 0;
     const int64_t total = static_cast<int64_t>(size);
     while (at < total) {
-      const RecordResult result =
-          parseCallerRecord(buffer.get() + at, total - at, 0, store, console);
+      const RecordResult result = parseCallerRecord(
+          buffer.get() + at, total - at, 0, store, reading, console);
       ASSERT_GE(result.consumed, 1);
       ASSERT_LE(result.consumed, std::min<int64_t>(64, total - at));
       at += result.consumed;

@@ -168,8 +168,10 @@ RecordResult parseExact(const std::string& bytes, TallyStore& store,
                         std::string* after = nullptr) {
   const auto buffer = std::make_unique<unsigned char[]>(bytes.size());
   std::memcpy(buffer.get(), bytes.data(), bytes.size());
-  const RecordResult result = parseDownloadRecord(
-      buffer.get(), static_cast<int64_t>(bytes.size()), 0, store, stderr);
+  FileReading reading = beginFileReading(store);
+  const RecordResult result =
+      parseDownloadRecord(buffer.get(), static_cast<int64_t>(bytes.size()), 0,
+                          store, reading, stderr);
   EXPECT_TRUE(completeCounts(store));
   if (after) after->assign(reinterpret_cast<char*>(buffer.get()), bytes.size());
   return result;

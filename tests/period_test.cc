@@ -130,15 +130,10 @@ TEST(Calendar, DaysBefore) {
   }
 }
 
-// The tally of a log read whole: the counters, the undated transfers, the
-// months, and the date texts of the report.
-std::string describeDated(const TallyStore& store) {
-  const TransferCounts& t = store.transfers;
-  std::string text = "dl " + std::to_string(t.downloadsAttempted) + "/" +
-                     std::to_string(t.downloadsSuccessful) + " ul " +
-                     std::to_string(t.uploadsAttempted) + "/" +
-                     std::to_string(t.uploadsSuccessful) + " undated " +
-                     std::to_string(store.undatedTransfers);
+// The month history as "1987-10[2/1 1/1]" for each month: downloads
+// attempted/successful, uploads attempted/successful.
+std::string describeMonths(const TallyStore& store) {
+  std::string text;
   for (const MonthTally& m : store.months) {
     const TransferCounts& c = m.transfers;
     text += " " + std::to_string(m.year) + "-" + std::to_string(m.month) + "[" +
@@ -147,6 +142,64 @@ std::string describeDated(const TallyStore& store) {
             std::to_string(c.uploadsAttempted) + "/" +
             std::to_string(c.uploadsSuccessful) + "]";
   }
+  return text;
+}
+
+// Counts added to a month in any order make one tally a month, in calendar
+// order; counts without a transfer make no month.
+TEST(MonthHistory, EachMonthOnceInCalendarOrder) {
+  struct Add {
+    int32_t year;
+    int32_t month;
+    TransferCounts counts;
+  };
+  struct Row {
+    const char* name;
+    std::vector<Add> adds;
+    const char* expected;
+  };
+  const TransferCounts download{1, 1, 0, 0};
+  const TransferCounts upload{0, 0, 1, 1};
+  const TransferCounts aborted{1, 0, 0, 0};
+  const Row rows[] = {
+      {"none", {}, ""},
+      {"one", {{1987, 10, download}}, " 1987-10[1/1 0/0]"},
+      {"a month again adds up",
+       {{1987, 10, download}, {1987, 10, upload}, {1987, 10, aborted}},
+       " 1987-10[2/1 1/1]"},
+      {"an earlier month goes first, a later one last, one between between",
+       {{1987, 11, download},
+        {1987, 9, upload},
+        {1988, 1, aborted},
+        {1987, 12, download}},
+       " 1987-9[0/0 1/1] 1987-11[1/1 0/0] 1987-12[1/1 0/0] 1988-1[1/0 0/0]"},
+      {"December before the next January, the same month of another year "
+       "apart",
+       {{1988, 1, download}, {1987, 12, download}, {1988, 12, upload}},
+       " 1987-12[1/1 0/0] 1988-1[1/1 0/0] 1988-12[0/0 1/1]"},
+      {"no transfer, no month",
+       {{1987, 10, TransferCounts{}}, {1987, 11, download}},
+       " 1987-11[1/1 0/0]"},
+  };
+  forEachRow(rows, [](const Row& row) {
+    TallyStore store;
+    for (const Add& add : row.adds) {
+      ASSERT_TRUE(addToMonth(store, add.year, add.month, add.counts));
+    }
+    EXPECT_EQ(describeMonths(store), row.expected);
+  });
+}
+
+// The tally of a log read whole: the counters, the undated transfers, the
+// months, and the date texts of the report.
+std::string describeDated(const TallyStore& store) {
+  const TransferCounts& t = store.transfers;
+  std::string text = "dl " + std::to_string(t.downloadsAttempted) + "/" +
+                     std::to_string(t.downloadsSuccessful) + " ul " +
+                     std::to_string(t.uploadsAttempted) + "/" +
+                     std::to_string(t.uploadsSuccessful) + " undated " +
+                     std::to_string(store.undatedTransfers) +
+                     describeMonths(store);
   text += std::string(" ") +
           reinterpret_cast<const char*>(store.dates.firstDate) + ".." +
           reinterpret_cast<const char*>(store.dates.lastDate);
@@ -250,6 +303,14 @@ TEST(DatedCallerLog, WhichTransfersAPeriodCountsAndTheirMonths) {
        october,
        false,
        "dl 2/2 ul 0/0 undated 1 1987-10[2/2 0/0] 10-05-87..10-05-87"},
+      {"months met out of order within a file: each once, in calendar order",
+       {boardLines({"11-02-87 (10:00) A", kDownload, "10-05-87 (10:00) B",
+                    kDownload, kUpload, "12-01-87 (10:00) C", kDownload,
+                    "10-20-87 (10:00) D", kAborted})},
+       none,
+       true,
+       "dl 4/3 ul 1/1 undated 0 1987-10[2/1 1/1] 1987-11[1/1 0/0] "
+       "1987-12[1/1 0/0] 11-02-87..10-20-87"},
       {"months in calendar order whatever the order of the files",
        {boardLines({"01-05-88 (10:00) A", kDownload}),
         boardLines({"12-20-87 (10:00) B", kDownload, kUpload}),

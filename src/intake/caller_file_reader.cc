@@ -10,7 +10,7 @@
 #include "intake/caller_log_rows.h"
 #include "intake/caller_log_rules.h"
 #include "intake/download_list_parser.h"
-#include "tally/period.h"
+#include "intake/file_reading.h"
 
 namespace zolven {
 namespace {
@@ -69,18 +69,19 @@ int64_t readBehindCarried(InputSource& source, bool lengthKnown,
 enum class Taking { OneByOne, InRows };
 
 // The hand-over step: gives the parser every record of the window that
-// starts before `limit`, each with the bytes up to `dataEnd` available,
-// then counts the downloads still waiting, so that memory running out for
-// one of them ends the run before the progress row shows more. Answers
-// where the next record starts; or -1 when a record stopped the run, and
-// `outcome` tells why. The loop's state is kept in locals, which the calls
-// it makes cannot change, so that it stays in registers from one record to
-// the next.
+// starts before `limit`, each with the bytes up to `dataEnd` available and
+// the file's reading, then counts the downloads still waiting, so that
+// memory running out for one of them ends the run before the progress row
+// shows more. Answers where the next record starts; or -1 when a record
+// stopped the run, and `outcome` tells why. The loop's state is kept in
+// locals, which the calls it makes cannot change, so that it stays in
+// registers from one record to the next.
 template <typename Parse, Taking kTaking>
 struct RecordHandOver {
   Parse parse;
   unsigned char* window;
   TallyStore& store;
+  FileReading& reading;
   std::FILE* console;
   int64_t& recordNumber;  // of the next record, within the file
   ReadOutcome& outcome;
@@ -88,6 +89,7 @@ struct RecordHandOver {
   int64_t operator()(int64_t limit, int64_t dataEnd) const {
     unsigned char* const records = window;
     TallyStore& tallies = store;
+    FileReading& file = reading;
     std::FILE* const notices = console;
     int64_t number = recordNumber;
     int64_t at = 0;
@@ -97,7 +99,7 @@ struct RecordHandOver {
         // measure, which the parser then takes alone.
         if (limit + kLookahead <= dataEnd) {
           const caller_log_internal::RowsStop rows = parse.tallyRows(
-              records, at, limit, dataEnd, number, tallies, notices);
+              records, at, limit, dataEnd, number, tallies, file, notices);
           at = rows.at;
           number = rows.recordNumber;
           if (rows.outOfMemory) {
@@ -109,7 +111,7 @@ struct RecordHandOver {
         }
       }
       const RecordResult result =
-          parse(records + at, dataEnd - at, number, tallies, notices);
+          parse(records + at, dataEnd - at, number, tallies, file, notices);
       if (result.stop != RecordStop::None) {
         // Memory running out for an earlier record's download comes first.
         const RecordStop stop =
@@ -133,13 +135,13 @@ struct RecordHandOver {
 
 // The read cycle: fills the window, hands over every record with more than
 // 150 bytes behind it, carries the rest to the front, and at the end of the
-// data hands over what is left.
+// data hands over what is left. The file's reading begins before its first
+// record and ends once after its last; a file that stops the run is not
+// ended.
 template <Taking kTaking, typename Parse>
 ReadOutcome readWith(InputSource& source, const std::string& name,
                      TallyStore& store, unsigned char* window,
                      std::FILE* console, Parse parse) {
-  // Every file starts undated: the last one read ended with endDatedFile.
-  assert(!store.dating.wanted || store.dating.undated);
   const int64_t fileLength = source.length();
   // A file whose length reads as 0 may still have content (/proc, /sys): it
   // is read like a pipe, to a read of 0 bytes. An empty file ends there.
@@ -151,8 +153,9 @@ ReadOutcome readWith(InputSource& source, const std::string& name,
 
   ReadCursor cursor;
   ReadOutcome outcome;
+  FileReading reading = beginFileReading(store);
   const RecordHandOver<Parse, kTaking> handOver{
-      parse, window, store, console, cursor.recordNumber, outcome};
+      parse, window, store, reading, console, cursor.recordNumber, outcome};
   for (;;) {
     const int64_t got = readBehindCarried(source, lengthKnown, window, cursor);
     if (got < 0) return {ReadStatus::ReadFailed, RecordStop::None, 0};
@@ -167,9 +170,7 @@ ReadOutcome readWith(InputSource& source, const std::string& name,
   }
 
   if (handOver(cursor.carried, cursor.carried) < 0) return outcome;
-  // Every count into its entry, once a file is read, and the next file
-  // starts undated.
-  if (!completeCounts(store) || !endDatedFile(store)) {
+  if (!endFileReading(reading, store)) {
     return {ReadStatus::Stopped, RecordStop::OutOfMemory, cursor.recordNumber};
   }
   std::fputs("100%\n", console);
@@ -183,19 +184,18 @@ template <bool kDated>
 struct CallerRecords {
   static caller_log_internal::RowsStop tallyRows(
       unsigned char* records, int64_t at, int64_t limit, int64_t dataEnd,
-      int64_t recordNumber, TallyStore& store, std::FILE* console) {
+      int64_t recordNumber, TallyStore& store, FileReading& reading,
+      std::FILE* console) {
     assert(kDated == store.dating.wanted);
     return caller_log_internal::tallyRecordRows<kDated>(
-        records, at, limit, dataEnd, recordNumber, store, console);
+        records, at, limit, dataEnd, recordNumber, store, reading, console);
   }
-  [[gnu::always_inline]] RecordResult operator()(unsigned char* record,
-                                                 int64_t available,
-                                                 int64_t recordNumber,
-                                                 TallyStore& store,
-                                                 std::FILE* console) const {
+  [[gnu::always_inline]] RecordResult operator()(
+      unsigned char* record, int64_t available, int64_t recordNumber,
+      TallyStore& store, FileReading& reading, std::FILE* console) const {
     assert(kDated == store.dating.wanted);
     return parseCallerRecordInline<kDated>(record, available, recordNumber,
-                                           store, console);
+                                           store, reading, console);
   }
 };
 
@@ -205,9 +205,10 @@ struct ListRecords {
   [[gnu::always_inline]] RecordResult operator()(unsigned char* record,
                                                  int64_t available, int64_t,
                                                  TallyStore& store,
+                                                 FileReading& reading,
                                                  std::FILE*) const {
     assert(kDated == store.dating.wanted);
-    return parseDownloadRecordInline<kDated>(record, available, store);
+    return parseDownloadRecordInline<kDated>(record, available, store, reading);
   }
 };
 

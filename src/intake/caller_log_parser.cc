@@ -10,7 +10,6 @@
 
 #include "intake/caller_log_rules.h"
 #include "intake/record_length.h"
-#include "tally/period.h"
 #include "tally/upload_table.h"
 
 namespace zolven {
@@ -74,22 +73,24 @@ Measured measureRecord(unsigned char* record, int64_t available,
 // tallyRecord as the store's dates ask.
 bool tallyAnyRecord(unsigned char* record, int64_t textEnd,
                     int64_t recordNumber, TallyStore& store,
-                    std::FILE* console) {
+                    FileReading& reading, std::FILE* console) {
   if (store.dating.wanted) {
-    return tallyRecord<true>(record, textEnd, recordNumber, store, console);
+    return tallyRecord<true>(record, textEnd, recordNumber, store, reading,
+                             console);
   }
-  return tallyRecord<false>(record, textEnd, recordNumber, store, console);
+  return tallyRecord<false>(record, textEnd, recordNumber, store, reading,
+                            console);
 }
 
 }  // namespace
 
-bool tallyDatedDate(TallyStore& store, uint64_t word) {
+bool tallyDatedDate(TallyStore& store, FileReading& reading, uint64_t word) {
   unsigned char text[9] = {};
   std::memcpy(text, &word, 8);
   const size_t length = std::strlen(reinterpret_cast<const char*>(text));
-  if (!enterDate(store, readRecordDate(text, length))) return false;
-  store.dating.dateText = word;
-  if (store.dating.counting) {
+  if (!enterDate(reading, store, readRecordDate(text, length))) return false;
+  reading.dateText = word;
+  if (reading.counting) {
     DateRange& dates = store.dates;
     if (dates.firstDate[0] == 0) std::memcpy(dates.firstDate, text, 8);
     std::memcpy(dates.lastDate, text, 8);
@@ -98,11 +99,7 @@ bool tallyDatedDate(TallyStore& store, uint64_t word) {
 }
 
 bool keepUploadedName(TallyStore& store, const unsigned char* name,
-                      size_t length) {
-  const DateTracker& dating = store.dating;
-  const std::optional<CalendarDate> date =
-      dating.undated || !dating.wanted ? std::nullopt
-                                       : std::optional(dating.currentDate);
+                      size_t length, const std::optional<CalendarDate>& date) {
   return countUploadedFile(store.uploads, name, length, date);
 }
 
@@ -118,7 +115,7 @@ bool changeGeneration(TallyStore& store, std::FILE* console,
 
 RecordResult parseAnyRecord(unsigned char* record, int64_t available,
                             int64_t recordNumber, TallyStore& store,
-                            std::FILE* console) {
+                            FileReading& reading, std::FILE* console) {
   assert(record != nullptr && available >= 1);
   const Measured measured =
       measureRecord(record, available, recordNumber, store, console);
@@ -126,7 +123,8 @@ RecordResult parseAnyRecord(unsigned char* record, int64_t available,
   const Extent extent = measured.extent;
   const RecordResult done{extent.length, RecordStop::None};
   if (available > kLookahead) {
-    if (!tallyAnyRecord(record, extent.textEnd, recordNumber, store, console)) {
+    if (!tallyAnyRecord(record, extent.textEnd, recordNumber, store, reading,
+                        console)) {
       return {0, RecordStop::OutOfMemory};
     }
     return done;
@@ -137,7 +135,8 @@ RecordResult parseAnyRecord(unsigned char* record, int64_t available,
   unsigned char copy[kRecordBytes + kTextReadAhead] = {};
   const auto length = static_cast<size_t>(extent.length);
   std::memcpy(copy, record, length);
-  if (!tallyAnyRecord(copy, extent.textEnd, recordNumber, store, console)) {
+  if (!tallyAnyRecord(copy, extent.textEnd, recordNumber, store, reading,
+                      console)) {
     return {0, RecordStop::OutOfMemory};
   }
   std::memcpy(record, copy, length);
@@ -148,13 +147,13 @@ RecordResult parseAnyRecord(unsigned char* record, int64_t available,
 
 RecordResult parseCallerRecord(unsigned char* record, int64_t available,
                                int64_t recordNumber, TallyStore& store,
-                               std::FILE* console) {
+                               FileReading& reading, std::FILE* console) {
   if (store.dating.wanted) {
     return parseCallerRecordInline<true>(record, available, recordNumber, store,
-                                         console);
+                                         reading, console);
   }
   return parseCallerRecordInline<false>(record, available, recordNumber, store,
-                                        console);
+                                        reading, console);
 }
 
 }  // namespace zolven

@@ -11,6 +11,7 @@
 #include <cstdio>
 
 #include "intake/caller_log_rules.h"
+#include "intake/file_reading.h"
 #include "intake/record.h"
 #include "intake/record_length.h"
 #include "tally/tally_store.h"
@@ -36,11 +37,14 @@ struct RowsStop {
 // record whose first 64 bytes do not decide its length (left for the
 // record-by-record parser, with its notices). A record's
 // measure reads and writes only its own bytes and the layout, which no
-// tally changes, so the tallies keep the records' order.
+// tally changes, so the tallies keep the records' order. Always inlined
+// into tallyRecordRows, its one caller: a call would hand the file's
+// reading over by its address again.
 template <bool kDated>
-[[gnu::noinline]] inline RowsStop tallyRecordRows(
+[[gnu::always_inline]] inline RowsStop measureAndTallyRows(
     unsigned char* records, int64_t at, int64_t limit, int64_t dataEnd,
-    int64_t recordNumber, TallyStore& store, std::FILE* console) {
+    int64_t recordNumber, TallyStore& store, FileReading& reading,
+    std::FILE* console) {
   assert(limit + kLookahead <= dataEnd);
   int32_t transferAt[kRecordsInRow];   // window offsets of the transfer lines
   int32_t transferEnd[kRecordsInRow];  // their text ends
@@ -73,21 +77,39 @@ template <bool kDated>
       at += extent.length;
     }
     for (int k = 0; k < transfers; ++k) {
-      if (!tallyTransfer<kDated>(records + transferAt[k], transferEnd[k],
-                                 store)) {
+      if (!tallyTransfer<kDated>(records + transferAt[k], transferEnd[k], store,
+                                 reading)) {
         return {transferAt[k], rowNumber + transferRow[k], true};
       }
     }
     recordNumber = rowNumber + row;
     if (dateAt >= 0) {
       if (!tallyDateLine<kDated>(records + dateAt, dateEnd, recordNumber, store,
-                                 console)) {
+                                 reading, console)) {
         return {dateAt, recordNumber, true};
       }
       ++recordNumber;
     }
     if (unmeasured || at >= limit) return {at, recordNumber, false};
   }
+}
+
+// measureAndTallyRows on a copy of the file's reading, which goes back to
+// `reading` when the rows stop. The copy lies in this call's own frame,
+// where the rows reach it from the stack pointer, so that the file's
+// reading takes none of the registers that the rows' loop needs for
+// itself. Out of line: the frame is its own, and the reader's loop, which
+// calls it once for many rows, stays small.
+template <bool kDated>
+[[gnu::noinline]] inline RowsStop tallyRecordRows(
+    unsigned char* records, int64_t at, int64_t limit, int64_t dataEnd,
+    int64_t recordNumber, TallyStore& store, FileReading& reading,
+    std::FILE* console) {
+  FileReading current = reading;
+  const RowsStop stop = measureAndTallyRows<kDated>(
+      records, at, limit, dataEnd, recordNumber, store, current, console);
+  reading = current;
+  return stop;
 }
 
 }  // namespace zolven::caller_log_internal

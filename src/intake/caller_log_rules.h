@@ -12,11 +12,12 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 
+#include "intake/file_reading.h"
 #include "intake/record.h"
 #include "intake/record_length.h"
 #include "platform/byte_scan.h"
-#include "tally/period.h"
 #include "tally/tally_store.h"
 
 namespace zolven {
@@ -132,7 +133,7 @@ inline bool readTransferResult(const unsigned char* result, size_t length,
 /// text leaves them undated. With a period, only the dates inside it are
 /// the report's first and last; false when memory runs out. `text` is the
 /// date text as copyDate gives it, in one word.
-bool tallyDatedDate(TallyStore& store, uint64_t text);
+bool tallyDatedDate(TallyStore& store, FileReading& reading, uint64_t text);
 
 /// Writes the notice of a change to `generation` and makes it the log's;
 /// false when memory runs out for an earlier download first.
@@ -168,11 +169,9 @@ inline RecordKind recordKind(const unsigned char* record, int64_t textEnd) {
 // What a date or time line means: a change of the log's generation when
 // its kind is the other one's, and the date. False when memory runs out.
 template <bool kDated>
-[[gnu::always_inline]] inline bool tallyDateLine(unsigned char* record,
-                                                 int64_t textEnd,
-                                                 int64_t recordNumber,
-                                                 TallyStore& store,
-                                                 std::FILE* console) {
+[[gnu::always_inline]] inline bool tallyDateLine(
+    unsigned char* record, int64_t textEnd, int64_t recordNumber,
+    TallyStore& store, FileReading& reading, std::FILE* console) {
   const bool timeLine = record[2] == ':';
   const bool version12 = store.generation == LogGeneration::Version12;
   if (timeLine == version12 &&
@@ -190,7 +189,7 @@ template <bool kDated>
     unsigned char text[8];
     copyDate(text, date);
     const uint64_t word = load8(text);
-    return word == store.dating.dateText || tallyDatedDate(store, word);
+    return word == reading.dateText || tallyDatedDate(store, reading, word);
   } else {
     DateRange& dates = store.dates;
     if (dates.firstDate[0] == 0) copyDate(dates.firstDate, date);
@@ -200,10 +199,10 @@ template <bool kDated>
 }
 
 /// Keeps the name of a successful upload (`length` bytes) in the uploaded
-/// files, with the current date when dates are read and the record has one;
-/// false when memory runs out. Uploads are few: out of line.
+/// files, with `date`, the current date when dates are read and the record
+/// has one; false when memory runs out. Uploads are few: out of line.
 bool keepUploadedName(TallyStore& store, const unsigned char* name,
-                      size_t length);
+                      size_t length, const std::optional<CalendarDate>& date);
 
 // What a transfer line means: nothing for a menu choice ("Menu Sel"), else
 // a download or upload, its outcome and protocol letter, and for a
@@ -213,13 +212,14 @@ bool keepUploadedName(TallyStore& store, const unsigned char* name,
 template <bool kDated>
 [[gnu::always_inline]] inline bool tallyTransfer(unsigned char* record,
                                                  int64_t textEnd,
-                                                 TallyStore& store) {
+                                                 TallyStore& store,
+                                                 const FileReading& reading) {
   const int64_t from = std::min(kTransferColumn, textEnd);
   unsigned char* text = record + from;
   const auto length = static_cast<size_t>(textEnd - from);
   if (length >= 8 && load8(text) == wordOf(kMenuSelection)) return true;
   if constexpr (kDated) {
-    if (!admitsTransfer(store.dating, store.undatedTransfers)) return true;
+    if (!admitsTransfer(reading, store.undatedTransfers)) return true;
   }
 
   // The file name is the text before the first blank, which becomes its
@@ -243,7 +243,9 @@ template <bool kDated>
     ++transfers.uploadsAttempted;
     if (!success) return true;
     ++transfers.uploadsSuccessful;
-    return !store.uploads.wanted || keepUploadedName(store, text, nameLength);
+    return !store.uploads.wanted ||
+           keepUploadedName(store, text, nameLength,
+                            kDated ? currentDateOf(reading) : std::nullopt);
   }
   ++transfers.downloadsAttempted;
   if (!success) return true;
@@ -260,19 +262,17 @@ template <bool kDated>
 // `kDated` (the store's dates wanted) reads each date text as a date and
 // counts a transfer only when its date may be counted.
 template <bool kDated>
-[[gnu::always_inline]] inline bool tallyRecord(unsigned char* record,
-                                               int64_t textEnd,
-                                               int64_t recordNumber,
-                                               TallyStore& store,
-                                               std::FILE* console) {
+[[gnu::always_inline]] inline bool tallyRecord(
+    unsigned char* record, int64_t textEnd, int64_t recordNumber,
+    TallyStore& store, FileReading& reading, std::FILE* console) {
   assert(textEnd >= 0 && textEnd <= kRecordBytes);
   assert(textEnd == kRecordBytes || record[textEnd] == 0);
   switch (recordKind(record, textEnd)) {
     case RecordKind::DateLine:
       return tallyDateLine<kDated>(record, textEnd, recordNumber, store,
-                                   console);
+                                   reading, console);
     case RecordKind::TransferLine:
-      return tallyTransfer<kDated>(record, textEnd, store);
+      return tallyTransfer<kDated>(record, textEnd, store, reading);
     case RecordKind::Other:
       break;
   }
@@ -283,7 +283,7 @@ template <bool kDated>
 /// lines and the start of version 10 blocks, with their notices.
 RecordResult parseAnyRecord(unsigned char* record, int64_t available,
                             int64_t recordNumber, TallyStore& store,
-                            std::FILE* console);
+                            FileReading& reading, std::FILE* console);
 
 }  // namespace caller_log_internal
 
@@ -296,19 +296,20 @@ RecordResult parseAnyRecord(unsigned char* record, int64_t available,
 template <bool kDated>
 [[gnu::always_inline]] inline RecordResult parseCallerRecordInline(
     unsigned char* record, int64_t available, int64_t recordNumber,
-    TallyStore& store, std::FILE* console) {
+    TallyStore& store, FileReading& reading, std::FILE* console) {
   namespace in = caller_log_internal;
   if (available > kLookahead) {
     const in::Extent extent = in::measureRecordStart(record, available, store);
     if (extent.length != 0) {
       if (!in::tallyRecord<kDated>(record, extent.textEnd, recordNumber, store,
-                                   console)) {
+                                   reading, console)) {
         return {0, RecordStop::OutOfMemory};
       }
       return {extent.length, RecordStop::None};
     }
   }
-  return in::parseAnyRecord(record, available, recordNumber, store, console);
+  return in::parseAnyRecord(record, available, recordNumber, store, reading,
+                            console);
 }
 
 }  // namespace zolven

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "tally/period.h"
 #include "tally/upload_table.h"
 
 namespace zolven {
@@ -12,7 +13,7 @@ namespace download_list_internal {
 
 bool keepSummaryUpload(TallyStore& store, const unsigned char* record,
                        const SummaryFields& fields) {
-  const DateTracker& dating = store.dating;
+  const DatingAsked& dating = store.dating;
   std::optional<CalendarDate> date;
   if (dating.wanted) {
     date = summaryDate(record, fields);
@@ -28,11 +29,12 @@ bool keepSummaryUpload(TallyStore& store, const unsigned char* record,
 }  // namespace download_list_internal
 
 RecordResult parseDownloadRecord(unsigned char* record, int64_t available,
-                                 int64_t, TallyStore& store, std::FILE*) {
+                                 int64_t, TallyStore& store,
+                                 FileReading& reading, std::FILE*) {
   if (store.dating.wanted) {
-    return parseDownloadRecordInline<true>(record, available, store);
+    return parseDownloadRecordInline<true>(record, available, store, reading);
   }
-  return parseDownloadRecordInline<false>(record, available, store);
+  return parseDownloadRecordInline<false>(record, available, store, reading);
 }
 
 }  // namespace zolven

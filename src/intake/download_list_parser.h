@@ -10,20 +10,20 @@
 #include <cstring>
 #include <optional>
 
+#include "intake/file_reading.h"
 #include "intake/record.h"
 #include "platform/byte_scan.h"
-#include "tally/period.h"
 #include "tally/tally_store.h"
 
 namespace zolven {
 
-/// Parses the download-list line at `record`; stops the run with
-/// LineTooLong for a line longer than its kind allows (63 bytes, or 150
-/// for a transfer summary). The counts of its downloads are complete
-/// after completeCounts.
+/// Parses the download-list line at `record` of the file that `reading`
+/// reads; stops the run with LineTooLong for a line longer than its kind
+/// allows (63 bytes, or 150 for a transfer summary). The counts of its
+/// downloads are complete after completeCounts.
 RecordResult parseDownloadRecord(unsigned char* record, int64_t available,
                                  int64_t recordNumber, TallyStore& store,
-                                 std::FILE* console);
+                                 FileReading& reading, std::FILE* console);
 
 // internal: the pieces of a line, for the inline parser below.
 namespace download_list_internal {
@@ -162,12 +162,13 @@ inline size_t nameLengthOf(const Finder& finder, int64_t nameStart,
 // only when the line's date may be counted.
 template <bool kDated, typename Finder>
 inline RecordResult countLineDownload(TallyStore& store,
+                                      const FileReading& reading,
                                       const unsigned char* record,
                                       int64_t nameStart, int64_t nameEnd,
                                       int64_t comma, int64_t consumed,
                                       const Finder& finder) {
   if constexpr (kDated) {
-    if (!admitsTransfer(store.dating, store.undatedTransfers)) {
+    if (!admitsTransfer(reading, store.undatedTransfers)) {
       return {consumed, RecordStop::None};
     }
   }
@@ -188,7 +189,7 @@ inline RecordResult countLineDownload(TallyStore& store,
 template <bool kDated, typename Finder>
 inline RecordResult parseListLine(const unsigned char* record,
                                   int64_t available, TallyStore& store,
-                                  const Finder& finder) {
+                                  FileReading& reading, const Finder& finder) {
   // Nothing decides a line beyond its first 63 bytes, and nothing past the
   // end of the data is looked at.
   const int64_t limit = std::min(available, kMaxLineBytes);
@@ -211,12 +212,10 @@ inline RecordResult parseListLine(const unsigned char* record,
   const int64_t consumed = lineBytes(end, available, kMaxLineBytes);
   if (consumed == 0) return {0, RecordStop::LineTooLong};
   if constexpr (kDated) {
-    if (!enterUndated(store, store.dating)) {
-      return {0, RecordStop::OutOfMemory};
-    }
+    if (!enterUndated(reading, store)) return {0, RecordStop::OutOfMemory};
   }
-  return countLineDownload<kDated>(store, record, 0, nameEnd, comma, consumed,
-                                   finder);
+  return countLineDownload<kDated>(store, reading, record, 0, nameEnd, comma,
+                                   consumed, finder);
 }
 
 // Where the fields of a transfer summary line lie that count: the date,
@@ -268,10 +267,11 @@ bool keepSummaryUpload(TallyStore& store, const unsigned char* record,
 // file name the fifth, the protocol letter the first byte of the sixth.
 // It always ends at its first line feed. Kept out of the reader's loop, so
 // that the loop stays small for plain lists; a summary line's field scans
-// cost far more than the call.
+// cost far more than the call. `kDated`: the store's dates wanted.
+template <bool kDated>
 [[gnu::noinline]] inline RecordResult parseSummaryLine(
     const unsigned char* record, int64_t available, LineKind kind,
-    TallyStore& store) {
+    TallyStore& store, FileReading& reading) {
   const int64_t limit = std::min(available, kMaxSummaryLineBytes);
   const int64_t lineFeed = findByte(record, '\n', 4, limit);
   const int64_t consumed = lineBytes(lineFeed, available, kMaxSummaryLineBytes);
@@ -291,17 +291,18 @@ bool keepSummaryUpload(TallyStore& store, const unsigned char* record,
     }
     return {consumed, RecordStop::None};
   }
-  if (store.dating.wanted) {
-    if (!enterDate(store, summaryDate(record, fields))) {
+  if constexpr (kDated) {
+    if (!enterDate(reading, store, summaryDate(record, fields))) {
       return {0, RecordStop::OutOfMemory};
     }
-    return countLineDownload<true>(store, record, fields.nameStart,
+    return countLineDownload<true>(store, reading, record, fields.nameStart,
                                    fields.nameEnd, fields.nameComma, consumed,
                                    ScanFinder{record});
+  } else {
+    return countLineDownload<false>(store, reading, record, fields.nameStart,
+                                    fields.nameEnd, fields.nameComma, consumed,
+                                    ScanFinder{record});
   }
-  return countLineDownload<false>(store, record, fields.nameStart,
-                                  fields.nameEnd, fields.nameComma, consumed,
-                                  ScanFinder{record});
 }
 
 }  // namespace download_list_internal
@@ -311,7 +312,8 @@ bool keepSummaryUpload(TallyStore& store, const unsigned char* record,
 /// must be the store's `dating.wanted`.
 template <bool kDated>
 [[gnu::always_inline]] inline RecordResult parseDownloadRecordInline(
-    unsigned char* record, int64_t available, TallyStore& store) {
+    unsigned char* record, int64_t available, TallyStore& store,
+    FileReading& reading) {
   namespace in = download_list_internal;
   assert(available >= 1);
   // Records are handed over only while more than 150 bytes follow them, so
@@ -325,15 +327,16 @@ template <bool kDated>
       const uint32_t lineFeeds = byteMask32(record, '\n');
       if (lineFeeds != 0) {
         return in::parseListLine<kDated>(
-            record, available, store, in::ShortMaskFinder(record, lineFeeds));
+            record, available, store, reading,
+            in::ShortMaskFinder(record, lineFeeds));
       }
-      return in::parseListLine<kDated>(record, available, store,
+      return in::parseListLine<kDated>(record, available, store, reading,
                                        in::MaskFinder(record));
     }
-    return in::parseListLine<kDated>(record, available, store,
+    return in::parseListLine<kDated>(record, available, store, reading,
                                      in::ScanFinder{record});
   }
-  return in::parseSummaryLine(record, available, kind, store);
+  return in::parseSummaryLine<kDated>(record, available, kind, store, reading);
 }
 
 }  // namespace zolven

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "intake/file_reading.h"
 #include "tally/tally_store.h"
 
 namespace zolven {
@@ -35,11 +36,11 @@ struct RecordResult {
 };
 
 /// The shape of both record parsers: the record's first byte in the window,
-/// the valid bytes from there, its number within the file, the tallies, and
-/// where record-level notices go.
+/// the valid bytes from there, its number within the file, the tallies, the
+/// reading of the file it belongs to, and where record-level notices go.
 using RecordParser = RecordResult (*)(unsigned char* record, int64_t available,
                                       int64_t recordNumber, TallyStore& store,
-                                      std::FILE* console);
+                                      FileReading& reading, std::FILE* console);
 
 /// Writes a record-level message: a line feed, the program name, the line.
 void writeRecordNotice(std::FILE* console, int64_t recordNumber,

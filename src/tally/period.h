@@ -1,9 +1,6 @@
-// The month history and the period while the input is read: the
-// operations on the store's date tracker that the readers call.
+// The period and the month history in the store: what the run asks of the
+// records' dates, and the months the counted transfers fall in.
 #pragma once
-
-#include <optional>
-#include <string>
 
 #include "tally/calendar.h"
 #include "tally/tally_store.h"
@@ -15,36 +12,18 @@ namespace zolven {
 void startDating(TallyStore& store, const ReportPeriod& period,
                  bool monthHistory);
 
-/// Makes `date` (none: undated) the current date of the records that
-/// follow, folding the counts of the month that ends; false when memory
-/// runs out. Afterwards `store.dating.counting` tells whether they count.
-/// The current date's text becomes kNoDateText.
-bool enterDate(TallyStore& store, const std::optional<CalendarDate>& date);
-
 /// True if the day lies inside the period (both ends included; any day
 /// without a period).
-inline bool liesInPeriod(const DateTracker& dating, const CalendarDate& date) {
+inline bool liesInPeriod(const DatingAsked& dating, const CalendarDate& date) {
   const int32_t day = dayNumber(date);
   return day >= dating.fromDay && day <= dating.toDay;
 }
 
-/// enterDate with no date, at once when the current date is none already.
-inline bool enterUndated(TallyStore& store, const DateTracker& dating) {
-  return dating.undated || enterDate(store, std::nullopt);
-}
-
-/// Ends an input file: the next one starts undated, and the month history
-/// and the undated count include everything read; false when memory runs
-/// out.
-bool endDatedFile(TallyStore& store);
-
-/// True if a transfer under the current date is counted; otherwise one
-/// without a date is added to `undatedTransfers`.
-inline bool admitsTransfer(const DateTracker& dating,
-                           uint64_t& undatedTransfers) {
-  if (dating.counting) return true;
-  undatedTransfers += static_cast<uint64_t>(dating.undated);
-  return false;
-}
+/// Adds `counts`, transfers counted in the month `month` (1 to 12) of
+/// `year`, to that month's tally, which is made in calendar order when it
+/// is new; counts without a transfer change nothing. False when memory runs
+/// out; the months are then as they were.
+bool addToMonth(TallyStore& store, int32_t year, int32_t month,
+                const TransferCounts& counts);
 
 }  // namespace zolven

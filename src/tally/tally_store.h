@@ -45,7 +45,6 @@
 #include <cassert>
 #include <cstddef>
 #include <cstdint>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -98,29 +97,15 @@ struct MonthTally {
 /// The month as ISO 8601 text, "1987-10".
 std::string isoMonth(const MonthTally& month);
 
-/// No date text: a zero byte before one that is not, which a text padded
-/// with zero bytes never holds.
-inline constexpr uint64_t kNoDateText = uint64_t{1} << 8;
-
-/// What the records' dates decide while the input is read: whether the
-/// transfers of the current date are counted, and the current month, whose
-/// counts are folded into its month only when the current month changes.
-/// Dates are read at all only when `wanted`; without it every transfer is
-/// counted and nothing here changes. Every input file starts undated.
-struct DateTracker {
+/// What the run asks of the records' dates, set by startDating before the
+/// first input file and never changed after it: whether dates are read at
+/// all, and the period's days. Without `wanted` every transfer is counted
+/// and no date is read.
+struct DatingAsked {
   bool wanted = false;          // a period is given, or the month history asked
   bool periodGiven = false;     // /F or /T
   int32_t fromDay = INT32_MIN;  // dayNumber of the period's ends, inclusive
   int32_t toDay = INT32_MAX;
-  bool counting = true;      // the transfers under the current date count
-  bool undated = true;       // the current date is none
-  CalendarDate currentDate;  // the current date, when not undated
-  // The 8-byte date text (zero bytes after its end) of the date line that
-  // set the current date, or kNoDateText.
-  uint64_t dateText = kNoDateText;
-  int32_t currentMonth = -1;  // year * 12 + month - 1 of the date; -1: none
-  TransferCounts monthStart;  // the totals when the current month began
-  std::map<int32_t, TransferCounts> monthCounts;  // by year * 12 + month - 1
 };
 
 /// All statistics of one run. The file table holds every FileEntry once,
@@ -131,9 +116,11 @@ struct TallyStore {
   uint64_t protocols[2][kProtocolLetters] = {};  // [Direction][letter - 'A']
   DateRange dates;
   ReportPeriod period;  // what /F and /T ask for; open sides when absent
-  uint64_t undatedTransfers = 0;   // transfers a period could not place
-  std::vector<MonthTally> months;  // calendar order, once the input is read
-  DateTracker dating;  // internal: the current date of the records read
+  DatingAsked dating;   // what the run asks of the records' dates
+  uint64_t undatedTransfers = 0;  // transfers a period could not place
+  // Calendar order, each month once and with a transfer; complete once
+  // every input file's reading has ended (addToMonth).
+  std::vector<MonthTally> months;
   InputKind input = InputKind::CallerLog;
   LogGeneration generation = LogGeneration::Version12;  // of a caller log
   RecordLayout recordLayout = RecordLayout::LineRecords;
