@@ -18,10 +18,19 @@
 namespace zolven::caller_log_internal {
 
 // The most records of a row: enough that the one mispredicted exit of its
-// tally loop is shared by many records, few enough that the places of its
-// transfer lines fit in three small arrays on the stack. A row also ends at
-// a date line, which changes what the transfers after it count.
-inline constexpr int kRecordsInRow = 32;
+// tally loop is shared by many records, where nearly every line is a
+// transfer line too, few enough that the places of its transfer lines fit
+// in one small array on the stack. A row also ends at a date line, which
+// changes what the transfers after it count.
+inline constexpr int kRecordsInRow = 128;
+
+// Where a row's transfer line is: its window offset, its text end and its
+// place in the row, kept together, so that the loops reach one array.
+struct TransferPlace {
+  int32_t at;
+  int16_t textEnd;
+  int16_t row;
+};
 
 // Where tallyRecordRows stopped: at `at`, the start of record number
 // `recordNumber`; `outOfMemory` when memory ran out for that record.
@@ -39,12 +48,12 @@ struct RowsStop {
 // tally changes, so the tallies keep the records' order.
 template <bool kDated>
 [[gnu::noinline]] inline RowsStop tallyRecordRows(
-    unsigned char* records, int64_t at, int64_t limit, int64_t dataEnd,
-    int64_t recordNumber, TallyStore& store, std::FILE* console) {
+    unsigned char* records, int64_t at, int64_t limit,
+    [[maybe_unused]] int64_t dataEnd, int64_t recordNumber, TallyStore& store,
+    std::FILE* console) {
   assert(limit + kLookahead <= dataEnd);
-  int32_t transferAt[kRecordsInRow];   // window offsets of the transfer lines
-  int32_t transferEnd[kRecordsInRow];  // their text ends
-  int32_t transferRow[kRecordsInRow];  // their places in the row
+  static_assert(kRecordBytes <= INT16_MAX && kRecordsInRow <= INT16_MAX);
+  TransferPlace transfer[kRecordsInRow];
   for (;;) {
     const int64_t rowNumber = recordNumber;
     int transfers = 0;
@@ -54,7 +63,7 @@ template <bool kDated>
     bool unmeasured = false;
     for (; row < kRecordsInRow && at < limit; ++row) {
       unsigned char* const record = records + at;
-      const Extent extent = measureRecordStart(record, dataEnd - at, store);
+      const Extent extent = measureMidWindow(record, store);
       if (extent.length == 0) {
         unmeasured = true;
         break;
@@ -66,16 +75,16 @@ template <bool kDated>
         at += extent.length;
         break;
       }
-      transferAt[transfers] = static_cast<int32_t>(at);
-      transferEnd[transfers] = static_cast<int32_t>(extent.textEnd);
-      transferRow[transfers] = row;
+      transfer[transfers] = {static_cast<int32_t>(at),
+                             static_cast<int16_t>(extent.textEnd),
+                             static_cast<int16_t>(row)};
       transfers += static_cast<int>(kind == RecordKind::TransferLine);
       at += extent.length;
     }
     for (int k = 0; k < transfers; ++k) {
-      if (!tallyTransfer<kDated>(records + transferAt[k], transferEnd[k],
-                                 store)) {
-        return {transferAt[k], rowNumber + transferRow[k], true};
+      const TransferPlace place = transfer[k];
+      if (!tallyTransfer<kDated>(records + place.at, place.textEnd, store)) {
+        return {place.at, rowNumber + place.row, true};
       }
     }
     recordNumber = rowNumber + row;
