@@ -18,10 +18,10 @@
 namespace zolven::caller_log_internal {
 
 // The most records of a row: enough that the one mispredicted exit of its
-// tally loop is shared by many records, where nearly every line is a
-// transfer line too, few enough that the places of its transfer lines fit
-// in one small array on the stack. A row also ends at a date line, which
-// changes what the transfers after it count.
+// tally loop is shared by many records, even in a log of long calls of
+// transfer lines, few enough that the places of its transfer lines fit in
+// one small array on the stack (1 KiB). A row also ends at a date line,
+// which changes what the transfers after it count.
 inline constexpr int kRecordsInRow = 128;
 
 // Where a row's transfer line is: its window offset, its text end and its
