@@ -251,5 +251,53 @@ TEST(CallerLogFastPath, RowsAgreeWithRecordByRecord) {
   }
 }
 
+// Memory running out at each taking of the file table's memory in turn, in
+// a log whose calls are long runs of transfer lines, so that rows are full
+// and the failing download may stand anywhere in one: the rows stop at the
+// record where the record-by-record parser stops, with the same tallies.
+TEST(CallerLogFastPath, RowsStopWhereRecordByRecordStopsWhenMemoryRunsOut) {
+  std::string log;
+  for (int call = 0; call < 6; ++call) {
+    std::string date =
+        "10-0" + std::to_string(1 + call) + "-87 (11:38) A CALLER";
+    date.resize(62, ' ');
+    log += date + "\r\n";
+    for (int i = 0; i < 700; ++i) {
+      std::string line = "      (D) N" + std::to_string(call * 700 + i) +
+                         ".ZIP Completed using Z";
+      // Padded lines and short ones, and every so often a line of no kind.
+      if (i % 3 != 0) line.resize(62, ' ');
+      if (i % 50 == 49) line = "      Viewed Bulletin 4";
+      log += line + "\r\n";
+    }
+  }
+  for (uint64_t nth = 1;; ++nth) {
+    SCOPED_TRACE("taking " + std::to_string(nth));
+    std::string tally[2];
+    ReadOutcome outcome[2];
+    bool pending[2] = {};
+    for (int way = 0; way < 2; ++way) {
+      TallyStore store;
+      store.files.memory().failTaking(nth);
+      MemoryInput input(log);
+      std::vector<unsigned char> window(kWindowBytes);
+      capturedConsole([&](std::FILE* console) {
+        outcome[way] = way == 0 ? readInputInline(input, "LOG", store,
+                                                  window.data(), console)
+                                : readInput(input, "LOG", store, window.data(),
+                                            console, parseCallerRecord);
+      });
+      pending[way] = store.files.memory().failurePending();
+      tally[way] = describeTally(store);
+    }
+    EXPECT_EQ(pending[0], pending[1]);
+    EXPECT_EQ(outcome[0].status, outcome[1].status);
+    EXPECT_EQ(outcome[0].stop, outcome[1].stop);
+    EXPECT_EQ(outcome[0].recordNumber, outcome[1].recordNumber);
+    EXPECT_EQ(tally[0], tally[1]);
+    if (pending[0] || testing::Test::HasFailure()) break;
+  }
+}
+
 }  // namespace
 }  // namespace zolven

@@ -19,10 +19,19 @@
 namespace zolven::caller_log_internal {
 
 // The most records of a row: enough that the one mispredicted exit of its
-// tally loop is shared by many records, few enough that the places of its
-// transfer lines fit in three small arrays on the stack. A row also ends at
-// a date line, which changes what the transfers after it count.
-inline constexpr int kRecordsInRow = 32;
+// tally loop is shared by many records, even in a log of long calls of
+// transfer lines, few enough that the places of its transfer lines fit in
+// one small array on the stack (1 KiB). A row also ends at a date line,
+// which changes what the transfers after it count.
+inline constexpr int kRecordsInRow = 128;
+
+// Where a row's transfer line is: its window offset, its text end and its
+// place in the row, kept together, so that the loops reach one array.
+struct TransferPlace {
+  int32_t at;
+  int16_t textEnd;
+  int16_t row;
+};
 
 // Where tallyRecordRows stopped: at `at`, the start of record number
 // `recordNumber`; `outOfMemory` when memory ran out for that record.
@@ -42,13 +51,12 @@ struct RowsStop {
 // reading over by its address again.
 template <bool kDated>
 [[gnu::always_inline]] inline RowsStop measureAndTallyRows(
-    unsigned char* records, int64_t at, int64_t limit, int64_t dataEnd,
-    int64_t recordNumber, TallyStore& store, FileReading& reading,
-    std::FILE* console) {
+    unsigned char* records, int64_t at, int64_t limit,
+    [[maybe_unused]] int64_t dataEnd, int64_t recordNumber, TallyStore& store,
+    FileReading& reading, std::FILE* console) {
   assert(limit + kLookahead <= dataEnd);
-  int32_t transferAt[kRecordsInRow];   // window offsets of the transfer lines
-  int32_t transferEnd[kRecordsInRow];  // their text ends
-  int32_t transferRow[kRecordsInRow];  // their places in the row
+  static_assert(kRecordBytes <= INT16_MAX && kRecordsInRow <= INT16_MAX);
+  TransferPlace transfer[kRecordsInRow];
   for (;;) {
     const int64_t rowNumber = recordNumber;
     int transfers = 0;
@@ -58,7 +66,7 @@ template <bool kDated>
     bool unmeasured = false;
     for (; row < kRecordsInRow && at < limit; ++row) {
       unsigned char* const record = records + at;
-      const Extent extent = measureRecordStart(record, dataEnd - at, store);
+      const Extent extent = measureMidWindow(record, store);
       if (extent.length == 0) {
         unmeasured = true;
         break;
@@ -70,16 +78,17 @@ template <bool kDated>
         at += extent.length;
         break;
       }
-      transferAt[transfers] = static_cast<int32_t>(at);
-      transferEnd[transfers] = static_cast<int32_t>(extent.textEnd);
-      transferRow[transfers] = row;
+      transfer[transfers] = {static_cast<int32_t>(at),
+                             static_cast<int16_t>(extent.textEnd),
+                             static_cast<int16_t>(row)};
       transfers += static_cast<int>(kind == RecordKind::TransferLine);
       at += extent.length;
     }
     for (int k = 0; k < transfers; ++k) {
-      if (!tallyTransfer<kDated>(records + transferAt[k], transferEnd[k], store,
+      const TransferPlace place = transfer[k];
+      if (!tallyTransfer<kDated>(records + place.at, place.textEnd, store,
                                  reading)) {
-        return {transferAt[k], rowNumber + transferRow[k], true};
+        return {place.at, rowNumber + place.row, true};
       }
     }
     recordNumber = rowNumber + row;

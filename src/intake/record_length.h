@@ -150,4 +150,12 @@ inline LongLine longLine(const unsigned char* record, int64_t available) {
   return lineRecord(record, available);
 }
 
+// The extent of a record with more than 150 bytes behind it: the measure
+// reads only its first 64, so how many more follow changes nothing, and
+// the tests of what is left fold away where this is inline.
+[[gnu::always_inline]] inline Extent measureMidWindow(unsigned char* record,
+                                                      TallyStore& store) {
+  return measureRecordStart(record, kLookahead + 1, store);
+}
+
 }  // namespace zolven::caller_log_internal
