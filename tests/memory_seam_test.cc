@@ -220,10 +220,11 @@ TEST(UploadTableMemory, EachFailedTakingLeavesTheTableAsItWas) {
   // and the date of its first counted upload.
   const auto expectHolds = [&](const UploadTable& table, const Counts& counts,
                                const std::vector<size_t>& counted) {
-    ASSERT_EQ(static_cast<size_t>(std::count_if(
-                  table.places.begin(), table.places.end(),
-                  [](const UploadPlace& slot) { return slot.place != 0; })),
-              table.files.size());
+    size_t used = 0;
+    for (size_t at = 0; at < table.slots.size(); ++at) {
+      used += static_cast<size_t>(table.slots[at].place != 0);
+    }
+    ASSERT_EQ(used, table.files.size());
     Counts found;
     for (size_t i = 0; i < table.files.size(); ++i) {
       const UploadedFile& file = table.files[i];

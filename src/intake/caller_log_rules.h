@@ -201,7 +201,8 @@ template <bool kDated>
 
 /// Keeps the name of a successful upload (`length` bytes) in the uploaded
 /// files, with the current date when dates are read and the record has one;
-/// false when memory runs out. Uploads are few: out of line.
+/// false when memory runs out. Out of line: it is the call of every upload
+/// that countUploadAtHome does not count, which needs the date only here.
 bool keepUploadedName(TallyStore& store, const unsigned char* name,
                       size_t length);
 
@@ -243,7 +244,9 @@ template <bool kDated>
     ++transfers.uploadsAttempted;
     if (!success) return true;
     ++transfers.uploadsSuccessful;
-    return !store.uploads.wanted || keepUploadedName(store, text, nameLength);
+    return !store.uploads.wanted ||
+           countUploadAtHome(store.uploads, text, nameLength) ||
+           keepUploadedName(store, text, nameLength);
   }
   ++transfers.downloadsAttempted;
   if (!success) return true;

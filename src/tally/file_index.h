@@ -29,15 +29,21 @@ struct NearSlot {
   uint32_t newCount;  // downloads counted here and not yet in the entry
 };
 
-/// The slots of one of the file table's indexes, all 0 when made, their
-/// memory taken through the table's seam. An index of a large page or more
-/// is a large block.
+/// The slots of an open-addressing index (the file table's, the uploaded
+/// files'), all 0 when made, their memory taken through the table's seam.
+/// An index of a large page or more is a large block.
 template <typename Slot>
 class IndexSlots {
  public:
   IndexSlots() = default;
   /// `count` is a power of two of at most 2^32. Throws std::bad_alloc.
-  IndexSlots(size_t count, MemorySeam& memory);
+  IndexSlots(size_t count, MemorySeam& memory)
+      : memory_(memory.table(count * sizeof(Slot))),
+        count_(count),
+        homeShift_(64u - static_cast<unsigned>(std::countr_zero(count))) {
+    assert(std::has_single_bit(count));
+    std::memset(memory_.data(), 0, count * sizeof(Slot));
+  }
   IndexSlots(const IndexSlots&) = delete;
   IndexSlots& operator=(const IndexSlots&) = delete;
   IndexSlots(IndexSlots&& other) noexcept { swap(other); }
