@@ -221,8 +221,8 @@ TEST(UploadTableMemory, EachFailedTakingLeavesTheTableAsItWas) {
   const auto expectHolds = [&](const UploadTable& table, const Counts& counts,
                                const std::vector<size_t>& counted) {
     size_t used = 0;
-    for (size_t at = 0; at < table.slots.size(); ++at) {
-      used += static_cast<size_t>(table.slots[at].place != 0);
+    for (size_t at = 0; at < table.index.slots.size(); ++at) {
+      used += static_cast<size_t>(table.index.entries[at] != 0);
     }
     ASSERT_EQ(used, table.files.size());
     Counts found;

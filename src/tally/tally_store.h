@@ -181,9 +181,11 @@ inline bool downloadsWait(const TallyStore& store) {
   return store.files.downloadsWait();
 }
 
-/// countWaitingDownloads, and brings every count into its entry; false
-/// when memory runs out. Entries and counts are complete only after it.
+/// countWaitingDownloads, and brings every count into its entry and every
+/// upload into its file; false when memory runs out. Entries, counts and
+/// uploads are complete only after it.
 inline bool completeCounts(TallyStore& store) {
+  completeUploads(store.uploads);
   return store.files.completeCounts();
 }
 

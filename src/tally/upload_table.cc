@@ -1,9 +1,10 @@
-// The uploaded files' table: the list of files and its open-addressed
-// index, keyed and hashed as the file table keys and hashes a name.
+// The uploaded files' table: the list of files and its near index, keyed
+// and hashed as the file table keys and hashes a name.
 #include "tally/upload_table.h"
 
 #include <algorithm>
 #include <new>
+#include <utility>
 
 namespace zolven {
 namespace {
@@ -15,13 +16,14 @@ constexpr size_t kInitialSlots = 16;  // a power of two
 // decides by its key alone; one of any other name by its file's name.
 size_t slotOf(const UploadTable& table, const unsigned char* name,
               size_t length, const NameKey& key) {
-  const size_t mask = table.slots.size() - 1;
-  for (size_t at = table.slots.home(key.hash);; at = (at + 1) & mask) {
-    const UploadSlot& slot = table.slots[at];
-    if (slot.place == 0) return at;
+  const NearIndex& index = table.index;
+  const size_t mask = index.slots.size() - 1;
+  for (size_t at = index.slots.home(key.hash);; at = (at + 1) & mask) {
+    const NearSlot& slot = index.slots[at];
+    if (isEmpty(slot)) return at;
     if (slot.head == key.head && slot.tail == key.tail) {
       if (key.tail != kHashedTail) return at;
-      const std::string& held = table.files[slot.place - 1].name;
+      const std::string& held = table.files[index.entries[at] - 1].name;
       if (held.size() == length &&
           sameName(reinterpret_cast<const unsigned char*>(held.data()), name,
                    length)) {
@@ -31,23 +33,25 @@ size_t slotOf(const UploadTable& table, const unsigned char* name,
   }
 }
 
-// An index of twice the slots, every file placed again by its name's key;
+// An index of twice the slots, every slot placed again with its count;
 // throws std::bad_alloc, the table then as it was.
-void growSlots(UploadTable& table) {
-  const size_t count = std::max(kInitialSlots, 2 * table.slots.size());
-  // At most 2^32 slots, so that 1 + a file's index fits in a slot's place.
+void growIndex(UploadTable& table) {
+  const NearIndex& old = table.index;
+  const size_t count = std::max(kInitialSlots, 2 * old.slots.size());
+  // At most 2^32 slots, so that 1 + a file's index fits in an entry.
   if (uint64_t{count} > uint64_t{1} << 32) throw std::bad_alloc();
-  IndexSlots<UploadSlot> slots(count, table.memory);
+  NearIndex index{IndexSlots<NearSlot>(count, table.memory),
+                  IndexSlots<uint32_t>(count, table.memory)};
   const size_t mask = count - 1;
-  for (size_t file = 0; file < table.files.size(); ++file) {
-    const std::string& name = table.files[file].name;
-    const NameKey key =
-        keyOf(reinterpret_cast<const unsigned char*>(name.data()), name.size());
-    size_t at = slots.home(key.hash);
-    while (slots[at].place != 0) at = (at + 1) & mask;
-    slots[at] = {key.head, key.tail, static_cast<uint32_t>(file + 1)};
+  for (size_t from = 0; from < old.slots.size(); ++from) {
+    const NearSlot& slot = old.slots[from];
+    if (isEmpty(slot)) continue;
+    size_t at = index.slots.home(hashOfSlot(slot));
+    while (!isEmpty(index.slots[at])) at = (at + 1) & mask;
+    index.slots[at] = slot;
+    index.entries[at] = old.entries[from];
   }
-  table.slots.swap(slots);
+  table.index = std::move(index);
 }
 
 }  // namespace
@@ -57,10 +61,10 @@ bool countUploadedFile(UploadTable& table, const unsigned char* name,
   assert(length == 0 || std::memchr(name, 0, length) == nullptr);
   if (!table.wanted) return true;
   const NameKey key = keyOf(name, length);
-  if (!table.slots.empty()) {
-    const size_t place = table.slots[slotOf(table, name, length, key)].place;
-    if (place != 0) {
-      ++table.files[place - 1].uploads;
+  if (!table.index.slots.empty()) {
+    const size_t at = slotOf(table, name, length, key);
+    if (!isEmpty(table.index.slots[at])) {
+      ++table.files[table.index.entries[at] - 1].uploads;
       return true;
     }
   }
@@ -71,11 +75,14 @@ bool countUploadedFile(UploadTable& table, const unsigned char* name,
       table.memory.take();
       table.files.reserve(std::max<size_t>(16, 2 * table.files.capacity()));
     }
-    if (2 * (table.files.size() + 1) > table.slots.size()) growSlots(table);
+    if (2 * (table.files.size() + 1) > table.index.slots.size()) {
+      growIndex(table);
+    }
     table.memory.takeForName(length);
     std::string copy(reinterpret_cast<const char*>(name), length);
-    table.slots[slotOf(table, name, length, key)] = {
-        key.head, key.tail, static_cast<uint32_t>(table.files.size() + 1)};
+    const size_t at = slotOf(table, name, length, key);
+    table.index.slots[at] = {key.head, key.tail, 0};
+    table.index.entries[at] = static_cast<uint32_t>(table.files.size() + 1);
     table.files.push_back({std::move(copy), 1, date});  // room made above
   } catch (const std::bad_alloc&) {
     return false;
@@ -83,12 +90,26 @@ bool countUploadedFile(UploadTable& table, const unsigned char* name,
   return true;
 }
 
+void carryUploadCount(UploadTable& table, size_t at) {
+  table.files[table.index.entries[at] - 1].uploads += uint64_t{1} << 32;
+}
+
+void completeUploads(UploadTable& table) {
+  NearIndex& index = table.index;
+  for (size_t at = 0; at < index.slots.size(); ++at) {
+    NearSlot& slot = index.slots[at];
+    if (slot.newCount == 0) continue;
+    table.files[index.entries[at] - 1].uploads += slot.newCount;
+    slot.newCount = 0;
+  }
+}
+
 const UploadedFile* findUploadedFile(const UploadTable& table,
                                      const unsigned char* name, size_t length) {
-  if (table.slots.empty()) return nullptr;
-  const size_t place =
-      table.slots[slotOf(table, name, length, keyOf(name, length))].place;
-  return place == 0 ? nullptr : &table.files[place - 1];
+  if (table.index.slots.empty()) return nullptr;
+  const size_t at = slotOf(table, name, length, keyOf(name, length));
+  if (isEmpty(table.index.slots[at])) return nullptr;
+  return &table.files[table.index.entries[at] - 1];
 }
 
 }  // namespace zolven

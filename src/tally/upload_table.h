@@ -1,7 +1,8 @@
 // The successfully uploaded files of a run, each name once, in the order
 // first uploaded. Uploads are few beside downloads, so they are kept apart
-// from the download table: a list of files and an index of their places,
-// whose slots hold a short name whole as the file table's near slots do.
+// from the download table: a list of files and a near index of them, whose
+// slots hold a short name whole and count its uploads as the file table's
+// near slots do.
 #pragma once
 
 #include <cassert>
@@ -26,24 +27,15 @@ struct UploadedFile {
   std::optional<CalendarDate> first;
 };
 
-/// A slot of the uploaded files' index: the name's key as NameKey gives it
-/// (a name of 1 to 12 bytes whole, any other its hash and kHashedTail), so
-/// that the slot alone decides a short name, and 1 + the index of its file.
-/// All zero is an empty slot.
-struct UploadSlot {
-  uint64_t head;
-  uint32_t tail;
-  uint32_t place;  // 0: empty
-};
-
 /// The uploaded files. Names are kept only when `wanted` (a report that
-/// lists them); the table is empty otherwise. `slots` is an open-addressed
-/// index of `files`, at most half full, where a name's probe starts at its
-/// home; every file has exactly one slot.
+/// lists them); the table is empty otherwise. `index` is a near index of
+/// `files` (its entries hold 1 + a file's index), at most half full; every
+/// file has exactly one slot. A file's uploads are complete only after
+/// completeUploads: until then some may lie in its slot.
 struct UploadTable {
   bool wanted = false;
   std::vector<UploadedFile> files;  // order first uploaded
-  IndexSlots<UploadSlot> slots;     // the index
+  NearIndex index;
   MemorySeam memory;  // every taking of the table's memory passes here
 };
 
@@ -53,23 +45,33 @@ struct UploadTable {
 bool countUploadedFile(UploadTable& table, const unsigned char* name,
                        size_t length, const std::optional<CalendarDate>& date);
 
-/// Counts the upload at once when the name (`length` bytes, no zero byte)
-/// is of 1 to 12 bytes and its home slot holds it: true then, and false
-/// for every other upload, which countUploadedFile then counts. Always
-/// inline, in the reader's loop: the hit is one load and no call, so the
-/// loop keeps its registers; the rest leave it by the caller's call.
+/// 2^32 uploads counted in slot `at`: they go on in its file. Not inline:
+/// it runs once in 2^32 uploads of a name.
+[[gnu::noinline]] void carryUploadCount(UploadTable& table, size_t at);
+
+/// Counts the upload in its slot at once when the name (`length` bytes, no
+/// zero byte) is of 1 to 12 bytes and its home slot holds it: true then,
+/// and false for every other upload, which countUploadedFile then counts.
+/// Always inline, in the reader's loop: the hit is one load and no call,
+/// so the loop keeps its registers; the rest leave it by the caller's call.
 [[gnu::always_inline]] inline bool countUploadAtHome(UploadTable& table,
                                                      const unsigned char* name,
                                                      size_t length) {
   assert(length == 0 || std::memchr(name, 0, length) == nullptr);
-  if (length - 1 >= kNearNameBytes || table.slots.empty()) return false;
+  if (length - 1 >= kNearNameBytes || table.index.slots.empty()) return false;
   const NameKey key = shortNameKey(name, length);
-  const UploadSlot& slot = table.slots[table.slots.home(key.hash)];
+  const size_t at = table.index.slots.home(key.hash);
+  NearSlot& slot = table.index.slots[at];
   if (slot.head != key.head || slot.tail != key.tail) return false;
-  // Nothing waits on the file's count: the slot decided the upload.
-  ++table.files[slot.place - 1].uploads;
+  if (++slot.newCount == 0) [[unlikely]] {
+    carryUploadCount(table, at);
+  }
   return true;
 }
+
+/// Brings the uploads counted in the slots into their files, which are
+/// then complete.
+void completeUploads(UploadTable& table);
 
 /// The file of this name, or nullptr if it was never uploaded.
 const UploadedFile* findUploadedFile(const UploadTable& table,
