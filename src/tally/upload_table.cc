@@ -62,9 +62,12 @@ bool countUploadedFile(UploadTable& table, const unsigned char* name,
   if (!table.wanted) return true;
   const NameKey key = keyOf(name, length);
   if (!table.index.slots.empty()) {
+    // A name that has its slot is counted there, as at its home: its file
+    // and the entry that names it are not read.
     const size_t at = slotOf(table, name, length, key);
-    if (!isEmpty(table.index.slots[at])) {
-      ++table.files[table.index.entries[at] - 1].uploads;
+    NearSlot& slot = table.index.slots[at];
+    if (!isEmpty(slot)) {
+      if (++slot.newCount == 0) carryUploadCount(table, at);
       return true;
     }
   }
