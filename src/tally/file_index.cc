@@ -1,9 +1,6 @@
 // The hash of a name that no near slot holds.
 #include "tally/file_index.h"
 
-#include <bit>
-#include <cstring>
-
 namespace zolven {
 namespace {
 
