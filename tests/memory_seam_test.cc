@@ -204,7 +204,9 @@ TEST(FileTableMemory, SortWithoutMemoryForItsKeysSortsAllTheSame) {
 
 // Every taking of the uploads' table made to fail in turn: the upload whose
 // call fails is not counted and the table holds what it held, each name
-// once at its place; then it counts the uploads after it.
+// once at its place, the uploads counted in its slots included; then it
+// counts the uploads after it. Uploads are counted as the reader counts
+// them: in the home slot when it holds the name, else by the table's call.
 TEST(UploadTableMemory, EachFailedTakingLeavesTheTableAsItWas) {
   std::vector<std::string> uploads;
   for (int i = 0; i < 60; ++i) {
@@ -216,14 +218,21 @@ TEST(UploadTableMemory, EachFailedTakingLeavesTheTableAsItWas) {
     return std::optional<CalendarDate>(
         CalendarDate{1987, 10, static_cast<int32_t>(1 + i % 28)});
   };
-  // The table checked whole: each file once at its place, with its count
-  // and the date of its first counted upload.
-  const auto expectHolds = [&](const UploadTable& table, const Counts& counts,
+  const auto count = [&](UploadTable& table, size_t i) {
+    return countUploadAtHome(table, bytesOf(uploads[i]), uploads[i].size()) ||
+           countUploadedFile(table, bytesOf(uploads[i]), uploads[i].size(),
+                             dateOf(i));
+  };
+  // The table checked whole, its counts complete: each file once at its
+  // place, with its count and the date of its first counted upload.
+  const auto expectHolds = [&](UploadTable& table, const Counts& counts,
                                const std::vector<size_t>& counted) {
-    ASSERT_EQ(static_cast<size_t>(std::count_if(
-                  table.places.begin(), table.places.end(),
-                  [](const UploadPlace& slot) { return slot.place != 0; })),
-              table.files.size());
+    completeUploads(table);
+    size_t used = 0;
+    for (size_t at = 0; at < table.index.slots.size(); ++at) {
+      used += static_cast<size_t>(table.index.entries[at] != 0);
+    }
+    ASSERT_EQ(used, table.files.size());
     Counts found;
     for (size_t i = 0; i < table.files.size(); ++i) {
       const UploadedFile& file = table.files[i];
@@ -246,10 +255,7 @@ TEST(UploadTableMemory, EachFailedTakingLeavesTheTableAsItWas) {
     table.memory.failTaking(nth);
     size_t failed = uploads.size();
     for (size_t i = 0; i < uploads.size() && failed == uploads.size(); ++i) {
-      if (!countUploadedFile(table, bytesOf(uploads[i]), uploads[i].size(),
-                             dateOf(i))) {
-        failed = i;
-      }
+      if (!count(table, i)) failed = i;
     }
     std::vector<size_t> counted;
     for (size_t i = 0; i < failed; ++i) counted.push_back(i);
@@ -261,8 +267,7 @@ TEST(UploadTableMemory, EachFailedTakingLeavesTheTableAsItWas) {
     ASSERT_LT(failed, uploads.size()) << "a failed taking shows as false";
     expectHolds(table, tallied(uploads, 0, failed), counted);
     for (size_t i = failed + 1; i < uploads.size(); ++i) {
-      ASSERT_TRUE(countUploadedFile(table, bytesOf(uploads[i]),
-                                    uploads[i].size(), dateOf(i)));
+      ASSERT_TRUE(count(table, i));
       counted.push_back(i);
     }
     expectHolds(table,

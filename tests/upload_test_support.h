@@ -19,7 +19,8 @@ struct Upload {
   std::optional<CalendarDate> date;
 };
 
-/// Counts the uploads in their order into a table that is wanted.
+/// Counts the uploads in their order into a table that is wanted, its
+/// counts then complete, as the reports read them after the reading.
 inline void addUploads(UploadTable& table, const std::vector<Upload>& uploads) {
   table.wanted = true;
   for (const Upload& upload : uploads) {
@@ -27,6 +28,7 @@ inline void addUploads(UploadTable& table, const std::vector<Upload>& uploads) {
         table, reinterpret_cast<const unsigned char*>(upload.name.data()),
         upload.name.size(), upload.date));
   }
+  completeUploads(table);
 }
 
 }  // namespace zolven

@@ -98,11 +98,6 @@ bool tallyDatedDate(TallyStore& store, FileReading& reading, uint64_t word) {
   return true;
 }
 
-bool keepUploadedName(TallyStore& store, const unsigned char* name,
-                      size_t length, const std::optional<CalendarDate>& date) {
-  return countUploadedFile(store.uploads, name, length, date);
-}
-
 bool changeGeneration(TallyStore& store, std::FILE* console,
                       int64_t recordNumber, LogGeneration generation) {
   const char* const notice = generation == LogGeneration::Version12

@@ -198,12 +198,6 @@ template <bool kDated>
   }
 }
 
-/// Keeps the name of a successful upload (`length` bytes) in the uploaded
-/// files, with `date`, the current date when dates are read and the record
-/// has one; false when memory runs out. Uploads are few: out of line.
-bool keepUploadedName(TallyStore& store, const unsigned char* name,
-                      size_t length, const std::optional<CalendarDate>& date);
-
 // What a transfer line means: nothing for a menu choice ("Menu Sel"), else
 // a download or upload, its outcome and protocol letter, and for a
 // successful one its file name: a download's counted in the file table,
@@ -243,9 +237,12 @@ template <bool kDated>
     ++transfers.uploadsAttempted;
     if (!success) return true;
     ++transfers.uploadsSuccessful;
+    // A name its home slot holds is counted inline; every other upload
+    // goes to the table's call with its date.
     return !store.uploads.wanted ||
-           keepUploadedName(store, text, nameLength,
-                            kDated ? currentDateOf(reading) : std::nullopt);
+           countUploadAtHome(store.uploads, text, nameLength) ||
+           countUploadedFile(store.uploads, text, nameLength,
+                             kDated ? currentDateOf(reading) : std::nullopt);
   }
   ++transfers.downloadsAttempted;
   if (!success) return true;

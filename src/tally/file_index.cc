@@ -1,8 +1,5 @@
-// The hash of a name that no near slot holds, and the index slots' memory.
+// The hash of a name that no near slot holds.
 #include "tally/file_index.h"
-
-#include <bit>
-#include <cstring>
 
 namespace zolven {
 namespace {
@@ -36,18 +33,5 @@ uint64_t hashOther(const unsigned char* name, size_t length) {
   }
   return hashWords(first, last ^ length);
 }
-
-template <typename Slot>
-IndexSlots<Slot>::IndexSlots(size_t count, MemorySeam& memory)
-    : memory_(memory.table(count * sizeof(Slot))),
-      count_(count),
-      homeShift_(64u - static_cast<unsigned>(std::countr_zero(count))) {
-  assert(std::has_single_bit(count));
-  std::memset(memory_.data(), 0, count * sizeof(Slot));
-}
-
-template class IndexSlots<uint64_t>;
-template class IndexSlots<NearSlot>;
-template class IndexSlots<uint32_t>;
 
 }  // namespace zolven

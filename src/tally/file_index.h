@@ -17,27 +17,33 @@
 
 namespace zolven {
 
-/// A slot of the near index, the file table's index while the table is
-/// small. A name of 1 to 12 bytes is kept in it whole, so that the slot
-/// alone decides a lookup and takes its count: one load from memory, where
-/// the entry would be a second one that waits on the first. Any other name
-/// keeps its hash and a mark, and its entry decides. All zero is an empty
-/// slot.
+/// A slot of the near index: the file table's index while the table is
+/// small, and the uploaded files' index. A name of 1 to 12 bytes is kept in
+/// it whole, so that the slot alone decides a lookup and takes its count:
+/// one load from memory, where the entry would be a second one that waits
+/// on the first. Any other name keeps its hash and a mark, and its entry
+/// decides. All zero is an empty slot.
 struct NearSlot {
   uint64_t head;      // name bytes 0-7, zero bytes after the name; or hash
   uint32_t tail;      // name bytes 8-11 likewise; or the mark
-  uint32_t newCount;  // downloads counted here and not yet in the entry
+  uint32_t newCount;  // transfers counted here and not yet in the entry
 };
 
-/// The slots of one of the file table's indexes, all 0 when made, their
-/// memory taken through the table's seam. An index of a large page or more
-/// is a large block.
+/// The slots of an open-addressing index (the file table's, the uploaded
+/// files'), all 0 when made, their memory taken through the table's seam.
+/// An index of a large page or more is a large block.
 template <typename Slot>
 class IndexSlots {
  public:
   IndexSlots() = default;
   /// `count` is a power of two of at most 2^32. Throws std::bad_alloc.
-  IndexSlots(size_t count, MemorySeam& memory);
+  IndexSlots(size_t count, MemorySeam& memory)
+      : memory_(memory.table(count * sizeof(Slot))),
+        count_(count),
+        homeShift_(64u - static_cast<unsigned>(std::countr_zero(count))) {
+    assert(std::has_single_bit(count));
+    std::memset(memory_.data(), 0, count * sizeof(Slot));
+  }
   IndexSlots(const IndexSlots&) = delete;
   IndexSlots& operator=(const IndexSlots&) = delete;
   IndexSlots(IndexSlots&& other) noexcept { swap(other); }
@@ -69,10 +75,10 @@ class IndexSlots {
   unsigned homeShift_ = 0;  // 64 - log2(count_)
 };
 
-/// The near index, and beside it, for each of its slots, the storage slot
-/// + 1 of the entry it stands for (0 = empty): needed only to add a name,
-/// to bring counts into the entries and to check a name that is not in its
-/// slot.
+/// The near index, and beside it, for each of its slots, the place + 1 of
+/// the entry it stands for (0 = empty): the file table's storage slot, an
+/// uploaded file's index. Needed only to add a name, to bring counts into
+/// the entries and to check a name that is not in its slot.
 struct NearIndex {
   IndexSlots<NearSlot> slots;
   IndexSlots<uint32_t> entries;
@@ -168,6 +174,16 @@ struct NameKey {
     if (a[i] != b[i]) return false;
   }
   return true;
+}
+
+/// True for a near slot that stands for no entry.
+inline bool isEmpty(const NearSlot& slot) {
+  return (slot.head | slot.tail) == 0;
+}
+
+/// The hash of the name in a used near slot.
+inline uint64_t hashOfSlot(const NearSlot& slot) {
+  return slot.tail == kHashedTail ? slot.head : hashWords(slot.head, slot.tail);
 }
 
 /// Copies the `length` bytes of a name (at most 64) to `to`; a name of up

@@ -17,16 +17,6 @@ inline constexpr uint64_t kSlotMask = 0xffffffffu;  // low half: entry slot + 1
 inline constexpr size_t kFarIndexSlots = size_t{1} << 15;
 inline constexpr size_t kNotFound = ~size_t{0};
 
-// The hash of the name in a used near slot.
-inline uint64_t hashOfSlot(const NearSlot& slot) {
-  return slot.tail == kHashedTail ? slot.head : hashWords(slot.head, slot.tail);
-}
-
-// True for a near slot that stands for no entry.
-inline bool isEmpty(const NearSlot& slot) {
-  return (slot.head | slot.tail) == 0;
-}
-
 // The high half of a hash, which a far slot keeps beside the entry's slot.
 inline uint64_t tagOf(uint64_t hash) { return hash & ~kSlotMask; }
 

@@ -1,5 +1,6 @@
 // The tally store's operations that are not inline: the clearing of its file
-// table and protocol cells, and the ISO text of a month.
+// table and protocol cells, the completing of its counts, and the ISO text
+// of a month.
 #include "tally/tally_store.h"
 
 #include <cstdio>
@@ -10,6 +11,11 @@ namespace zolven {
 void clearFilesAndProtocols(TallyStore& store) {
   store.files.clear();
   std::memset(store.protocols, 0, sizeof store.protocols);
+}
+
+bool completeCounts(TallyStore& store) {
+  completeUploads(store.uploads);
+  return store.files.completeCounts();
 }
 
 std::string isoMonth(const MonthTally& month) {

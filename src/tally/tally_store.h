@@ -168,11 +168,12 @@ inline bool downloadsWait(const TallyStore& store) {
   return store.files.downloadsWait();
 }
 
-/// countWaitingDownloads, and brings every count into its entry; false
-/// when memory runs out. Entries and counts are complete only after it.
-inline bool completeCounts(TallyStore& store) {
-  return store.files.completeCounts();
-}
+/// countWaitingDownloads, and brings every count into its entry and every
+/// upload into its file; false when memory runs out. Entries, counts and
+/// uploads are complete only after it. Out of line: the readers' loops call
+/// it where they stop, and the two tables' calls inline there took a
+/// register from a download list's loop.
+bool completeCounts(TallyStore& store);
 
 /// The entry list: every entry once, in order of first appearance until
 /// sortEntries and in popularity order after it. Its entries and their

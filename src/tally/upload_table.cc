@@ -1,67 +1,73 @@
-// The uploaded files' table: the list of files and its open-addressed
-// index, hashed as the file table hashes a name.
+// The uploaded files' table: the list of files and its near index, keyed
+// and hashed as the file table keys and hashes a name.
 #include "tally/upload_table.h"
 
 #include <algorithm>
-#include <cstring>
 #include <new>
-
-#include "tally/file_index.h"
+#include <utility>
 
 namespace zolven {
 namespace {
 
-bool sameName(const UploadedFile& file, const unsigned char* name,
-              size_t length) {
-  return file.name.size() == length &&
-         (length == 0 || std::memcmp(file.name.data(), name, length) == 0);
-}
+constexpr size_t kInitialSlots = 16;  // a power of two
 
-// The slot of the name of this hash: the one that holds it, or the empty
-// slot where it belongs. The index is not empty.
-size_t slotOf(const UploadTable& table, uint64_t hash,
-              const unsigned char* name, size_t length) {
-  const size_t mask = table.places.size() - 1;
-  for (size_t at = static_cast<size_t>(hash >> table.placeShift);;
-       at = (at + 1) & mask) {
-    const UploadPlace& slot = table.places[at];
-    if (slot.place == 0 ||
-        (slot.hash == hash &&
-         sameName(table.files[slot.place - 1], name, length))) {
-      return at;
+// The slot of the name of this key: the one that holds it, or the empty
+// slot where it belongs. The index is not empty. A slot of a short name
+// decides by its key alone; one of any other name by its file's name.
+size_t slotOf(const UploadTable& table, const unsigned char* name,
+              size_t length, const NameKey& key) {
+  const NearIndex& index = table.index;
+  const size_t mask = index.slots.size() - 1;
+  for (size_t at = index.slots.home(key.hash);; at = (at + 1) & mask) {
+    const NearSlot& slot = index.slots[at];
+    if (isEmpty(slot)) return at;
+    if (slot.head == key.head && slot.tail == key.tail) {
+      if (key.tail != kHashedTail) return at;
+      const std::string& held = table.files[index.entries[at] - 1].name;
+      if (held.size() == length &&
+          sameName(reinterpret_cast<const unsigned char*>(held.data()), name,
+                   length)) {
+        return at;
+      }
     }
   }
 }
 
-// An index of twice the slots, every file placed again; throws
-// std::bad_alloc, the table then as it was.
-void growPlaces(UploadTable& table) {
-  const size_t slots = std::max<size_t>(16, 2 * table.places.size());
-  table.memory.take();
-  std::vector<UploadPlace> places(slots);
-  int shift = 64;
-  for (size_t s = slots; s > 1; s /= 2) --shift;
-  const size_t mask = slots - 1;
-  for (const UploadPlace& slot : table.places) {
-    if (slot.place == 0) continue;
-    size_t at = static_cast<size_t>(slot.hash >> shift);
-    while (places[at].place != 0) at = (at + 1) & mask;
-    places[at] = slot;
+// An index of twice the slots, every slot placed again with its count;
+// throws std::bad_alloc, the table then as it was.
+void growIndex(UploadTable& table) {
+  const NearIndex& old = table.index;
+  const size_t count = std::max(kInitialSlots, 2 * old.slots.size());
+  // At most 2^32 slots, so that 1 + a file's index fits in an entry.
+  if (uint64_t{count} > uint64_t{1} << 32) throw std::bad_alloc();
+  NearIndex index{IndexSlots<NearSlot>(count, table.memory),
+                  IndexSlots<uint32_t>(count, table.memory)};
+  const size_t mask = count - 1;
+  for (size_t from = 0; from < old.slots.size(); ++from) {
+    const NearSlot& slot = old.slots[from];
+    if (isEmpty(slot)) continue;
+    size_t at = index.slots.home(hashOfSlot(slot));
+    while (!isEmpty(index.slots[at])) at = (at + 1) & mask;
+    index.slots[at] = slot;
+    index.entries[at] = old.entries[from];
   }
-  table.places.swap(places);
-  table.placeShift = shift;
+  table.index = std::move(index);
 }
 
 }  // namespace
 
 bool countUploadedFile(UploadTable& table, const unsigned char* name,
                        size_t length, const std::optional<CalendarDate>& date) {
+  assert(length == 0 || std::memchr(name, 0, length) == nullptr);
   if (!table.wanted) return true;
-  const uint64_t hash = keyOf(name, length).hash;
-  if (!table.places.empty()) {
-    const size_t place = table.places[slotOf(table, hash, name, length)].place;
-    if (place != 0) {
-      ++table.files[place - 1].uploads;
+  const NameKey key = keyOf(name, length);
+  if (!table.index.slots.empty()) {
+    // A name that has its slot is counted there, as at its home: its file
+    // and the entry that names it are not read.
+    const size_t at = slotOf(table, name, length, key);
+    NearSlot& slot = table.index.slots[at];
+    if (!isEmpty(slot)) {
+      if (++slot.newCount == 0) carryUploadCount(table, at);
       return true;
     }
   }
@@ -72,11 +78,14 @@ bool countUploadedFile(UploadTable& table, const unsigned char* name,
       table.memory.take();
       table.files.reserve(std::max<size_t>(16, 2 * table.files.capacity()));
     }
-    if (2 * (table.files.size() + 1) > table.places.size()) growPlaces(table);
+    if (2 * (table.files.size() + 1) > table.index.slots.size()) {
+      growIndex(table);
+    }
     table.memory.takeForName(length);
     std::string copy(reinterpret_cast<const char*>(name), length);
-    table.places[slotOf(table, hash, name, length)] = {hash,
-                                                       table.files.size() + 1};
+    const size_t at = slotOf(table, name, length, key);
+    table.index.slots[at] = {key.head, key.tail, 0};
+    table.index.entries[at] = static_cast<uint32_t>(table.files.size() + 1);
     table.files.push_back({std::move(copy), 1, date});  // room made above
   } catch (const std::bad_alloc&) {
     return false;
@@ -84,12 +93,26 @@ bool countUploadedFile(UploadTable& table, const unsigned char* name,
   return true;
 }
 
+void carryUploadCount(UploadTable& table, size_t at) {
+  table.files[table.index.entries[at] - 1].uploads += uint64_t{1} << 32;
+}
+
+void completeUploads(UploadTable& table) {
+  NearIndex& index = table.index;
+  for (size_t at = 0; at < index.slots.size(); ++at) {
+    NearSlot& slot = index.slots[at];
+    if (slot.newCount == 0) continue;
+    table.files[index.entries[at] - 1].uploads += slot.newCount;
+    slot.newCount = 0;
+  }
+}
+
 const UploadedFile* findUploadedFile(const UploadTable& table,
                                      const unsigned char* name, size_t length) {
-  if (table.places.empty()) return nullptr;
-  const uint64_t hash = keyOf(name, length).hash;
-  const size_t place = table.places[slotOf(table, hash, name, length)].place;
-  return place == 0 ? nullptr : &table.files[place - 1];
+  if (table.index.slots.empty()) return nullptr;
+  const size_t at = slotOf(table, name, length, keyOf(name, length));
+  if (isEmpty(table.index.slots[at])) return nullptr;
+  return &table.files[table.index.entries[at] - 1];
 }
 
 }  // namespace zolven

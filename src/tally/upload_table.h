@@ -1,15 +1,20 @@
 // The successfully uploaded files of a run, each name once, in the order
 // first uploaded. Uploads are few beside downloads, so they are kept apart
-// from the download table: a list of files and an index of their places.
+// from the download table: a list of files and a near index of them, whose
+// slots hold a short name whole and count its uploads as the file table's
+// near slots do.
 #pragma once
 
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "tally/calendar.h"
+#include "tally/file_index.h"
 #include "tally/memory_seam.h"
 
 namespace zolven {
@@ -22,32 +27,51 @@ struct UploadedFile {
   std::optional<CalendarDate> first;
 };
 
-/// A slot of the uploaded files' index: 0 (empty) or 1 + the index of a
-/// file, and the hash of its name, so that a probe reads only the slots
-/// until the hash agrees.
-struct UploadPlace {
-  uint64_t hash = 0;
-  size_t place = 0;
-};
-
 /// The uploaded files. Names are kept only when `wanted` (a report that
-/// lists them); the table is empty otherwise. `places` is an open-addressed
-/// index of `files`, a power of two long and at most half full, where a
-/// name's probe starts at the high bits of its hash; every file has
-/// exactly one slot.
+/// lists them); the table is empty otherwise. `index` is a near index of
+/// `files` (its entries hold 1 + a file's index), at most half full; every
+/// file has exactly one slot. A file's uploads are complete only after
+/// completeUploads: until then some may lie in its slot.
 struct UploadTable {
   bool wanted = false;
   std::vector<UploadedFile> files;  // order first uploaded
-  std::vector<UploadPlace> places;  // the index
-  int placeShift = 64;              // 64 - log2(places.size())
+  NearIndex index;
   MemorySeam memory;  // every taking of the table's memory passes here
 };
 
-/// Counts a successful upload of the name (`length` bytes) made on `date`
-/// (none: undated), when the table is wanted; the bytes are copied. False
-/// when memory runs out; the table then holds what it held.
+/// Counts a successful upload of the name (`length` bytes, no zero byte)
+/// made on `date` (none: undated), when the table is wanted; the bytes are
+/// copied. False when memory runs out; the table then holds what it held.
 bool countUploadedFile(UploadTable& table, const unsigned char* name,
                        size_t length, const std::optional<CalendarDate>& date);
+
+/// 2^32 uploads counted in slot `at`: they go on in its file. Not inline:
+/// it runs once in 2^32 uploads of a name.
+[[gnu::noinline]] void carryUploadCount(UploadTable& table, size_t at);
+
+/// Counts the upload in its slot at once when the name (`length` bytes, no
+/// zero byte) is of 1 to 12 bytes and its home slot holds it: true then,
+/// and false for every other upload, which countUploadedFile then counts.
+/// Always inline, in the reader's loop: the hit is one load and no call,
+/// so the loop keeps its registers; the rest leave it by the caller's call.
+[[gnu::always_inline]] inline bool countUploadAtHome(UploadTable& table,
+                                                     const unsigned char* name,
+                                                     size_t length) {
+  assert(length == 0 || std::memchr(name, 0, length) == nullptr);
+  if (length - 1 >= kNearNameBytes || table.index.slots.empty()) return false;
+  const NameKey key = shortNameKey(name, length);
+  const size_t at = table.index.slots.home(key.hash);
+  NearSlot& slot = table.index.slots[at];
+  if (slot.head != key.head || slot.tail != key.tail) return false;
+  if (++slot.newCount == 0) [[unlikely]] {
+    carryUploadCount(table, at);
+  }
+  return true;
+}
+
+/// Brings the uploads counted in the slots into their files, which are
+/// then complete.
+void completeUploads(UploadTable& table);
 
 /// The file of this name, or nullptr if it was never uploaded.
 const UploadedFile* findUploadedFile(const UploadTable& table,
