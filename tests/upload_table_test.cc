@@ -115,6 +115,19 @@ TEST(UploadTable, NothingKeptUnlessWanted) {
   EXPECT_TRUE(table.files.empty());
 }
 
+// A build with assertions catches the files read while uploads lie in
+// their slots: the reports read them only after completeUploads.
+TEST(UploadTableDeathTest, FilesReadBeforeTheirCountsAreCompleteAreCaught) {
+  UploadTable table;
+  table.wanted = true;
+  ASSERT_TRUE(countUpload(table, "NEW.ZIP", std::nullopt));
+  ASSERT_TRUE(countUpload(table, "NEW.ZIP", std::nullopt));
+  EXPECT_DEBUG_DEATH(uploadedFiles(table), "countsInSlots");
+  completeUploads(table);
+  ASSERT_EQ(uploadedFiles(table).size(), 1u);
+  EXPECT_EQ(uploadedFiles(table)[0].uploads, 2u);
+}
+
 // A slot counts 2^32 uploads of its name before its count wraps: the
 // uploads past it go on in the file. The slot is given the count that 2^32
 // - 2 uploads at home would leave there.

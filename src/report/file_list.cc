@@ -107,10 +107,11 @@ void writeUploadList(ReportStream& stream, const UploadTable& uploads,
   CellRows rows(text, style);
   rows.header(kUploadedTitle);
   rows.headerEnd();
-  for (const UploadedFile& file : uploads.files) {
+  for (const UploadedFile& file : uploadedFiles(uploads)) {
     rows.cell(file.name.data(), file.name.size());
   }
-  if (uploads.files.empty()) rows.cell(kNoUpload, sizeof kNoUpload - 1);
+  if (uploadedFiles(uploads).empty())
+    rows.cell(kNoUpload, sizeof kNoUpload - 1);
 }
 
 }  // namespace zolven

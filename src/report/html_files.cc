@@ -85,7 +85,7 @@ void writeHtmlUploads(HtmlText& page, const TallyStore& store) {
   const UploadTable& uploads = store.uploads;
   if (!uploads.wanted) return;
   openSection(page, "uploads", "Files uploaded");
-  if (uploads.files.empty()) {
+  if (uploadedFiles(uploads).empty()) {
     paragraph(page, "No file was uploaded.");
     closeSection(page);
     return;
@@ -93,7 +93,7 @@ void writeHtmlUploads(HtmlText& page, const TallyStore& store) {
   openTable(page, "uploads", "upload-table");
   columnHeads(page, {"File", "Uploads", "First upload"});
   openBody(page);
-  for (const UploadedFile& file : uploads.files) {
+  for (const UploadedFile& file : uploadedFiles(uploads)) {
     page.puts(kRowLead);
     writeName(page, file.name);
     page.puts(kCellLead);

@@ -194,7 +194,7 @@ void writeFiles(GatheredText& json, const TallyStore& store,
 void writeUploadedFiles(GatheredText& json, const UploadTable& uploads) {
   json.puts(kUploadsOpen);
   const char* separator = "";
-  for (const UploadedFile& file : uploads.files) {
+  for (const UploadedFile& file : uploadedFiles(uploads)) {
     json.puts(separator);
     json.puts(kUploadLead);
     appendJsonString(json,
@@ -207,7 +207,8 @@ void writeUploadedFiles(GatheredText& json, const UploadTable& uploads) {
     json.puts(kFileEnd);
     separator = kFileSeparator;
   }
-  json.puts(uploads.files.empty() ? kUploadsEndEmpty : kUploadsEndAfterFiles);
+  json.puts(uploadedFiles(uploads).empty() ? kUploadsEndEmpty
+                                           : kUploadsEndAfterFiles);
 }
 
 }  // namespace

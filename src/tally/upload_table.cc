@@ -68,6 +68,7 @@ bool countUploadedFile(UploadTable& table, const unsigned char* name,
     NearSlot& slot = table.index.slots[at];
     if (!isEmpty(slot)) {
       if (++slot.newCount == 0) carryUploadCount(table, at);
+      if constexpr (kAssertions) table.countsInSlots = true;
       return true;
     }
   }
@@ -105,6 +106,7 @@ void completeUploads(UploadTable& table) {
     table.files[index.entries[at] - 1].uploads += slot.newCount;
     slot.newCount = 0;
   }
+  table.countsInSlots = false;
 }
 
 const UploadedFile* findUploadedFile(const UploadTable& table,

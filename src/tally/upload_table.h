@@ -16,6 +16,7 @@
 #include "tally/calendar.h"
 #include "tally/file_index.h"
 #include "tally/memory_seam.h"
+#include "tally/rule_check.h"
 
 namespace zolven {
 
@@ -37,6 +38,9 @@ struct UploadTable {
   std::vector<UploadedFile> files;  // order first uploaded
   NearIndex index;
   MemorySeam memory;  // every taking of the table's memory passes here
+  // An upload was counted in a slot since completeUploads; followed only in
+  // a build with assertions.
+  bool countsInSlots = false;
 };
 
 /// Counts a successful upload of the name (`length` bytes, no zero byte)
@@ -66,12 +70,21 @@ bool countUploadedFile(UploadTable& table, const unsigned char* name,
   if (++slot.newCount == 0) [[unlikely]] {
     carryUploadCount(table, at);
   }
+  if constexpr (kAssertions) table.countsInSlots = true;
   return true;
 }
 
 /// Brings the uploads counted in the slots into their files, which are
 /// then complete.
 void completeUploads(UploadTable& table);
+
+/// The uploaded files, in the order first uploaded, as the reports read
+/// them: every upload in its file, which holds after completeUploads.
+inline const std::vector<UploadedFile>& uploadedFiles(
+    const UploadTable& table) {
+  assert(!table.countsInSlots);
+  return table.files;
+}
 
 /// The file of this name, or nullptr if it was never uploaded.
 const UploadedFile* findUploadedFile(const UploadTable& table,
