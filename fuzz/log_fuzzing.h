@@ -350,12 +350,10 @@ inline void checkJsonReport(const TallyStore& store, const ReadPlan& plan,
 /// has no report, and its last file's month is not folded.
 inline void checkMonths(const TallyStore& store, bool stopped) {
   TransferCounts sum;
-  for (size_t i = 0; i < store.months.size(); ++i) {
-    const MonthTally& m = store.months[i];
+  for (const auto& [key, m] : store.months) {
     require(m.month >= 1 && m.month <= 12, "a month is 1 to 12");
-    require(i == 0 || m.year * 12 + m.month > store.months[i - 1].year * 12 +
-                                                  store.months[i - 1].month,
-            "months in calendar order, each once");
+    require(key == monthKey(m.year, m.month),
+            "each month under its own key, so in calendar order, each once");
     const TransferCounts& t = m.transfers;
     require(t.downloadsAttempted + t.uploadsAttempted > 0,
             "a month has a transfer");
@@ -418,8 +416,8 @@ inline std::string readingState(const TallyStore& store) {
   add(static_cast<uint64_t>(store.generation));
   add(store.recordLayout == RecordLayout::FixedRecords);
   add(store.undatedTransfers);
-  for (const MonthTally& month : store.months) {
-    add(static_cast<uint64_t>(month.year * 12 + month.month));
+  for (const auto& [key, month] : store.months) {
+    add(static_cast<uint64_t>(key));
     add(month.transfers.downloadsAttempted);
     add(month.transfers.downloadsSuccessful);
     add(month.transfers.uploadsAttempted);

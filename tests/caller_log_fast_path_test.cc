@@ -235,7 +235,7 @@ TEST(CallerLogFastPath, RowsAgreeWithRecordByRecord) {
       tally[way] = describeTally(store) + " undated " +
                    std::to_string(store.undatedTransfers) + " months " +
                    std::to_string(store.months.size());
-      for (const MonthTally& month : store.months) {
+      for (const auto& [key, month] : store.months) {
         tally[way] += " " + std::to_string(month.year) + "-" +
                       std::to_string(month.month) + ":" +
                       std::to_string(month.transfers.downloadsSuccessful) +

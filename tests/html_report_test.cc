@@ -287,9 +287,9 @@ TEST_F(HtmlReportTest, PeriodWhenGiven) {
 // month's, and a caller log's uploads in a table of their own.
 TEST_F(HtmlReportTest, MonthsWhenKnown) {
   EXPECT_EQ(page().find("Activity by month"), std::string::npos);
-  store_.months = {{1987, 10, {48, 41, 6, 4}},
-                   {1987, 11, {10, 8, 0, 0}},
-                   {1988, 1, {0, 0, 1, 1}}};
+  store_.months = monthsOf({{1987, 10, {48, 41, 6, 4}},
+                            {1987, 11, {10, 8, 0, 0}},
+                            {1988, 1, {0, 0, 1, 1}}});
   EXPECT_EQ(part("<table class=\"months bars\"", "</section>\n"),
             "<table class=\"months bars\" id=\"month-table\">\n"
             "<caption>Downloads per month</caption>\n"
@@ -320,7 +320,7 @@ TEST_F(HtmlReportTest, MonthsWhenKnown) {
   EXPECT_LT(all.find("id=\"months\""), all.find("id=\"files\""));
 
   store_.input = InputKind::DownloadList;
-  store_.months = {{1993, 9, {3, 3, 0, 0}}, {1993, 12, {4, 4, 0, 0}}};
+  store_.months = monthsOf({{1993, 9, {3, 3, 0, 0}}, {1993, 12, {4, 4, 0, 0}}});
   EXPECT_EQ(part("<thead><tr><th scope=\"col\">Month</th>", "</section>"),
             "<thead><tr><th scope=\"col\">Month</th><th "
             "scope=\"col\">Downloads</th><th scope=\"col\"><span "
@@ -492,7 +492,7 @@ TEST_F(HtmlReportTest, LargeFiguresGroupedOnThePage) {
   addCountedFiles(store_, files);
   store_.transfers = {23133, 21057, 12000, 2};
   store_.protocols[0][25] = 21057;
-  store_.months = {{1987, 10, {23133, 21057, 12000, 2}}};
+  store_.months = monthsOf({{1987, 10, {23133, 21057, 12000, 2}}});
   const std::string all = page(0);
   for (const char* shown : {
            "<th scope=\"row\">Attempted</th><td>23,133</td><td>12,000</td>",

@@ -161,7 +161,7 @@ TEST_F(JsonReportTest, PeriodGivesItsEndsAndTheUndatedTransfers) {
 // One month a line in calendar order, right before the files; a download
 // list's month is its total.
 TEST_F(JsonReportTest, MonthsOneALineBeforeTheFiles) {
-  store_.months = {{1987, 12, {5, 4, 2, 1}}, {1988, 1, {1, 0, 0, 0}}};
+  store_.months = monthsOf({{1987, 12, {5, 4, 2, 1}}, {1988, 1, {1, 0, 0, 0}}});
   const std::string caller = report();
   EXPECT_NE(
       caller.find("  \"months\": [\n"
@@ -176,7 +176,7 @@ TEST_F(JsonReportTest, MonthsOneALineBeforeTheFiles) {
       std::string::npos)
       << caller;
   store_.input = InputKind::DownloadList;
-  store_.months = {{2079, 1, {7, 7, 0, 0}}};
+  store_.months = monthsOf({{2079, 1, {7, 7, 0, 0}}});
   EXPECT_NE(
       report().find("  \"months\": [\n"
                     R"(    {"month": "2079-01", "downloads": {"total": 7}, )"

@@ -134,7 +134,7 @@ TEST(Calendar, DaysBefore) {
 // attempted/successful, uploads attempted/successful.
 std::string describeMonths(const TallyStore& store) {
   std::string text;
-  for (const MonthTally& m : store.months) {
+  for (const auto& [key, m] : store.months) {
     const TransferCounts& c = m.transfers;
     text += " " + std::to_string(m.year) + "-" + std::to_string(m.month) + "[" +
             std::to_string(c.downloadsAttempted) + "/" +
@@ -184,7 +184,7 @@ TEST(MonthHistory, EachMonthOnceInCalendarOrder) {
   forEachRow(rows, [](const Row& row) {
     TallyStore store;
     for (const Add& add : row.adds) {
-      ASSERT_TRUE(addToMonth(store, add.year, add.month, add.counts));
+      ASSERT_TRUE(addToMonth(store, monthKey(add.year, add.month), add.counts));
     }
     EXPECT_EQ(describeMonths(store), row.expected);
   });

@@ -127,6 +127,14 @@ void addCountedFiles(TallyStore& store, const std::vector<CountedFile>& files) {
   sortEntries(store);
 }
 
+std::map<int32_t, MonthTally> monthsOf(const std::vector<MonthTally>& months) {
+  std::map<int32_t, MonthTally> history;
+  for (const MonthTally& month : months) {
+    history.emplace(monthKey(month.year, month.month), month);
+  }
+  return history;
+}
+
 void setDateTexts(TallyStore& store, const char* first, const char* last) {
   std::memset(store.dates.firstDate, 0, sizeof store.dates.firstDate);
   std::memset(store.dates.lastDate, 0, sizeof store.dates.lastDate);

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <functional>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -50,6 +51,9 @@ struct CountedFile {
 /// Adds the files with their counts and sorts the entries, as the parsers
 /// and sortEntries leave a store before reporting.
 void addCountedFiles(TallyStore& store, const std::vector<CountedFile>& files);
+
+/// The month history of these months, each once, as the store keeps it.
+std::map<int32_t, MonthTally> monthsOf(const std::vector<MonthTally>& months);
 
 /// Sets the two date texts: up to 8 bytes each, zero bytes after them.
 void setDateTexts(TallyStore& store, const char* first, const char* last);

@@ -8,11 +8,6 @@
 namespace zolven {
 namespace {
 
-// The month of a date as FileReading keeps it: year * 12 + month - 1.
-int32_t monthKey(const CalendarDate& date) {
-  return date.year * 12 + date.month - 1;
-}
-
 // Adds the transfers counted since the current month began to it, and
 // makes `next` the current month.
 bool changeMonth(FileReading& reading, TallyStore& store, int32_t next) {
@@ -29,8 +24,7 @@ bool changeMonth(FileReading& reading, TallyStore& store, int32_t next) {
         totals.downloadsSuccessful - start.downloadsSuccessful,
         totals.uploadsAttempted - start.uploadsAttempted,
         totals.uploadsSuccessful - start.uploadsSuccessful};
-    if (!addToMonth(store, reading.currentMonth / 12,
-                    reading.currentMonth % 12 + 1, counted)) {
+    if (!addToMonth(store, reading.currentMonth, counted)) {
       return false;
     }
   }
@@ -60,7 +54,7 @@ bool enterDate(FileReading& reading, TallyStore& store,
   if (date) reading.currentDate = *date;
   reading.dateText = kNoDateText;
   reading.counting = date ? liesInPeriod(dating, *date) : !dating.periodGiven;
-  const int32_t month = date ? monthKey(*date) : -1;
+  const int32_t month = date ? monthKey(date->year, date->month) : -1;
   if (month == reading.currentMonth) return true;
   return changeMonth(reading, store, month);
 }

@@ -33,7 +33,7 @@ struct FileReading {
   // The 8-byte date text (zero bytes after its end) of the date line that
   // set the current date, or kNoDateText.
   uint64_t dateText = kNoDateText;
-  int32_t currentMonth = -1;  // year * 12 + month - 1 of the date; -1: none
+  int32_t currentMonth = -1;  // monthKey of the date; -1: none
   // The store's totals when the current month began; of no use while the
   // current month is none, as it is when a file starts.
   TransferCounts monthStart;

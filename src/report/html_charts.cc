@@ -70,7 +70,7 @@ void writeHtmlMonths(HtmlText& page, const TallyStore& store) {
   if (store.months.empty()) return;
   const bool downloadList = reportsTotalsOnly(store);
   uint64_t busiest = 0;
-  for (const MonthTally& month : store.months) {
+  for (const auto& [key, month] : store.months) {
     if (month.transfers.downloadsSuccessful > busiest) {
       busiest = month.transfers.downloadsSuccessful;
     }
@@ -83,7 +83,7 @@ void writeHtmlMonths(HtmlText& page, const TallyStore& store) {
     columnHeads(page, {"Month", "Attempted", "Successful", kBarHead});
   }
   openBody(page);
-  for (const MonthTally& month : store.months) {
+  for (const auto& [key, month] : store.months) {
     const TransferCounts& t = month.transfers;
     openRow(page, isoMonth(month));
     if (!downloadList) figureCell(page, t.downloadsAttempted);
@@ -97,7 +97,7 @@ void writeHtmlMonths(HtmlText& page, const TallyStore& store) {
     openTable(page, "months", "month-uploads", "Uploads per month");
     columnHeads(page, {"Month", "Attempted", "Successful"});
     openBody(page);
-    for (const MonthTally& month : store.months) {
+    for (const auto& [key, month] : store.months) {
       openRow(page, isoMonth(month));
       figureCell(page, month.transfers.uploadsAttempted);
       figureCell(page, month.transfers.uploadsSuccessful);

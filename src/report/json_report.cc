@@ -126,7 +126,7 @@ void writeMonths(GatheredText& json, const TallyStore& store,
                  bool downloadList) {
   json.puts(kMonthsOpen);
   const char* separator = "";
-  for (const MonthTally& month : store.months) {
+  for (const auto& [key, month] : store.months) {
     const TransferCounts& t = month.transfers;
     json.puts(separator);
     json.puts(kMonthLead);

@@ -2,10 +2,8 @@
 // records' dates, and the months the counted transfers fall in.
 #include "tally/period.h"
 
-#include <algorithm>
 #include <cassert>
 #include <new>
-#include <vector>
 
 namespace zolven {
 
@@ -20,25 +18,19 @@ void startDating(TallyStore& store, const ReportPeriod& period,
   if (period.to) dating.toDay = dayNumber(*period.to);
 }
 
-bool addToMonth(TallyStore& store, int32_t year, int32_t month,
-                const TransferCounts& counts) {
-  assert(month >= 1 && month <= 12);
+bool addToMonth(TallyStore& store, int32_t key, const TransferCounts& counts) {
+  assert(key >= 0);
   // Successful transfers never exceed the attempted ones.
   if ((counts.downloadsAttempted | counts.uploadsAttempted) == 0) return true;
-  std::vector<MonthTally>& months = store.months;
-  const auto before = [](const MonthTally& tally, int32_t key) {
-    return tally.year * 12 + tally.month < key;
-  };
-  const int32_t key = year * 12 + month;
-  auto at = std::lower_bound(months.begin(), months.end(), key, before);
-  if (at == months.end() || at->year != year || at->month != month) {
-    try {
-      at = months.insert(at, MonthTally{year, month, {}});
-    } catch (const std::bad_alloc&) {
-      return false;
-    }
+  MonthTally* month = nullptr;
+  try {
+    month =
+        &store.months.try_emplace(key, MonthTally{key / 12, key % 12 + 1, {}})
+             .first->second;
+  } catch (const std::bad_alloc&) {
+    return false;
   }
-  TransferCounts& tally = at->transfers;
+  TransferCounts& tally = month->transfers;
   tally.downloadsAttempted += counts.downloadsAttempted;
   tally.downloadsSuccessful += counts.downloadsSuccessful;
   tally.uploadsAttempted += counts.uploadsAttempted;

@@ -19,11 +19,10 @@ inline bool liesInPeriod(const DatingAsked& dating, const CalendarDate& date) {
   return day >= dating.fromDay && day <= dating.toDay;
 }
 
-/// Adds `counts`, transfers counted in the month `month` (1 to 12) of
-/// `year`, to that month's tally, which is made in calendar order when it
-/// is new; counts without a transfer change nothing. False when memory runs
-/// out; the months are then as they were.
-bool addToMonth(TallyStore& store, int32_t year, int32_t month,
-                const TransferCounts& counts);
+/// Adds `counts`, transfers counted in the month of monthKey `key`, to
+/// that month's tally, which is made when it is new; counts without a
+/// transfer change nothing. False when memory runs out; the months are then
+/// as they were.
+bool addToMonth(TallyStore& store, int32_t key, const TransferCounts& counts);
 
 }  // namespace zolven

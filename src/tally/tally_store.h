@@ -45,6 +45,7 @@
 #include <cassert>
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -94,6 +95,12 @@ struct MonthTally {
   TransferCounts transfers;
 };
 
+/// A month's place in the month history: year * 12 + month - 1 (month 1 to
+/// 12), which orders months as the calendar does.
+inline int32_t monthKey(int32_t year, int32_t month) {
+  return year * 12 + month - 1;
+}
+
 /// The month as ISO 8601 text, "1987-10".
 std::string isoMonth(const MonthTally& month);
 
@@ -118,9 +125,10 @@ struct TallyStore {
   ReportPeriod period;  // what /F and /T ask for; open sides when absent
   DatingAsked dating;   // what the run asks of the records' dates
   uint64_t undatedTransfers = 0;  // transfers a period could not place
-  // Calendar order, each month once and with a transfer; complete once
-  // every input file's reading has ended (addToMonth).
-  std::vector<MonthTally> months;
+  // By monthKey, so in calendar order; each month once and with a
+  // transfer; complete once every input file's reading has ended
+  // (addToMonth).
+  std::map<int32_t, MonthTally> months;
   InputKind input = InputKind::CallerLog;
   LogGeneration generation = LogGeneration::Version12;  // of a caller log
   RecordLayout recordLayout = RecordLayout::LineRecords;
