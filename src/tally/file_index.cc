@@ -1,4 +1,4 @@
-// The hash of a name that no near slot holds.
+// The hash of a name that no near slot holds, and a near index grown.
 #include "tally/file_index.h"
 
 namespace zolven {
@@ -32,6 +32,22 @@ uint64_t hashOther(const unsigned char* name, size_t length) {
     last = load8(name + length - 8);
   }
   return hashWords(first, last ^ length);
+}
+
+NearIndex regrownNearIndex(const NearIndex& old, size_t slots,
+                           MemorySeam& memory) {
+  NearIndex index{IndexSlots<NearSlot>(slots, memory),
+                  IndexSlots<uint32_t>(slots, memory)};
+  const size_t mask = slots - 1;
+  for (size_t from = 0; from < old.slots.size(); ++from) {
+    const NearSlot& slot = old.slots[from];
+    if (isEmpty(slot)) continue;
+    size_t at = index.slots.home(hashOfSlot(slot));
+    while (!isEmpty(index.slots[at])) at = (at + 1) & mask;
+    index.slots[at] = slot;
+    index.entries[at] = old.entries[from];
+  }
+  return index;
 }
 
 }  // namespace zolven

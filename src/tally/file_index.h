@@ -186,6 +186,13 @@ inline uint64_t hashOfSlot(const NearSlot& slot) {
   return slot.tail == kHashedTail ? slot.head : hashWords(slot.head, slot.tail);
 }
 
+/// A near index of `slots` slots (a power of two, more than `old` holds)
+/// with every used slot of `old` placed again, its count and its entry
+/// with it; its memory taken through `memory`. Throws std::bad_alloc, `old`
+/// then as it was.
+NearIndex regrownNearIndex(const NearIndex& old, size_t slots,
+                           MemorySeam& memory);
+
 /// Copies the `length` bytes of a name (at most 64) to `to`; a name of up
 /// to 16 bytes in two moves that may overlap, never past its end.
 inline void holdName(unsigned char* to, const unsigned char* from,

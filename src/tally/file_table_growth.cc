@@ -72,18 +72,7 @@ void FileTable::growNearIndex() {
     moveToFarIndex(slots);
     return;
   }
-  NearIndex index{IndexSlots<NearSlot>(slots, memory_),
-                  IndexSlots<uint32_t>(slots, memory_)};
-  const size_t mask = slots - 1;
-  for (size_t old = 0; old < near_.slots.size(); ++old) {
-    const NearSlot& slot = near_.slots[old];
-    if (isEmpty(slot)) continue;
-    size_t at = index.slots.home(hashOfSlot(slot));
-    while (!isEmpty(index.slots[at])) at = (at + 1) & mask;
-    index.slots[at] = slot;
-    index.entries[at] = near_.entries[old];
-  }
-  near_ = std::move(index);
+  near_ = regrownNearIndex(near_, slots, memory_);
 }
 
 void FileTable::clear() {

@@ -40,18 +40,7 @@ void growIndex(UploadTable& table) {
   const size_t count = std::max(kInitialSlots, 2 * old.slots.size());
   // At most 2^32 slots, so that 1 + a file's index fits in an entry.
   if (uint64_t{count} > uint64_t{1} << 32) throw std::bad_alloc();
-  NearIndex index{IndexSlots<NearSlot>(count, table.memory),
-                  IndexSlots<uint32_t>(count, table.memory)};
-  const size_t mask = count - 1;
-  for (size_t from = 0; from < old.slots.size(); ++from) {
-    const NearSlot& slot = old.slots[from];
-    if (isEmpty(slot)) continue;
-    size_t at = index.slots.home(hashOfSlot(slot));
-    while (!isEmpty(index.slots[at])) at = (at + 1) & mask;
-    index.slots[at] = slot;
-    index.entries[at] = old.entries[from];
-  }
-  table.index = std::move(index);
+  table.index = regrownNearIndex(old, count, table.memory);
 }
 
 }  // namespace
