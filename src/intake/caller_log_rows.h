@@ -46,11 +46,10 @@ struct RowsStop {
 // record whose first 64 bytes do not decide its length (left for the
 // record-by-record parser, with its notices). A record's
 // measure reads and writes only its own bytes and the layout, which no
-// tally changes, so the tallies keep the records' order. Always inlined
-// into tallyRecordRows, its one caller: a call would hand the file's
-// reading over by its address again.
+// tally changes, so the tallies keep the records' order. Out of line: the
+// reader's loop, which calls it once for many rows, stays small.
 template <bool kDated>
-[[gnu::always_inline]] inline RowsStop measureAndTallyRows(
+[[gnu::noinline]] inline RowsStop tallyRecordRows(
     unsigned char* records, int64_t at, int64_t limit,
     [[maybe_unused]] int64_t dataEnd, int64_t recordNumber, TallyStore& store,
     FileReading& reading, std::FILE* console) {
@@ -101,24 +100,6 @@ template <bool kDated>
     }
     if (unmeasured || at >= limit) return {at, recordNumber, false};
   }
-}
-
-// measureAndTallyRows on a copy of the file's reading, which goes back to
-// `reading` when the rows stop. The copy lies in this call's own frame,
-// where the rows reach it from the stack pointer, so that the file's
-// reading takes none of the registers that the rows' loop needs for
-// itself. Out of line: the frame is its own, and the reader's loop, which
-// calls it once for many rows, stays small.
-template <bool kDated>
-[[gnu::noinline]] inline RowsStop tallyRecordRows(
-    unsigned char* records, int64_t at, int64_t limit, int64_t dataEnd,
-    int64_t recordNumber, TallyStore& store, FileReading& reading,
-    std::FILE* console) {
-  FileReading current = reading;
-  const RowsStop stop = measureAndTallyRows<kDated>(
-      records, at, limit, dataEnd, recordNumber, store, current, console);
-  reading = current;
-  return stop;
 }
 
 }  // namespace zolven::caller_log_internal
