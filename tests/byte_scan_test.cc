@@ -49,13 +49,6 @@ void expectMask(const unsigned char* bytes, unsigned char value,
   for (const uint64_t mask : masksOf(bytes, value)) {
     EXPECT_EQ(mask, expected) << what << ", value " << int{value};
   }
-  // Whether the value is among the first 62 bytes, every way.
-  const bool among62 = (expected & ((uint64_t{1} << 62) - 1)) != 0;
-  EXPECT_EQ(anyAmongFirst62Portable(bytes, value), among62) << what;
-  EXPECT_EQ(anyAmongFirst62(bytes, value), among62) << what;
-#if defined(__SSE2__)
-  EXPECT_EQ(anyAmongFirst62Sse2(bytes, value), among62) << what;
-#endif
 }
 
 // The values the parsers look for, and the extremes.

@@ -97,19 +97,14 @@ inline Extent fixedRecord(unsigned char* record, int64_t available,
 // none of the 64 bytes is a line feed: an overlong line, the start of
 // version 10 blocks, or the end of the data.
 //
-// A line as the board writes it is known by its last byte and one test of
-// the 62 before it; only the others take the position of every line feed.
-// The tests are branches: predicted, they let the next record's loads
+// The first line feed is found in the mask of the 64 bytes. The tests of
+// its column are branches: predicted, they let the next record's loads
 // start at once, where a choice without a branch would make every record
 // wait for the end of the one before.
 // Always inline: it is the measuring step of nearly every record of the
 // reader's loop, which an optimiser at -O2 would otherwise leave as a call.
 [[gnu::always_inline]] inline Extent lineRecord(unsigned char* record,
                                                 int64_t available) {
-  if (available >= kRecordBytes && record[kBoardLineFeed] == '\n' &&
-      !anyAmongFirst62(record, '\n')) {
-    return {kRecordBytes, kRecordBytes};
-  }
   const int64_t first =  // 64 when none
       std::countr_zero(lineFeedsOfRecord(record, available));
   if (first == kBoardLineFeed) return {kRecordBytes, kRecordBytes};

@@ -95,13 +95,6 @@ inline uint64_t byteMaskPortable(const unsigned char* bytes,
   return byteMaskPortableOf<8>(bytes, value);
 }
 
-/// True when any of the first 62 bytes is `value`, any processor: the text
-/// and the CR of a 64-byte line, whose last byte is known.
-inline bool anyAmongFirst62Portable(const unsigned char* bytes,
-                                    unsigned char value) {
-  return (byteMaskPortable(bytes, value) & ((uint64_t{1} << 62) - 1)) != 0;
-}
-
 #if defined(__SSE2__)
 /// byteMaskPortableOf with SSE2, which every x86-64 processor has, for 16 x
 /// `Blocks` bytes.
@@ -127,20 +120,6 @@ inline uint64_t byteMaskSse2Of(const unsigned char* bytes,
 inline uint64_t byteMaskSse2(const unsigned char* bytes, unsigned char value) {
   return byteMaskSse2Of<4>(bytes, value);
 }
-
-/// anyAmongFirst62Portable with SSE2: four overlapping blocks of 16 make
-/// one mask, of whether the value is there, not where.
-inline bool anyAmongFirst62Sse2(const unsigned char* bytes,
-                                unsigned char value) {
-  const __m128i values = _mm_set1_epi8(static_cast<char>(value));
-  const auto block = [bytes, values](int at) {
-    return _mm_cmpeq_epi8(
-        _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at)), values);
-  };
-  const __m128i any = _mm_or_si128(_mm_or_si128(block(0), block(16)),
-                                   _mm_or_si128(block(32), block(46)));
-  return _mm_movemask_epi8(any) != 0;
-}
 #endif
 
 /// The mask of `value` among 64 bytes, the fastest way the processor has.
@@ -159,16 +138,6 @@ inline uint32_t byteMask32(const unsigned char* bytes, unsigned char value) {
   return static_cast<uint32_t>(byteMaskSse2Of<2>(bytes, value));
 #else
   return static_cast<uint32_t>(byteMaskPortableOf<4>(bytes, value));
-#endif
-}
-
-/// True when any of the first 62 bytes is `value`, the fastest way the
-/// processor has.
-inline bool anyAmongFirst62(const unsigned char* bytes, unsigned char value) {
-#if defined(__SSE2__)
-  return anyAmongFirst62Sse2(bytes, value);
-#else
-  return anyAmongFirst62Portable(bytes, value);
 #endif
 }
 
