@@ -1,5 +1,6 @@
-// The seam through which the tally's tables take memory, so that a test can
-// make any one taking fail as memory running out would.
+// The seam through which the tallies (their tables and the month history)
+// take memory, so that a test can make any one taking fail as memory
+// running out would.
 #pragma once
 
 #include <cstddef>
@@ -11,7 +12,8 @@
 
 namespace zolven {
 
-/// Counts the takings of memory of one table: each passes here first. A
+/// Counts the takings of memory of one table, or of the month history: each
+/// passes here first. A
 /// test chooses one to fail, the Nth from then on, which then throws
 /// std::bad_alloc as memory running out does, and so runs each branch that
 /// handles it; the program never chooses one.
