@@ -89,13 +89,18 @@ TEST(OutOfMemory, EveryTakingOfARunInTurn) {
   struct Row {
     const char* name;
     std::vector<std::string> arguments;
+    bool oldReports;  // the reports' files are there before the run
   };
   const Row rows[] = {
       {"plain and graphic, a period, uploads",
-       {"CALLER", "R", "/G", "/F11-87", "/T01-88", "/U"}},
+       {"CALLER", "R", "/G", "/F11-87", "/T01-88", "/U"},
+       true},
       {"JSON and graphic from a month on",
-       {"CALLER", "R", "/J", "/G", "/from:11-87"}},
-      {"web page of every month", {"CALLER", "R", "/H"}},
+       {"CALLER", "R", "/J", "/G", "/from:11-87"},
+       true},
+      {"web page and graphic of every month, no old reports",
+       {"CALLER", "R", "/H", "/G"},
+       false},
   };
   const TempDir scratch;
   const std::string takingsFile = scratch.file("takings");
@@ -103,9 +108,11 @@ TEST(OutOfMemory, EveryTakingOfARunInTurn) {
   forEachRow(rows, [&](const Row& row) {
     RunSetup setup;
     setup.arguments = row.arguments;
-    setup.files = {{"CALLER", log},
-                   {"R", "the old report\r\n"},
-                   {"RG", "the old graphic report\r\n"}};
+    setup.files = {{"CALLER", log}};
+    if (row.oldReports) {
+      setup.files["R"] = "the old report\r\n";
+      setup.files["RG"] = "the old graphic report\r\n";
+    }
     const RunResult reference = runBinary(setup);
     RunResult whole;
     {
