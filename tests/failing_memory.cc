@@ -5,6 +5,8 @@
 // std::bad_alloc, the nothrow forms answer nullptr. Every other taking
 // succeeds. With ZOLVEN_TAKINGS_FILE set, the count of takings is written
 // to that file as the process ends.
+#include "failing_memory.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -58,6 +60,8 @@ struct TakingsReport {
 } takingsReport;
 
 }  // namespace
+
+uint64_t zolven::testing_support::processTakings() { return takings; }
 
 void* operator new(size_t bytes) { return takeOrThrow(take(bytes)); }
 void* operator new[](size_t bytes) { return takeOrThrow(take(bytes)); }

@@ -23,10 +23,14 @@ class MemorySeam {
   void failTaking(uint64_t nth) { left_ = nth; }
   /// True while the taking chosen to fail has not come.
   bool failurePending() const { return left_ != 0; }
+  /// The takings that passed here, the failed one included: a test holds
+  /// them against the allocations the table made.
+  uint64_t takings() const { return takings_; }
 
   /// Before each taking of memory: throws std::bad_alloc if it is the one
   /// chosen to fail.
   void take() {
+    ++takings_;
     if (left_ != 0 && --left_ == 0) [[unlikely]] {
       throw std::bad_alloc();
     }
@@ -46,6 +50,7 @@ class MemorySeam {
 
  private:
   uint64_t left_ = 0;  // takings until the one that fails, that one counted
+  uint64_t takings_ = 0;
 };
 
 }  // namespace zolven
