@@ -190,6 +190,22 @@ TEST(MonthHistory, EachMonthOnceInCalendarOrder) {
   });
 }
 
+// Memory running out for a new month: that add fails and the months stay
+// as they were; a month already there takes no memory and still adds up.
+TEST(MonthHistory, ANewMonthWhenMemoryRunsOut) {
+  const TransferCounts download{1, 1, 0, 0};
+  TallyStore store;
+  ASSERT_TRUE(addToMonth(store, monthKey(1987, 10), download));
+  store.monthMemory.failTaking(1);
+  EXPECT_TRUE(addToMonth(store, monthKey(1987, 10), download));
+  EXPECT_TRUE(store.monthMemory.failurePending());
+  EXPECT_FALSE(addToMonth(store, monthKey(1987, 11), download));
+  EXPECT_FALSE(store.monthMemory.failurePending());
+  EXPECT_EQ(describeMonths(store), " 1987-10[2/2 0/0]");
+  EXPECT_TRUE(addToMonth(store, monthKey(1987, 9), download));
+  EXPECT_EQ(describeMonths(store), " 1987-9[1/1 0/0] 1987-10[2/2 0/0]");
+}
+
 // The tally of a log read whole: the counters, the undated transfers, the
 // months, and the date texts of the report.
 std::string describeDated(const TallyStore& store) {

@@ -180,6 +180,7 @@ void undoReplacement(const KeptFile& kept) {
 // own first. False, with nothing changed, if it cannot be replaced.
 bool replaceKeepingOld(OutputFile& output, KeptFile& kept) {
   ReportFileSystem& files = *output.files;
+  kept.aside.reserve(output.temporary.size());  // no taking once exchanged
   switch (files.exchange(output.temporary, output.target)) {
     case Exchanged::Done:
       // The temporary name now holds the old report.
@@ -327,6 +328,7 @@ OutputFile* commitOutputFiles(std::initializer_list<OutputFile*> outputs) {
   const SignalHold hold;
   OutputFile* failed = nullptr;
   std::vector<KeptFile> done;
+  done.reserve(renamed.size());  // memory is taken before the first rename
   for (OutputFile* const output : renamed) {
     // Every old report but the last is kept until the last is renamed.
     KeptFile kept{output, {}, KeptAside::Missing};

@@ -6,6 +6,7 @@
 #include <cinttypes>
 #include <cstdio>
 #include <ctime>
+#include <new>
 #include <optional>
 
 #include "intake/caller_file_reader.h"
@@ -84,10 +85,9 @@ std::optional<int> readInputs(const RunOptions& options, TallyStore& store,
         if (outcome.stop == RecordStop::LineTooLong) {
           writeRecordNotice(stderr, outcome.recordNumber,
                             "Wrong format: line too long!");
-        } else {
-          std::fprintf(stderr, "\n%s: Out of memory!\n", kProgramName);
+          return 1;
         }
-        return 1;
+        return endOutOfMemory();  // the tables said that memory ran out
     }
   }
   return std::nullopt;
@@ -209,7 +209,11 @@ int writeReports(const RunOptions& options, const TallyStore& store,
 
 }  // namespace
 
-int runZolven(const std::vector<std::string>& arguments) {
+// Memory ran out anywhere in the run, the tallies, the reports and their
+// texts included: whatever was taken is given back and the report files'
+// temporaries and lock removed as the run's frames unwind, before this
+// handler says so and ends the run.
+int runZolven(const std::vector<std::string>& arguments) try {
   const CommandLine line = parseCommandLine(arguments, localToday());
   if (line.status == CommandLineStatus::Help ||
       line.status == CommandLineStatus::Version) {
@@ -244,6 +248,13 @@ int runZolven(const std::vector<std::string>& arguments) {
   writePeriodNotices(store);
   sortEntries(store);
   return writeReports(options, store, window, reports, start);
+} catch (const std::bad_alloc&) {
+  return endOutOfMemory();
+}
+
+int endOutOfMemory() {
+  std::fprintf(stderr, "\n%s: Out of memory!\n", kProgramName);
+  return 1;
 }
 
 }  // namespace zolven

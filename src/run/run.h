@@ -8,6 +8,11 @@ namespace zolven {
 
 /// Runs the program on its arguments (its own path excluded) and returns
 /// the exit status: 0 for a complete run, 1 after any error.
+/// A std::bad_alloc anywhere in the run ends it through endOutOfMemory.
 int runZolven(const std::vector<std::string>& arguments);
+
+/// Ends a run that memory ran out in, or the copy of its arguments before
+/// it: says so on standard error and answers the exit status, 1.
+int endOutOfMemory();
 
 }  // namespace zolven

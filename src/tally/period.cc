@@ -22,15 +22,17 @@ bool addToMonth(TallyStore& store, int32_t key, const TransferCounts& counts) {
   assert(key >= 0);
   // Successful transfers never exceed the attempted ones.
   if ((counts.downloadsAttempted | counts.uploadsAttempted) == 0) return true;
-  MonthTally* month = nullptr;
-  try {
-    month =
-        &store.months.try_emplace(key, MonthTally{key / 12, key % 12 + 1, {}})
-             .first->second;
-  } catch (const std::bad_alloc&) {
-    return false;
+  auto month = store.months.lower_bound(key);
+  if (month == store.months.end() || month->first != key) {
+    try {
+      store.monthMemory.take();
+      month = store.months.emplace_hint(month, key,
+                                        MonthTally{key / 12, key % 12 + 1, {}});
+    } catch (const std::bad_alloc&) {
+      return false;
+    }
   }
-  TransferCounts& tally = month->transfers;
+  TransferCounts& tally = month->second.transfers;
   tally.downloadsAttempted += counts.downloadsAttempted;
   tally.downloadsSuccessful += counts.downloadsSuccessful;
   tally.uploadsAttempted += counts.uploadsAttempted;

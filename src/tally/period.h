@@ -20,9 +20,9 @@ inline bool liesInPeriod(const DatingAsked& dating, const CalendarDate& date) {
 }
 
 /// Adds `counts`, transfers counted in the month of monthKey `key`, to
-/// that month's tally, which is made when it is new; counts without a
-/// transfer change nothing. False when memory runs out; the months are then
-/// as they were.
+/// that month's tally, which is made when it is new, its memory taken
+/// through the store's monthMemory; counts without a transfer change
+/// nothing. False when memory runs out; the months are then as they were.
 bool addToMonth(TallyStore& store, int32_t key, const TransferCounts& counts);
 
 }  // namespace zolven

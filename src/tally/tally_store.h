@@ -52,6 +52,7 @@
 #include "tally/calendar.h"
 #include "tally/entry_storage.h"
 #include "tally/file_table.h"
+#include "tally/memory_seam.h"
 #include "tally/upload_table.h"
 
 namespace zolven {
@@ -129,6 +130,7 @@ struct TallyStore {
   // transfer; complete once every input file's reading has ended
   // (addToMonth).
   std::map<int32_t, MonthTally> months;
+  MemorySeam monthMemory;  // every taking of the months' memory passes here
   InputKind input = InputKind::CallerLog;
   LogGeneration generation = LogGeneration::Version12;  // of a caller log
   RecordLayout recordLayout = RecordLayout::LineRecords;
