@@ -66,7 +66,8 @@ std::span<const OptionRow> optionTable() { return kOptions; }
 
 const OptionRow* findOption(unsigned char key) {
   if (key == '\0') return nullptr;
-  if (key >= 'A' && key <= 'Z') key = static_cast<unsigned char>(key - 'A' + 'a');
+  if (key >= 'A' && key <= 'Z')
+    key = static_cast<unsigned char>(key - 'A' + 'a');
   if (key >= '0' && key <= '9') key = '0';
   for (const OptionRow& row : kOptions) {
     if (static_cast<unsigned char>(row.key) == key) return &row;

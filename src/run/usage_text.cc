@@ -119,7 +119,8 @@ void writeSynopsis(std::FILE* out) {
 // forms, or two blanks after a form too wide for that.
 void writeOptionHelp(std::FILE* out, const OptionRow& row) {
   const size_t formEnd = 2 + std::strlen(row.form);
-  const size_t column = formEnd + 2 <= kFormColumns ? kFormColumns : formEnd + 2;
+  const size_t column =
+      formEnd + 2 <= kFormColumns ? kFormColumns : formEnd + 2;
   std::fprintf(out, "  %-*s", static_cast<int>(column - 2), row.form);
   writeWrapped(out, row.help, column, kFormColumns);
 }
