@@ -1,5 +1,6 @@
 // Fuzzes the command line: the input, cut at zero bytes, is the argument
-// list; the options must be what the arguments say, whatever they hold.
+// list; the options must be what the arguments say, whatever they hold,
+// glued options and names of /B and /X too.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -54,10 +55,73 @@ bool isSlashedDate(const std::string& a) {
          rest.find('/') != std::string::npos;
 }
 
+char lower(char c) {
+  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// /B and /X take the whole rest of the argument, slashes and all.
+bool takesTheRest(const std::string& a) {
+  return a.size() > 1 && a[0] == '/' &&
+         (lower(a[1]) == 'b' || lower(a[1]) == 'x');
+}
+
 bool isOptionForm(const std::string& argument) {
   return !argument.empty() && argument[0] == '/' &&
          (argument.find('/', 1) == std::string::npos ||
-          isSlashedDate(argument));
+          isSlashedDate(argument) || takesTheRest(argument));
+}
+
+bool isOneToNineDigits(const std::string& text) {
+  return !text.empty() && text.size() <= 9 &&
+         text.find_first_not_of("0123456789") == std::string::npos;
+}
+
+// A piece of a glued argument that is an option in its exact form.
+bool isExactPiece(const std::string& p) {
+  if (p.size() < 2 || p[0] != '/') return false;
+  const char k = lower(p[1]);
+  if (p.size() == 2 && std::string("gudnjhcqk?").find(k) != std::string::npos) {
+    return true;
+  }
+  if (isOneToNineDigits(p.substr(1))) return true;
+  if (k == 'l') return isOneToNineDigits(p.substr(2));
+  if (k != 'f' && k != 't') return false;
+  const zolven::PeriodSide side =
+      k == 'f' ? zolven::PeriodSide::From : zolven::PeriodSide::To;
+  return zolven::readRelativeDate(p.substr(2), side, std::nullopt).relative ||
+         zolven::readPeriodDate(p.substr(2), side).has_value();
+}
+
+// The pieces of glued options, by a scan of their own: cut before each '/'
+// that an ASCII letter or '?' follows; none unless two or more, all exact.
+std::vector<std::string> gluedPieces(const std::string& a) {
+  std::vector<std::string> pieces;
+  if (a.empty() || a[0] != '/') return pieces;
+  std::string piece = "/";
+  for (size_t k = 1; k < a.size(); ++k) {
+    const char next = k + 1 < a.size() ? a[k + 1] : '\0';
+    if (a[k] == '/' && (isLetter(next) || next == '?')) {
+      pieces.push_back(piece);
+      piece.clear();
+    }
+    piece += a[k];
+  }
+  pieces.push_back(piece);
+  if (pieces.size() < 2) return {};
+  for (const std::string& p : pieces) {
+    if (!isExactPiece(p)) return {};
+  }
+  return pieces;
+}
+
+// A board name of /B: 1 to 60 bytes after the letter, no control byte.
+bool isGoodBoardName(const std::string& name) {
+  if (name.empty() || name.size() > 60) return false;
+  for (const char c : name) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7f) return false;
+  }
+  return true;
 }
 
 bool isHelpWord(const std::string& a) {
@@ -121,23 +185,29 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   zolven::ReportPeriod period;
   // Help or version, asked for before any unknown option.
   std::optional<zolven::CommandLineStatus> request;
-  for (const std::string& argument : arguments) {
-    if (!isOptionForm(argument)) {
-      if (!caller) {
-        if (argument == "--help" || argument == "-h") {
-          request = zolven::CommandLineStatus::Help;
-          break;
-        }
-        if (argument == "--version") {
-          request = zolven::CommandLineStatus::Version;
-          break;
-        }
-        caller = argument;
-      } else if (!report) {
-        report = argument;
-      }
-      continue;
-    }
+  bool caller_report = false;
+  bool quiet = false;
+  bool compact = false;
+  std::optional<std::string> board;
+  std::vector<std::string> excluded;
+  // What ended the reading at an argument: an unknown option or a third
+  // file name.
+  zolven::CommandLineStatus stopped = zolven::CommandLineStatus::Ok;
+  const auto stopAt = [&](const std::string& argument,
+                          zolven::CommandLineStatus status) {
+    if (invalidDate) return true;  // after a refusal only a request counts
+    unknown = argument;
+    stopped = status;
+    return false;
+  };
+  const auto refuse = [&](const std::string& argument,
+                          zolven::CommandLineStatus status) {
+    if (invalidDate) return;
+    invalidDate = argument;
+    refusal = status;
+  };
+  // One option; false when it ends the reading.
+  const auto readOption = [&](const std::string& argument) {
     const auto key =
         static_cast<unsigned char>(argument.size() > 1 ? argument[1] : '\0');
     if (key >= '0' && key <= '9') {
@@ -152,21 +222,43 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       json = true;
     } else if (key == 'u' || key == 'U') {
       uploadList = true;
+    } else if (key == 'c' || key == 'C') {
+      caller_report = true;
+    } else if (key == 'q' || key == 'Q') {
+      quiet = true;
+    } else if (key == 'k' || key == 'K') {
+      compact = true;
+    } else if (key == 'b' || key == 'B') {
+      const std::string name = argument.substr(2);
+      require(
+          zolven::parseBoardName(argument).has_value() == isGoodBoardName(name),
+          "a board name is 1 to 60 bytes without a control byte");
+      if (isGoodBoardName(name)) {
+        board = name;
+      } else {
+        refuse(argument, zolven::CommandLineStatus::InvalidBoardName);
+      }
+    } else if (key == 'x' || key == 'X') {
+      size_t k = 2;
+      if (k < argument.size() && (argument[k] == ':' || argument[k] == '=')) {
+        ++k;
+      }
+      if (k >= argument.size()) {
+        return stopAt(argument, zolven::CommandLineStatus::UnknownOption);
+      }
+      excluded.push_back(argument.substr(k));
     } else if (key == 'l' || key == 'L') {
       const uint32_t length = expectedListLength(argument);
       require(zolven::parseListLength(argument).value_or(0) == length,
               "a list length reads as its digits");
       if (length == 0) {
-        if (!invalidDate) {
-          invalidDate = argument;
-          refusal = zolven::CommandLineStatus::InvalidListLength;
-        }
+        refuse(argument, zolven::CommandLineStatus::InvalidListLength);
       } else {
         listLength = length;
       }
     } else if (isHelpWord(argument)) {
       request = zolven::CommandLineStatus::Help;
-      break;
+      return false;
     } else if (key == 'h' || key == 'H') {
       html = true;
     } else if (key == 'f' || key == 'F' || key == 't' || key == 'T') {
@@ -176,10 +268,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
               argument,
               from ? zolven::PeriodSide::From : zolven::PeriodSide::To, kToday);
       if (!date) {
-        if (!invalidDate) {
-          invalidDate = argument;
-          refusal = zolven::CommandLineStatus::InvalidDate;
-        }
+        refuse(argument, zolven::CommandLineStatus::InvalidDate);
       } else {
         require(zolven::daysInMonth(date->year, date->month) >= date->day &&
                     date->day >= 1 && date->year >= 1 && date->year <= 9999,
@@ -188,12 +277,41 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       }
     } else if (key == '?') {
       request = zolven::CommandLineStatus::Help;
-      break;
-    } else if (!invalidDate) {
-      // After a date that does not read only a request still counts.
-      unknown = argument;
-      break;
+      return false;
+    } else {
+      return stopAt(argument, zolven::CommandLineStatus::UnknownOption);
     }
+    return true;
+  };
+  for (const std::string& argument : arguments) {
+    const std::vector<std::string> pieces = gluedPieces(argument);
+    bool goOn = true;
+    if (!pieces.empty()) {
+      for (const std::string& piece : pieces) {
+        goOn = readOption(piece);
+        if (!goOn) break;
+      }
+    } else if (isOptionForm(argument)) {
+      goOn = readOption(argument);
+    } else if (argument.size() > 1 && argument[0] == '-' && argument != "-h" &&
+               argument != "--help" && argument != "--version") {
+      goOn = stopAt(argument, zolven::CommandLineStatus::UnknownOption);
+    } else if (!caller) {
+      if (argument == "--help" || argument == "-h") {
+        request = zolven::CommandLineStatus::Help;
+        break;
+      }
+      if (argument == "--version") {
+        request = zolven::CommandLineStatus::Version;
+        break;
+      }
+      caller = argument;
+    } else if (!report) {
+      report = argument;
+    } else {
+      goOn = stopAt(argument, zolven::CommandLineStatus::UnexpectedArgument);
+    }
+    if (!goOn) break;
   }
 
   if (request) {
@@ -201,16 +319,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return 0;
   }
   if (unknown) {
-    require(line.status == zolven::CommandLineStatus::UnknownOption,
-            "an unknown option is refused");
-    require(line.badArgument == *unknown, "the first unknown option is named");
+    require(line.status == stopped,
+            "an unknown option or a third file name is refused");
+    require(line.badArgument == *unknown,
+            "the first unknown option or third file name is named");
     return 0;
   }
   if (invalidDate) {
     require(line.status == refusal,
-            "a date or list length that does not read is refused");
+            "a date, list length or board name that does not read is refused");
     require(line.badArgument == *invalidDate,
-            "the first date or list length that does not read is named");
+            "the first date, list length or board name refused is named");
     return 0;
   }
   if (!caller) {
@@ -231,6 +350,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   require(options.lists.listLength == listLength &&
               options.lists.uploadList == uploadList,
           "the last list length and /U hold");
+  require(options.callerReport == caller_report && options.quiet == quiet &&
+              options.compact == compact,
+          "/C, /Q and /K are as given");
+  require(options.boardName == board, "the last board name holds");
+  require(options.excludeLists == excluded, "every /X list, in order");
   const auto same = [](const std::optional<zolven::CalendarDate>& a,
                        const std::optional<zolven::CalendarDate>& b) {
     return a.has_value() == b.has_value() &&

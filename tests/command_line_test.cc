@@ -1,5 +1,6 @@
 // The command line: positional names, slash options by the character after
-// the slash, the minimum count's arithmetic, and paths that begin with "/".
+// the slash, glued options, the minimum count's arithmetic, and paths that
+// begin with "/".
 #include "run/command_line.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,10 @@ std::string describe(const CommandLine& line) {
   switch (line.status) {
     case CommandLineStatus::UnknownOption:
       return "unknown " + line.badArgument;
+    case CommandLineStatus::UnexpectedArgument:
+      return "unexpected " + line.badArgument;
+    case CommandLineStatus::InvalidBoardName:
+      return "invalid board name " + line.badArgument;
     case CommandLineStatus::InvalidDate:
       return "invalid date " + line.badArgument;
     case CommandLineStatus::InvalidListLength:
@@ -38,6 +43,11 @@ std::string describe(const CommandLine& line) {
   if (o.lists.listLength != 0)
     text += " L=" + std::to_string(o.lists.listLength);
   if (o.lists.uploadList) text += " U";
+  if (o.callerReport) text += " C";
+  if (o.quiet) text += " Q";
+  if (o.compact) text += " K";
+  if (o.boardName) text += " B=" + *o.boardName;
+  for (const std::string& list : o.excludeLists) text += " X=" + list;
   return text;
 }
 
@@ -47,7 +57,7 @@ constexpr CalendarDate kToday{2027, 1, 2};
 TEST(CommandLine, Table) {
   struct Case {
     std::vector<std::string> arguments;
-    const char* expected;
+    std::string expected;
   };
   const Case cases[] = {
       {{}, "usage"},
@@ -57,8 +67,24 @@ TEST(CommandLine, Table) {
       {{"LOG", "/x", "/q"}, "unknown /x"},
       {{"/x"}, "unknown /x"},  // reported instead of the usage text
       {{"LOG"}, "in=LOG min=1"},
-      {{"LOG", "OUT", "THIRD"}, "in=LOG out=OUT min=1"},
-      {{"-LOG", "-o"}, "in=-LOG out=-o min=1"},
+      // A third file name, or an argument that begins with a hyphen, ends
+      // the reading there as an unknown option does.
+      {{"LOG", "OUT", "THIRD"}, "unexpected THIRD"},
+      {{"LOG", "OUT", "THIRD", "/x"}, "unexpected THIRD"},
+      {{"LOG", "OUT", "/x", "THIRD"}, "unknown /x"},
+      {{"LOG", "OUT", "THIRD", "/?"}, "unexpected THIRD"},
+      {{"LOG", "OUT", "-"}, "unexpected -"},
+      {{"LOG", "OUT", "--help"}, "unexpected --help"},
+      {{"LOG", "OUT", ""}, "unexpected "},
+      {{"LOG", "/Fx", "OUT", "THIRD"}, "invalid date /Fx"},
+      {{"-LOG", "-o"}, "unknown -LOG"},
+      {{"LOG", "-G"}, "unknown -G"},
+      {{"LOG", "OUT", "--graphic"}, "unknown --graphic"},
+      {{"LOG", "--"}, "unknown --"},
+      {{"LOG", "/Fx", "-G"}, "invalid date /Fx"},
+      {{"-G", "--help"}, "unknown -G"},
+      {{"LOG", "./-G"}, "in=LOG out=./-G min=1"},
+      {{"./-LOG", "-"}, "in=./-LOG out=- min=1"},
       {{"LOG", "/0"}, "in=LOG min=0"},
       {{"LOG", "/1"}, "in=LOG min=1"},
       {{"LOG", "/12x"}, "in=LOG min=12"},
@@ -96,10 +122,12 @@ TEST(CommandLine, Table) {
       {{"--version"}, "version"},
       {{"--version", "--help"}, "version"},
       {{"LOG", "--help"}, "in=LOG out=--help min=1"},
-      {{"LOG", "-h", "--version"}, "in=LOG out=-h min=1"},
-      {{"--HELP"}, "in=--HELP min=1"},
-      {{"-help"}, "in=-help min=1"},
-      {{"--versions"}, "in=--versions min=1"},
+      {{"LOG", "-h", "--version"}, "unexpected --version"},
+      {{"LOG", "-h"}, "in=LOG out=-h min=1"},
+      {{"LOG", "--version"}, "in=LOG out=--version min=1"},
+      {{"--HELP"}, "unknown --HELP"},
+      {{"-help"}, "unknown -help"},
+      {{"--versions"}, "unknown --versions"},
       // The period: /F and /T with any further letters, ':' or '=', a day
       // or a month; the last of each counts.
       {{"LOG", "/F10-01-87"}, "in=LOG min=1 from=1987-10-01"},
@@ -171,7 +199,7 @@ TEST(CommandLine, Table) {
       {{"/Fx", "/F10-87", "LOG"}, "invalid date /Fx"},
       {{"/Fx"}, "invalid date /Fx"},
       {{"LOG", "/Fx", "/q"}, "invalid date /Fx"},
-      {{"LOG", "/q", "/Fx"}, "unknown /q"},
+      {{"LOG", "/z", "/Fx"}, "unknown /z"},
       {{"LOG", "/Fx", "/?"}, "help"},
       {{"/Fx", "--help"}, "help"},
       // The calendar has no year 0.
@@ -210,7 +238,7 @@ TEST(CommandLine, Table) {
       {{"LOG", "/L5", "/Lx"}, "invalid list length /Lx"},
       {{"/L0"}, "invalid list length /L0"},
       {{"LOG", "/L0", "/q"}, "invalid list length /L0"},
-      {{"LOG", "/q", "/L0"}, "unknown /q"},
+      {{"LOG", "/z", "/L0"}, "unknown /z"},
       {{"LOG", "/L0", "/Fx"}, "invalid list length /L0"},
       {{"LOG", "/Fx", "/L0"}, "invalid date /Fx"},
       {{"LOG", "/L0", "/?"}, "help"},
@@ -219,6 +247,74 @@ TEST(CommandLine, Table) {
       // The upload list, whatever follows the letter.
       {{"LOG", "/U"}, "in=LOG min=1 U"},
       {{"/uploads", "LOG", "/u7"}, "in=LOG min=1 U"},
+      // The callers' bulletin, quiet and compact, whatever follows the
+      // letter.
+      {{"LOG", "/C", "/q", "/Kompact"}, "in=LOG min=1 C Q K"},
+      {{"/callers", "LOG", "/Quiet", "/k"}, "in=LOG min=1 C Q K"},
+      // The board's name: the whole rest, slashes included, 1 to 60 bytes
+      // and no control byte; the last one counts; refused as a date is.
+      {{"LOG", "/BNight Owl BBS"}, "in=LOG min=1 B=Night Owl BBS"},
+      {{"LOG", "/bA/B/C", "/Bx"}, "in=LOG min=1 B=x"},
+      {{"LOG", "/B:Owl"}, "in=LOG min=1 B=:Owl"},
+      {{"LOG", "/B\xb3Owl\xb3"}, "in=LOG min=1 B=\xb3Owl\xb3"},
+      {{"LOG", "/B" + std::string(60, 'n')},
+       "in=LOG min=1 B=" + std::string(60, 'n')},
+      {{"LOG", "/B" + std::string(61, 'n')},
+       "invalid board name /B" + std::string(61, 'n')},
+      {{"LOG", "/B"}, "invalid board name /B"},
+      {{"LOG", "/BOwl\tBBS"}, "invalid board name /BOwl\tBBS"},
+      {{"LOG", "/BOwl\x7f"}, "invalid board name /BOwl\x7f"},
+      {{"LOG", "/B\x1b[5m"}, "invalid board name /B\x1b[5m"},
+      {{"/B", "/Fx"}, "invalid board name /B"},
+      {{"/B"}, "invalid board name /B"},  // before the usage text
+      {{"LOG", "/B", "/?"}, "help"},
+      {{"LOG", "/B", "/x"}, "invalid board name /B"},
+      // The lists of files left out: the rest after the letter, or after a
+      // ':' or '='; given more than once, each in order.
+      {{"LOG", "/XNOTOPS.TXT", "/x:/etc/zolven/skip", "/X=a=b"},
+       "in=LOG min=1 X=NOTOPS.TXT X=/etc/zolven/skip X=a=b"},
+      {{"LOG", "/X::a"}, "in=LOG min=1 X=:a"},
+      {{"LOG", "/X"}, "unknown /X"},
+      {{"LOG", "/X:"}, "unknown /X:"},
+      {{"LOG", "/x="}, "unknown /x="},
+      {{"LOG", "/Fx", "/X"}, "invalid date /Fx"},
+      // Glued options: every piece cut before a slash and a letter or '?'
+      // an exact form, in order; else the whole argument is a path.
+      {{"LOG", "OUT", "/G/U"}, "in=LOG out=OUT min=1 G U"},
+      {{"LOG", "/L20/U"}, "in=LOG min=1 L=20 U"},
+      {{"LOG", "/5/G"}, "in=LOG min=5 G"},
+      {{"LOG", "/g/d/n/j/h/u/c/q/k"}, "in=LOG min=1 G D N J H U C Q K"},
+      {{"LOG", "/Flastmonth/Tlastmonth"},
+       "in=LOG min=1 from=2026-12-01 to=2026-12-31"},
+      {{"LOG", "/F12/01/26/T12/31/26"},
+       "in=LOG min=1 from=2026-12-01 to=2026-12-31"},
+      {{"LOG", "/3/f10-87/t2027-1-1"},
+       "in=LOG min=3 from=1987-10-01 to=2027-01-01"},
+      {{"LOG", "/G/5"}, "in=LOG out=/G/5 min=1"},  // no cut before a digit
+      {{"LOG", "/F-30/G"}, "in=LOG min=1 G from=2026-12-03"},
+      {{"LOG", "/123456789/G"}, "in=LOG min=-13035 G"},
+      {{"LOG", "/G/?"}, "help"},
+      {{"LOG", "/?/x"}, "in=LOG out=/?/x min=1"},
+      {{"LOG", "/L0/G"}, "invalid list length /L0"},
+      {{"LOG", "/G/L0/U"}, "invalid list length /L0"},
+      {{"LOG", "/G/Fx"}, "in=LOG out=/G/Fx min=1"},
+      {{"LOG", "/G/U", "/x"}, "unknown /x"},
+      {{"/Data/Graphs", "/tmp/x"}, "in=/Data/Graphs out=/tmp/x min=1"},
+      {{"LOG", "/graphic/upload"}, "in=LOG out=/graphic/upload min=1"},
+      {{"LOG", "/G/U/"}, "in=LOG out=/G/U/ min=1"},
+      {{"LOG", "/G//U"}, "in=LOG out=/G//U min=1"},
+      {{"LOG", "//G/U"}, "in=LOG out=//G/U min=1"},
+      {{"LOG", "/G/X"}, "in=LOG out=/G/X min=1"},
+      {{"LOG", "/G/Bname"}, "in=LOG out=/G/Bname min=1"},
+      {{"LOG", "/1234567890/G"}, "in=LOG out=/1234567890/G min=1"},
+      {{"LOG", "/L/G"}, "in=LOG out=/L/G min=1"},
+      {{"LOG", "/list20/G"}, "in=LOG out=/list20/G min=1"},
+      {{"LOG", "/from:10-87/G"}, "in=LOG out=/from:10-87/G min=1"},
+      {{"LOG", "/F2-29-87/G"}, "in=LOG out=/F2-29-87/G min=1"},
+      {{"LOG", "/Fsoon/G"}, "in=LOG out=/Fsoon/G min=1"},
+      {{"LOG", "/help/G"}, "in=LOG out=/help/G min=1"},
+      {{"LOG", "/G/U", "/G/U", "/var/x"}, "in=LOG out=/var/x min=1 G U"},
+      {{"LOG", "OUT", "/G/Unused"}, "unexpected /G/Unused"},
   };
   for (const Case& c : cases) {
     std::string joined;

@@ -63,9 +63,9 @@ for line in "$startup" "$usage"; do
   [[ "$rendered" == *"$line"* ]] || fail "the manual does not show: $line"
 done
 
-# Every option that --help lists stands in the manual too ("/Fdate" as /F,
-# "/minimum#" as /minimum), and so does the nightly bulletin's batch line,
-# word for word in both.
+# Every option that --help lists (the help is made from the program's option
+# table) stands in the manual too ("/Fdate" as /F, "/minimum#" as /minimum),
+# and so does the nightly bulletin's batch line, word for word in both.
 help=$("$binary" --help)
 while read -r option; do
   [[ "$rendered" == *"$option"* ]] ||
@@ -76,6 +76,13 @@ done < <(printf '%s\n' "$help" |
 nightly='ZOLVEN C:\PCB\CALLER C:\PCB\GEN\BLT3 /G /Flastmonth /Tlastmonth /L20 /U'
 [[ "$rendered" == *"$nightly"* ]] || fail "the manual does not show: $nightly"
 [[ "$help" == *"$nightly"* ]] || fail "--help does not show: $nightly"
+
+# How a file whose name begins with a hyphen is named, and the refusals of
+# the command line that the program prints.
+for text in ./-G 'ZOLVEN: unexpected argument' 'ZOLVEN: invalid board name'; do
+  [[ "$rendered" == *"$text"* ]] || fail "the manual does not show: $text"
+done
+[[ "$help" == *./-G* ]] || fail "--help does not show: ./-G"
 
 [ "$failed" -eq 0 ] && echo "manual page $page: no warnings, version $version"
 exit "$failed"

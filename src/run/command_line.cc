@@ -1,9 +1,13 @@
 // Slash options: the character after the slash decides, in either case; a
 // path that begins with a slash is told apart by a second slash, unless the
-// argument is a date of /F or /T written with slashes.
+// argument is a date of /F or /T written with slashes, a name of /B or /X,
+// or options glued in their exact forms.
 #include "run/command_line.h"
 
 #include <algorithm>
+#include <utility>
+
+#include "run/option_table.h"
 
 namespace zolven {
 namespace {
@@ -67,10 +71,83 @@ bool isSlashDate(const std::string& argument) {
 }
 
 // "/var/log/CALLER" is a path: no option but a slashed date holds a second
-// slash.
+// slash, or a name that takes the whole rest of its argument.
 bool isOption(const std::string& argument) {
-  return !argument.empty() && argument[0] == '/' &&
-         (argument.find('/', 1) == std::string::npos || isSlashDate(argument));
+  if (argument.empty() || argument[0] != '/') return false;
+  if (argument.find('/', 1) == std::string::npos) return true;
+  const OptionRow* const row = findOption(byteAt(argument, 1));
+  return (row && (row->value == OptionValue::BoardName ||
+                  row->value == OptionValue::FileName)) ||
+         isSlashDate(argument);
+}
+
+// True when the text is 1 to 9 digits, as the digits of a glued /# or /L.
+bool isShortNumber(const std::string& text) {
+  return !text.empty() && text.size() <= 9 &&
+         std::all_of(text.begin(), text.end(), [](char c) {
+           return isDigit(static_cast<unsigned char>(c));
+         });
+}
+
+// One option as it may stand glued to others: a switch's letter alone,
+// "/?", "/" and 1 to 9 digits, "/L" and 1 to 9 digits, or "/F" or "/T"
+// right before a date or a date counted from today.
+bool isExactForm(const std::string& piece) {
+  if (piece.size() < 2) return false;
+  const unsigned char key = byteAt(piece, 1);
+  if (piece.size() == 2 && key == '?') return true;
+  const OptionRow* const row = findOption(key);
+  if (!row) return false;
+  switch (row->value) {
+    case OptionValue::Switch:
+      return piece.size() == 2;
+    case OptionValue::Count:
+      return isShortNumber(piece.substr(1));
+    case OptionValue::ListLength:
+      return isShortNumber(piece.substr(2));
+    case OptionValue::Date: {
+      const std::string value = piece.substr(2);
+      const PeriodSide side =
+          foldCase(key) == 'f' ? PeriodSide::From : PeriodSide::To;
+      return readRelativeDate(value, side, std::nullopt).relative ||
+             readPeriodDate(value, side).has_value();
+    }
+    case OptionValue::BoardName:
+    case OptionValue::FileName:
+    case OptionValue::Help:
+    case OptionValue::Version:
+      break;
+  }
+  return false;
+}
+
+// Glued options ("/G/U", "/L20/U", "/F12/01/26/T12/31/26"): the argument
+// cut before every slash that a letter or '?' follows, when that gives two
+// pieces or more and each is an exact form; nothing otherwise, and the
+// argument is then read as it stands.
+std::vector<std::string> gluedOptions(const std::string& argument) {
+  std::vector<std::string> pieces;
+  if (argument.empty() || argument[0] != '/') return pieces;
+  size_t begin = 0;
+  for (size_t at = 1; at < argument.size(); ++at) {
+    const unsigned char next = byteAt(argument, at + 1);
+    if (argument[at] == '/' && (isLetter(next) || next == '?')) {
+      pieces.push_back(argument.substr(begin, at - begin));
+      begin = at;
+    }
+  }
+  if (pieces.empty()) return pieces;
+  pieces.push_back(argument.substr(begin));
+  if (!std::all_of(pieces.begin(), pieces.end(), isExactForm)) pieces.clear();
+  return pieces;
+}
+
+// A hyphen is no option sign here: "-G" or "--graphic" is refused as an
+// unknown option rather than taken for a file name. "-" alone is standard
+// input, and the requests are answered in the caller file's place.
+bool isDashOption(const std::string& argument) {
+  return argument.size() > 1 && argument[0] == '-' && argument != "-h" &&
+         argument != "--help" && argument != "--version";
 }
 
 // "/help" in any case, exactly those letters; "/html" and every other
@@ -95,8 +172,8 @@ CommandLineStatus requestOf(const std::string& argument) {
 }
 
 // The command line as it is read: the first argument that does not read
-// (an invalid date or list length) is kept, and reported only once every
-// argument is read; after it only a request is still answered.
+// (an invalid date, list length or board name) is kept, and reported only
+// once every argument is read; after it only a request is still answered.
 struct Reading {
   CommandLine line;
   CommandLineStatus refusal = CommandLineStatus::Ok;
@@ -107,15 +184,28 @@ struct Reading {
     refusal = status;
     refused = argument;
   }
+
+  // An argument that ends the reading, unless one was refused before it;
+  // false when the reading ends.
+  bool stop(CommandLineStatus status, const std::string& argument) {
+    if (refusal != CommandLineStatus::Ok) return true;
+    line.status = status;
+    line.badArgument = argument;
+    return false;
+  }
 };
 
-void readPositional(const std::string& argument, Reading& reading) {
+// False when the reading ends: a third file name.
+bool readPositional(const std::string& argument, Reading& reading) {
   RunOptions& options = reading.line.options;
   if (!options.callerFile) {
     options.callerFile = argument;
   } else if (!options.reportFile) {
     options.reportFile = argument;
+  } else {
+    return reading.stop(CommandLineStatus::UnexpectedArgument, argument);
   }
+  return true;
 }
 
 void readPeriodOption(const std::string& argument, Reading& reading,
@@ -140,39 +230,80 @@ void readListLength(const std::string& argument, Reading& reading) {
   reading.line.options.lists.listLength = *length;
 }
 
+void readBoardName(const std::string& argument, Reading& reading) {
+  std::optional<std::string> name = parseBoardName(argument);
+  if (!name) {
+    reading.refuse(CommandLineStatus::InvalidBoardName, argument);
+    return;
+  }
+  reading.line.options.boardName = std::move(name);
+}
+
 // Reads one option; false when it ends the reading (help, or an unknown
 // option before any refusal).
 bool readOption(const std::string& argument, Reading& reading,
                 const std::optional<CalendarDate>& today) {
   RunOptions& options = reading.line.options;
-  const unsigned char key = keyOf(argument);
-  if (isDigit(key)) {
-    options.lists.minimumCount = parseMinimumCount(argument.substr(1));
-  } else if (key == 'd') {
-    options.downloadList = true;
-  } else if (key == 'g') {
-    options.graphicReport = true;
-  } else if (key == 'n') {
-    options.numberedSeries = true;
-  } else if (key == 'j') {
-    options.jsonReport = true;
-  } else if (key == 'u') {
-    options.lists.uploadList = true;
-  } else if (key == 'l') {
-    readListLength(argument, reading);
-  } else if (key == 'f' || key == 't') {
-    readPeriodOption(argument, reading, today);
-  } else if (key == '?' || isHelpWord(argument)) {
+  const OptionRow* const row = findOption(byteAt(argument, 1));
+  if (isHelpWord(argument) || (row && row->value == OptionValue::Help)) {
     reading.line.status = CommandLineStatus::Help;
     return false;
-  } else if (key == 'h') {
-    options.htmlReport = true;
-  } else if (reading.refusal == CommandLineStatus::Ok) {
-    reading.line.status = CommandLineStatus::UnknownOption;
-    reading.line.badArgument = argument;
-    return false;
+  }
+  if (!row) return reading.stop(CommandLineStatus::UnknownOption, argument);
+  switch (row->value) {
+    case OptionValue::Switch:
+      row->set(options);
+      break;
+    case OptionValue::Count:
+      options.lists.minimumCount = parseMinimumCount(argument.substr(1));
+      break;
+    case OptionValue::ListLength:
+      readListLength(argument, reading);
+      break;
+    case OptionValue::Date:
+      readPeriodOption(argument, reading, today);
+      break;
+    case OptionValue::BoardName:
+      readBoardName(argument, reading);
+      break;
+    case OptionValue::FileName: {
+      std::optional<std::string> name = parseExcludeList(argument);
+      if (!name) {
+        return reading.stop(CommandLineStatus::UnknownOption, argument);
+      }
+      options.excludeLists.push_back(std::move(*name));
+      break;
+    }
+    case OptionValue::Help:
+    case OptionValue::Version:
+      return reading.stop(CommandLineStatus::UnknownOption, argument);
   }
   return true;
+}
+
+// Reads one argument; false when it ends the reading.
+bool readArgument(const std::string& argument, Reading& reading,
+                  const std::optional<CalendarDate>& today) {
+  const std::vector<std::string> glued = gluedOptions(argument);
+  if (!glued.empty()) {
+    for (const std::string& piece : glued) {
+      if (!readOption(piece, reading, today)) return false;
+    }
+    return true;
+  }
+  if (isOption(argument)) return readOption(argument, reading, today);
+  if (isDashOption(argument)) {
+    return reading.stop(CommandLineStatus::UnknownOption, argument);
+  }
+  CommandLine& line = reading.line;
+  if (!line.options.callerFile) {
+    const CommandLineStatus request = requestOf(argument);
+    if (request != CommandLineStatus::Ok) {
+      line.status = request;
+      return false;
+    }
+  }
+  return readPositional(argument, reading);
 }
 
 }  // namespace
@@ -222,23 +353,29 @@ int16_t parseMinimumCount(const std::string& digits) {
                                   : static_cast<int32_t>(value));
 }
 
+std::optional<std::string> parseBoardName(const std::string& argument) {
+  std::string name = argument.substr(std::min<size_t>(2, argument.size()));
+  if (name.empty() || name.size() > kBoardNameBytes) return std::nullopt;
+  for (const char c : name) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7f) return std::nullopt;
+  }
+  return name;
+}
+
+std::optional<std::string> parseExcludeList(const std::string& argument) {
+  size_t at = std::min<size_t>(2, argument.size());
+  if (byteAt(argument, at) == ':' || byteAt(argument, at) == '=') ++at;
+  if (at >= argument.size()) return std::nullopt;
+  return argument.substr(at);
+}
+
 CommandLine parseCommandLine(const std::vector<std::string>& arguments,
                              const std::optional<CalendarDate>& today) {
   Reading reading;
   CommandLine& line = reading.line;
   for (const std::string& argument : arguments) {
-    if (isOption(argument)) {
-      if (!readOption(argument, reading, today)) return line;
-      continue;
-    }
-    if (!line.options.callerFile) {
-      const CommandLineStatus request = requestOf(argument);
-      if (request != CommandLineStatus::Ok) {
-        line.status = request;
-        return line;
-      }
-    }
-    readPositional(argument, reading);
+    if (!readArgument(argument, reading, today)) return line;
   }
   if (reading.refusal != CommandLineStatus::Ok) {
     line.status = reading.refusal;

@@ -2,6 +2,7 @@
 // the run's options without touching any file.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -23,27 +24,36 @@ struct RunOptions {
   bool jsonReport = false;    // the report as JSON instead of plain text
   ReportPeriod period;        // /F and /T; the last of each counts
   bool htmlReport = false;    // the report as a web page instead
+  bool callerReport = false;  // also the callers' bulletin (/C)
+  bool quiet = false;         // nothing on standard error but warnings (/Q)
+  bool compact = false;       // the file list as a two-column ranking (/K)
+  std::optional<std::string> boardName;   // /B; the last one counts
+  std::vector<std::string> excludeLists;  // /X, each in the order given
 };
 
 /// Help and Version: the help or the version was asked for, by "/?" or
 /// "/help" anywhere, or by "--help", "-h" or "--version" in the place of the
-/// caller file. InvalidDate and InvalidListLength: a /F or /T whose date,
-/// or a /L whose length, does not read; unlike an unknown option it does not
-/// end the reading, so that a later request is still answered, but it is
-/// reported before a missing caller file.
+/// caller file. UnknownOption and UnexpectedArgument (a third file name) end
+/// the reading at that argument. InvalidDate, InvalidListLength and
+/// InvalidBoardName: a /F or /T whose date, a /L whose length, or a /B whose
+/// name does not read; unlike an unknown option it does not end the
+/// reading, so that a later request is still answered, but it is reported
+/// before a missing caller file.
 enum class CommandLineStatus {
   Ok,
   UnknownOption,
+  UnexpectedArgument,
   InvalidDate,
   InvalidListLength,
+  InvalidBoardName,
   NoCallerFile,
   Help,
   Version
 };
 
 /// The options, or what is wrong with the command line; `badArgument` is
-/// the whole unrecognised option, or the first whole option whose date or
-/// list length does not read.
+/// the whole unrecognised option or unexpected file name, or the first
+/// option whose value does not read (of glued options, that one alone).
 struct CommandLine {
   CommandLineStatus status = CommandLineStatus::Ok;
   RunOptions options;
@@ -73,5 +83,18 @@ std::optional<CalendarDate> parsePeriodOption(
 /// letter any further letters, an optional ':' or '=', then 1 to 9 digits
 /// of a value of at least 1; nothing for anything else.
 std::optional<uint32_t> parseListLength(const std::string& argument);
+
+/// The longest board name /B takes, in bytes.
+inline constexpr size_t kBoardNameBytes = 60;
+
+/// The board's name of a /B option (`argument` whole): the rest after the
+/// letter, 1 to 60 bytes, none of them a control byte (below 0x20, or
+/// 0x7F); nothing otherwise.
+std::optional<std::string> parseBoardName(const std::string& argument);
+
+/// The file of a /X option (`argument` whole): the rest after the letter,
+/// or after a ':' or '=' right behind it, slashes included; nothing when
+/// that rest is empty.
+std::optional<std::string> parseExcludeList(const std::string& argument);
 
 }  // namespace zolven

@@ -117,12 +117,20 @@ std::optional<int> refuseCommandLine(const CommandLine& line) {
       std::fprintf(stderr, "%s: unknown option %s", kProgramName,
                    line.badArgument.c_str());
       return 1;
+    case CommandLineStatus::UnexpectedArgument:
+      std::fprintf(stderr, "%s: unexpected argument %s\n", kProgramName,
+                   line.badArgument.c_str());
+      return 1;
     case CommandLineStatus::InvalidDate:
       std::fprintf(stderr, "%s: invalid date %s\n", kProgramName,
                    line.badArgument.c_str());
       return 1;
     case CommandLineStatus::InvalidListLength:
       std::fprintf(stderr, "%s: invalid list length %s\n", kProgramName,
+                   line.badArgument.c_str());
+      return 1;
+    case CommandLineStatus::InvalidBoardName:
+      std::fprintf(stderr, "%s: invalid board name %s\n", kProgramName,
                    line.badArgument.c_str());
       return 1;
     case CommandLineStatus::NoCallerFile:

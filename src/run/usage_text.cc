@@ -1,6 +1,11 @@
-// The usage text, kept byte for byte as it has always read, and the help
-// of every option.
+// The usage text, kept byte for byte as it has always read, and the help,
+// whose options are made from the option table.
 #include "run/usage_text.h"
+
+#include <cstring>
+#include <string>
+
+#include "run/option_table.h"
 
 namespace zolven {
 namespace {
@@ -23,11 +28,16 @@ const char* const kUsage[] = {
     "",
 };
 
-// The answer to --help, -h, /? and /help.
-const char kHelp[] =
-    R"(Usage: ZOLVEN callerfile [outputfile] [/minimum#] [/G] [/D] [/N] [/J] [/H]
-                         [/Fdate] [/Tdate] [/Llength] [/U]
-       ZOLVEN --help | -h | /? | /help
+// The help's lines are at most this wide; an option's text begins in the
+// column after its form's.
+constexpr size_t kHelpWidth = 76;
+constexpr size_t kFormColumns = 16;
+constexpr size_t kSynopsisIndent = 25;
+
+// The help before the options: what the program reads and writes, and its
+// two file names.
+const char kHelpIntro[] =
+    R"(       ZOLVEN --help | -h | /? | /help
        ZOLVEN --version
 
 Reads a board's caller log, or a "download.txt" type download list, and
@@ -37,25 +47,11 @@ line ends, or with its trailing blanks trimmed, reads as the board wrote it.
   callerfile    the caller log to read; - reads standard input
   outputfile    the file the report replaces once it is complete; without
                 it the report goes to standard output
-  /minimum#     list only the files downloaded at least # times (default 1;
-                /0 lists every file)
-  /G            also the ANSI graphic report, in outputfile with 'G'
-                appended to its name (only with an outputfile)
-  /D            read a "download.txt" type download list
-  /N            read the series callerfile1, callerfile2, ... callerfile9,
-                up to the first missing one; the tallies add up
-  /J            the report as JSON instead of plain text
-  /H            the report as a web page (HTML) instead of plain text
-  /Fdate        count only the transfers of date and later
-  /Tdate        count only the transfers of date and earlier
-  /Llength      list only the files downloaded at least as often as the
-                length-th most downloaded one (/L20: the top 20, and the
-                files tied with the 20th); /list:20 and /limit=20 read too
-  /U            also list the files uploaded, each once, after the
-                downloaded ones (JSON and the web page always list them)
-  --help, -h, /?, /help  this help
-  --version     the version
+)";
 
+// The help after the options: the forms of a date, examples.
+const char kHelpEnd[] =
+    R"(
 A date is M-D-YY, M-D-YYYY or YYYY-M-D, or a month M-YY, M-YYYY or YYYY-M
 (its first day for /F, its last for /T); years 80 to 99 are 1980 to 1999,
 00 to 79 are 2000 to 2079. Slashes may stand for the hyphens: /F12/01/26,
@@ -65,6 +61,9 @@ lastyear (/Flastmonth /Tlastmonth, /from:-30). A period in which no
 transfer was counted says so. Options may stand anywhere, in either case.
 A path such as /F12/01/26 is read as a date: name such a file with // in
 front (//F12/01/26), or by a path relative to where you are (./).
+Options in their short forms may be glued: /G/U, /L20/U, /5/G,
+/Flastmonth/Tlastmonth. An argument that begins with - is no option: name
+such a file ./-G. A third file name ends the run.
 
 Examples:
   ZOLVEN CALLER                     the report on the screen
@@ -77,6 +76,55 @@ Examples:
                                     20 and its uploads, BLT3 and BLT3G
 )";
 
+// Writes the words of `text` from `column` on, a line at most kHelpWidth
+// wide, each further line indented to `indent`.
+void writeWrapped(std::FILE* out, const std::string& text, size_t column,
+                  size_t indent) {
+  size_t at = 0;
+  bool first = true;
+  while (at < text.size()) {
+    size_t end = text.find(' ', at);
+    if (end == std::string::npos) end = text.size();
+    const size_t length = end - at;
+    if (!first && column + 1 + length > kHelpWidth) {
+      std::fprintf(out, "\n%*s", static_cast<int>(indent), "");
+      column = indent;
+      first = true;
+    }
+    if (!first) {
+      std::fputc(' ', out);
+      ++column;
+    }
+    std::fwrite(text.data() + at, 1, length, out);
+    column += length;
+    first = false;
+    at = end + 1;
+  }
+  std::fputc('\n', out);
+}
+
+// The first line of the help: every slash option of the table in brackets.
+void writeSynopsis(std::FILE* out) {
+  std::string options;
+  for (const OptionRow& row : optionTable()) {
+    if (row.key == '\0' || row.value == OptionValue::Help) continue;
+    options += std::string(options.empty() ? "[" : " [") + row.form + "]";
+  }
+  const char* const start = "Usage: ZOLVEN callerfile [outputfile] ";
+  std::fputs(start, out);
+  writeWrapped(out, options, std::strlen(start), kSynopsisIndent);
+}
+
+// An option's lines: its form, then its text from the column after the
+// forms, or two blanks after a form too wide for that.
+void writeOptionHelp(std::FILE* out, const OptionRow& row) {
+  const size_t formEnd = 2 + std::strlen(row.form);
+  const size_t column =
+      formEnd + 2 <= kFormColumns ? kFormColumns : formEnd + 2;
+  std::fprintf(out, "  %-*s", static_cast<int>(column - 2), row.form);
+  writeWrapped(out, row.help, column, kFormColumns);
+}
+
 }  // namespace
 
 void writeUsage(std::FILE* console) {
@@ -85,6 +133,11 @@ void writeUsage(std::FILE* console) {
   }
 }
 
-void writeHelp(std::FILE* out) { std::fputs(kHelp, out); }
+void writeHelp(std::FILE* out) {
+  writeSynopsis(out);
+  std::fputs(kHelpIntro, out);
+  for (const OptionRow& row : optionTable()) writeOptionHelp(out, row);
+  std::fputs(kHelpEnd, out);
+}
 
 }  // namespace zolven
