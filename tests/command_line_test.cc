@@ -254,8 +254,15 @@ TEST(CommandLine, Table) {
       // The board's name: the whole rest, slashes included, 1 to 60 bytes
       // and no control byte; the last one counts; refused as a date is.
       {{"LOG", "/BNight Owl BBS"}, "in=LOG min=1 B=Night Owl BBS"},
-      {{"LOG", "/bA/B/C", "/Bx"}, "in=LOG min=1 B=x"},
-      {{"LOG", "/B:Owl"}, "in=LOG min=1 B=:Owl"},
+      {{"LOG", "/b:A/B/C"}, "in=LOG min=1 B=A/B/C"},
+      {{"LOG", "/B=AC/DC", "/Bx"}, "in=LOG min=1 B=x"},
+      {{"LOG", "/B:Owl"}, "in=LOG min=1 B=Owl"},
+      {{"LOG", "/B::Owl"}, "in=LOG min=1 B=:Owl"},
+      {{"LOG", "/B:"}, "invalid board name /B:"},
+      // A second slash without ':' or '=' leaves a path, as it always was.
+      {{"LOG", "/bbs/BLT3"}, "in=LOG out=/bbs/BLT3 min=1"},
+      {{"LOG", "/xfer/BLT3"}, "in=LOG out=/xfer/BLT3 min=1"},
+      {{"LOG", "/XA/B"}, "in=LOG out=/XA/B min=1"},
       {{"LOG", "/B\xb3Owl\xb3"}, "in=LOG min=1 B=\xb3Owl\xb3"},
       {{"LOG", "/B" + std::string(60, 'n')},
        "in=LOG min=1 B=" + std::string(60, 'n')},

@@ -71,13 +71,17 @@ bool isSlashDate(const std::string& argument) {
 }
 
 // "/var/log/CALLER" is a path: no option but a slashed date holds a second
-// slash, or a name that takes the whole rest of its argument.
+// slash, or a name marked by ':' or '=' right after its letter
+// ("/X:/etc/zolven/notops.txt"), so that "/bbs/BLT3" and "/xfer/CALLER"
+// stay the paths they always were.
 bool isOption(const std::string& argument) {
   if (argument.empty() || argument[0] != '/') return false;
   if (argument.find('/', 1) == std::string::npos) return true;
   const OptionRow* const row = findOption(byteAt(argument, 1));
-  return (row && (row->value == OptionValue::BoardName ||
-                  row->value == OptionValue::FileName)) ||
+  const bool marked = byteAt(argument, 2) == ':' || byteAt(argument, 2) == '=';
+  return (row && marked &&
+          (row->value == OptionValue::BoardName ||
+           row->value == OptionValue::FileName)) ||
          isSlashDate(argument);
 }
 
@@ -354,7 +358,9 @@ int16_t parseMinimumCount(const std::string& digits) {
 }
 
 std::optional<std::string> parseBoardName(const std::string& argument) {
-  std::string name = argument.substr(std::min<size_t>(2, argument.size()));
+  size_t at = std::min<size_t>(2, argument.size());
+  if (byteAt(argument, at) == ':' || byteAt(argument, at) == '=') ++at;
+  std::string name = argument.substr(at);
   if (name.empty() || name.size() > kBoardNameBytes) return std::nullopt;
   for (const char c : name) {
     const auto byte = static_cast<unsigned char>(c);

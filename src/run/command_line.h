@@ -88,8 +88,8 @@ std::optional<uint32_t> parseListLength(const std::string& argument);
 inline constexpr size_t kBoardNameBytes = 60;
 
 /// The board's name of a /B option (`argument` whole): the rest after the
-/// letter, 1 to 60 bytes, none of them a control byte (below 0x20, or
-/// 0x7F); nothing otherwise.
+/// letter, or after a ':' or '=' right behind it, 1 to 60 bytes, none of them a
+/// control byte (below 0x20, or 0x7F); nothing otherwise.
 std::optional<std::string> parseBoardName(const std::string& argument);
 
 /// The file of a /X option (`argument` whole): the rest after the letter,

@@ -12,13 +12,13 @@ namespace zolven {
 /// How an option reads the rest of its argument. Switch, Count, ListLength
 /// and Date options may be glued into one argument ("/G/U", "/L20/U"), but
 /// only in their exact forms; a name takes the whole rest of its argument,
-/// slashes included, so it is never glued.
+/// so it is never glued; it holds a slash only after a ':' or '='.
 enum class OptionValue {
   Switch,      // whatever follows the letter is ignored
   Count,       // the minimum count: the digits from the one after the slash
   ListLength,  // 1 to 9 digits after any letters and an optional ':' or '='
   Date,        // a date, or one counted from today (/F from, /T to)
-  BoardName,   // the rest of the argument, as it stands
+  BoardName,   // the rest, after an optional ':' or '='
   FileName,    // the rest, after an optional ':' or '='; none: unknown
   Help,        // ends the reading with the help
   Version      // no slash form: --version in the place of the caller file
