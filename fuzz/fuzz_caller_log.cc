@@ -7,8 +7,10 @@
 #include "log_fuzzing.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  // A caller record is one line of at most 64 bytes, or a fixed block of 64.
+  // A caller record is one line of at most 64 bytes (65 with CR CR LF), or
+  // a fixed block of 64.
   zolven::fuzzing::fuzzLog(data, size, zolven::InputKind::CallerLog,
-                           zolven::parseCallerRecord, 64);
+                           zolven::parseCallerRecord,
+                           zolven::fuzzing::kLongestCallerRecord);
   return 0;
 }

@@ -69,7 +69,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       downloadList ? zolven::InputKind::DownloadList
                    : zolven::InputKind::CallerLog,
       downloadList ? zolven::parseDownloadRecord : zolven::parseCallerRecord,
-      downloadList ? zolven::download_list_internal::kMaxSummaryLineBytes : 64,
+      downloadList ? zolven::download_list_internal::kMaxSummaryLineBytes
+                   : zolven::fuzzing::kLongestCallerRecord,
       zolven::fuzzing::checkedInPlace);
   return 0;
 }

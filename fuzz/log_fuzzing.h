@@ -52,7 +52,7 @@ inline ParserUnderTest& parserUnderTest() {
 }
 
 /// Beyond this many bytes a parser has no reason to look: it may look 150
-/// ahead, and no record is longer than 64.
+/// ahead, and no record is longer than 150.
 inline constexpr int64_t kCopiedBytes = 512;
 
 inline uint64_t attemptedTransfers(const TallyStore& store) {
@@ -79,12 +79,24 @@ inline void checkHandOff(const RecordResult& result, int64_t available,
           "one record is at most one transfer");
 }
 
+/// The longest caller-log record: a line of 62 bytes of text whose line
+/// end was converted twice, CR CR LF.
+inline constexpr int64_t kLongestCallerRecord = 65;
+
 /// Holds a caller-log line record to its end: a line feed among its first
-/// 62 bytes ends it, taking at most the one byte after it. `before` is what
-/// the record held, `lineRecords` the layout before it was read.
+/// 62 bytes ends it, taking at most the one byte after it; a first line
+/// feed at column 64 after CRs at 62 and 63 ends a record of 65 bytes.
+/// `before` is what the record held, `lineRecords` the layout before it
+/// was read.
 inline void checkLineEnd(const RecordResult& result, int64_t available,
                          const unsigned char* before, bool lineRecords) {
   if (!parserUnderTest().callerLog || !lineRecords) return;
+  if (available > 64 && before[62] == '\r' && before[63] == '\r' &&
+      before[64] == '\n' && std::memchr(before, '\n', 64) == nullptr) {
+    require(result.consumed == kLongestCallerRecord,
+            "a line of CR CR LF ends at its line feed");
+    return;
+  }
   const void* found = std::memchr(
       before, '\n', static_cast<size_t>(std::min<int64_t>(available, 62)));
   if (found == nullptr) return;

@@ -13,6 +13,7 @@
 #include "intake/caller_log_parser.h"
 #include "intake/download_list_parser.h"
 #include "intake/memory_input.h"
+#include "tally/period.h"
 #include "test_support.h"
 
 namespace zolven {
@@ -29,9 +30,11 @@ std::vector<Call> calls;
 MemoryInput* current = nullptr;
 int64_t stopAtRecord = -1;
 
-// Consumes one line, through its line feed or to the end of the data.
+// Consumes one line, through its line feed or to the end of the data, and
+// counts it as a download attempt: to the reader every line is a record
+// of a caller log.
 RecordResult lineParser(unsigned char* record, int64_t available,
-                        int64_t recordNumber, TallyStore&, FileReading&,
+                        int64_t recordNumber, TallyStore& store, FileReading&,
                         std::FILE*) {
   calls.push_back(
       {available, recordNumber,
@@ -42,6 +45,7 @@ RecordResult lineParser(unsigned char* record, int64_t available,
   const int64_t consumed =
       lineFeed ? static_cast<const unsigned char*>(lineFeed) - record + 1
                : available;
+  ++store.transfers.downloadsAttempted;
   return {consumed, RecordStop::None};
 }
 
@@ -344,6 +348,74 @@ TEST(ReaderTallies, DownloadsAtTheEndOfEachFileKeepTheirNames) {
     }
     EXPECT_EQ(wrong, std::vector<std::string>{});
     EXPECT_EQ(entryCount(store), static_cast<int64_t>(expected.size()));
+  });
+}
+
+}  // namespace
+}  // namespace zolven
+
+namespace zolven {
+namespace {
+
+// A caller log none of whose records is a time line, date line, download
+// line or upload line says so after its progress row; one record of any of
+// those kinds, counted or not, is enough to say nothing.
+TEST(ReaderNotices, NoCallerLogRecord) {
+  const std::string notice = "\nZOLVEN: no caller-log record in LOG\n";
+  const ReportPeriod none;
+  const ReportPeriod october{CalendarDate{1987, 10, 1},
+                             CalendarDate{1987, 10, 31}};
+  const struct {
+    const char* name;
+    std::string bytes;
+    const ReportPeriod& period;
+    bool downloadList;
+    bool told;
+  } rows[] = {
+      {"a bulletin", "Popular files of last week\r\n\r\n   GAMES.ZIP\r\n", none,
+       false, true},
+      {"an empty file", "", none, false, false},
+      {"one blank", " ", none, false, true},
+      {"a menu choice only", "      (D) Menu Selection 3\r\n", none, false,
+       true},
+      {"a divider and a logoff", std::string(62, '*') + "\r\n   Logoff\r\n",
+       none, false, true},
+      {"a date line", "10-02-87 (18:02) A CALLER\r\n", none, false, false},
+      {"a time line without a date", "18:02\r\n", none, false, false},
+      {"a date line without a date text", std::string("\0\0-\r\n", 5), none,
+       false, false},
+      {"a download line", "      (D) A.ZIP Aborted\r\n", none, false, false},
+      {"an upload line", "      [U] A.ZIP Completed using Z\r\n", none, false,
+       false},
+      {"a date line outside the period", "11-02-87 (18:02) A\r\n", october,
+       false, false},
+      {"a date line inside the period", "10-02-87 (18:02) A\r\n", october,
+       false, false},
+      {"an undated download with a period", "      (D) A.ZIP Aborted\r\n",
+       october, false, false},
+      {"a bulletin with a period", "   GAMES.ZIP\r\n", october, false, true},
+      {"a transfer in fixed records",
+       std::string(192, 'x') + "      (D) A.ZIP Completed using Z" +
+           std::string(31, ' '),
+       none, false, false},
+      {"a download list", "Popular files\r\n", none, true, false},
+  };
+  forEachRow(rows, [&](const auto& row) {
+    TallyStore store;
+    if (row.downloadList) store.input = InputKind::DownloadList;
+    startDating(store, row.period, false);
+    std::vector<unsigned char> window(kWindowBytes);
+    MemoryInput input(row.bytes);
+    const std::string shown = capturedConsole([&](std::FILE* console) {
+      readInputInline(input, "LOG", store, window.data(), console);
+    });
+    const bool told =
+        shown.size() >= notice.size() &&
+        shown.compare(shown.size() - notice.size(), notice.size(), notice) == 0;
+    EXPECT_EQ(told, row.told) << shown;
+    EXPECT_NE(shown.find("100%\n"), std::string::npos);
+    // The last date text held aside while the file is read is back.
+    EXPECT_FALSE(store.dates.lastDate[0] == 0 && store.dates.lastDate[1] == 1);
   });
 }
 

@@ -47,6 +47,7 @@ std::vector<std::string> pieces() {
           PIECE("\r\n"),
           PIECE("\n"),
           PIECE("\n\r"),
+          PIECE("\r\r\n"),
           PIECE("\r"),
           PIECE("\x1a"),
           PIECE("\x80"),
@@ -90,7 +91,8 @@ TEST(CallerLogFastPath, AgreesWithThePathForEveryRecord) {
       }
       if (random() % 8 == 0 && bytes.size() < 62) {
         bytes.resize(62, ' ');
-        bytes += random() % 2 == 0 ? "\r\n" : "\n\r";
+        const char* const ends[] = {"\r\n", "\n\r", "\r\r\n"};
+        bytes += ends[random() % std::size(ends)];
       }
     }
     bytes.resize(size);
@@ -151,8 +153,8 @@ std::string mixedLog(std::mt19937_64& random, size_t size) {
   // them; LF CR; trimmed, or copied with the CRs stripped.
   const auto padded = [&random](std::string line) {
     if (random() % 4 != 0 && line.size() < 62) line.resize(62, ' ');
-    const char* const ends[] = {"\r\n", "\r\n", "\r\n", "\r\n",
-                                "\r\n", "\r\n", "\n\r", "\n"};
+    const char* const ends[] = {"\r\n", "\r\n", "\r\n", "\r\n",  "\r\n",
+                                "\r\n", "\n\r", "\n",   "\r\r\n"};
     return line + ends[random() % std::size(ends)];
   };
   const auto transfer = [&]() {

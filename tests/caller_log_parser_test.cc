@@ -154,7 +154,8 @@ class CallerParserTest : public ::testing::Test {
 
     EXPECT_EQ(result.stop, RecordStop::None);
     EXPECT_GE(result.consumed, 1);
-    EXPECT_LE(result.consumed, std::min<int64_t>(64, available));
+    // 65 only for a line of CR CR LF.
+    EXPECT_LE(result.consumed, std::min<int64_t>(65, available));
     return describe(store, bytes, buffer.get(), result.consumed, shown);
   }
 
@@ -238,6 +239,24 @@ TEST_F(CallerParserTest, RecordLengthAndLayout) {
        "len 62 dl 0/0 ul 0/0 nul@61"},
       {"LF at 61, CR at 62", "", padTo("", 61) + "\n\rx", kMidFileAndAtEnd,
        "len 63 dl 0/0 ul 0/0 nul@62"},
+      // Line ends converted twice: 62 bytes of text, CR CR LF, is one
+      // 65-byte record whose text ends at column 62. Only the first line
+      // feed at column 64 after CRs at 62 and 63 makes one.
+      {"CR CR LF", "", padTo("", 62) + "\r\r\n", kMidFileAndAtEnd,
+       "len 65 dl 0/0 ul 0/0 nul@62"},
+      {"CR CR LF after a download", "",
+       padTo(transfer("(D)", "A.ZIP Completed using Z"), 62, ' ') + "\r\r\n",
+       kMidFileAndAtEnd, "len 65 dl 1/1 ul 0/0 Z:1 A.ZIP=1 nul@15 nul@62"},
+      {"CR CR LF after an earlier LF", "", padTo("abc\n", 62) + "\r\r\n",
+       kMidFileAndAtEnd, "len 4 dl 0/0 ul 0/0 nul@3"},
+      {"byte CR LF at 62", "", padTo("", 63) + "\r\n", kMidFileAndAtEnd,
+       "len 64 dl 0/0 ul 0/0 nul@30 notices[long]"},
+      {"CR byte LF at 62", "", padTo("", 62) + "\r.\n", kMidFileAndAtEnd,
+       "len 64 dl 0/0 ul 0/0 nul@30 notices[long]"},
+      {"CR CR CR LF", "", padTo("", 62) + "\r\r\r\n", kMidFileAndAtEnd,
+       "len 64 dl 0/0 ul 0/0 nul@30 notices[long]"},
+      {"CR CR LF in fixed records", "fixed", padTo("", 62) + "\r\r\n",
+       kMidFileAndAtEnd, "len 64 dl 0/0 ul 0/0 fixed nul@30"},
       // Overlong lines: 64 bytes, cut at column 30, layout kept.
       {"LF at 64", "", padTo("", 64) + "\n", kMidFileAndAtEnd,
        "len 64 dl 0/0 ul 0/0 nul@30 notices[long]"},
@@ -278,6 +297,8 @@ TEST_F(CallerParserTest, EndOfTheData) {
       {"LF at 62 as the last byte, fixed records", "fixed",
        padTo("", 62) + "\n", -1, "len 63 dl 0/0 ul 0/0"},
       {"LF CR at 62, 64 bytes", "", padTo("", 62) + "\n\r", -1,
+       "len 64 dl 0/0 ul 0/0"},
+      {"CR CR at 62 as the last bytes", "", padTo("", 62) + "\r\r", -1,
        "len 64 dl 0/0 ul 0/0"},
       {"fixed record cut to 40 bytes", "fixed", padTo("", 40), -1,
        "len 40 dl 0/0 ul 0/0 fixed nul@30"},

@@ -9,6 +9,7 @@
 
 #include "intake/caller_log_rows.h"
 #include "intake/caller_log_rules.h"
+#include "intake/caller_record_watch.h"
 #include "intake/download_list_parser.h"
 #include "intake/file_reading.h"
 
@@ -153,6 +154,7 @@ ReadOutcome readWith(InputSource& source, const std::string& name,
 
   ReadCursor cursor;
   ReadOutcome outcome;
+  const CallerRecordWatch watch(store);
   FileReading reading = beginFileReading(store);
   const RecordHandOver<Parse, kTaking> handOver{
       parse, window, store, reading, console, cursor.recordNumber, outcome};
@@ -170,10 +172,12 @@ ReadOutcome readWith(InputSource& source, const std::string& name,
   }
 
   if (handOver(cursor.carried, cursor.carried) < 0) return outcome;
+  const bool noCallerRecord = watch.foundNone(reading, cursor.position);
   if (!endFileReading(reading, store)) {
     return {ReadStatus::Stopped, RecordStop::OutOfMemory, cursor.recordNumber};
   }
   std::fputs("100%\n", console);
+  if (noCallerRecord) writeNoCallerRecordNotice(console, name);
   return outcome;
 }
 

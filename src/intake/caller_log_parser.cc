@@ -10,6 +10,7 @@
 
 #include "intake/caller_log_rules.h"
 #include "intake/record_length.h"
+#include "tally/calendar_order.h"
 #include "tally/upload_table.h"
 
 namespace zolven {
@@ -94,6 +95,7 @@ bool tallyDatedDate(TallyStore& store, FileReading& reading, uint64_t word) {
     DateRange& dates = store.dates;
     if (dates.firstDate[0] == 0) std::memcpy(dates.firstDate, text, 8);
     std::memcpy(dates.lastDate, text, 8);
+    if (dates.byCalendar) watchSpanDate(dates, text);
   }
   return true;
 }

@@ -90,12 +90,26 @@ inline Extent fixedRecord(unsigned char* record, int64_t available,
   return cutAtColumn30(record, available);
 }
 
+// A line whose line end was converted twice: 62 bytes of text, CR, CR and
+// its first line feed at column 64. The record is 65 bytes, its text ends
+// at column 62, where the first CR becomes its terminator. Length 0 for
+// any other line without a line feed in its first 64 bytes.
+inline Extent doubledLineEnd(unsigned char* record, int64_t available) {
+  if (available > kRecordBytes && record[kRecordBytes] == '\n' &&
+      record[kBoardLineFeed - 1] == '\r' && record[kBoardLineFeed] == '\r') {
+    record[kBoardLineFeed - 1] = 0;
+    return {kRecordBytes + 1, kBoardLineFeed - 1};
+  }
+  return {0, 0};
+}
+
 // A line record ends at its first line feed among its first 64 bytes: at
 // column 63 (CR LF, as the board writes a line) the record is 64 bytes
 // with nothing overwritten, and so at 62 when a control or high byte
-// joins it (LF CR); any earlier line feed ends a short line. Length 0 when
-// none of the 64 bytes is a line feed: an overlong line, the start of
-// version 10 blocks, or the end of the data.
+// joins it (LF CR); any earlier line feed ends a short line. None of the
+// 64 bytes a line feed: a line of CR CR LF (doubledLineEnd), else length
+// 0: an overlong line, the start of version 10 blocks, or the end of the
+// data.
 //
 // The first line feed is found in the mask of the 64 bytes. The tests of
 // its column are branches: predicted, they let the next record's loads
@@ -108,7 +122,7 @@ inline Extent fixedRecord(unsigned char* record, int64_t available,
   const int64_t first =  // 64 when none
       std::countr_zero(lineFeedsOfRecord(record, available));
   if (first == kBoardLineFeed) return {kRecordBytes, kRecordBytes};
-  if (first > kBoardLineFeed) return {0, 0};
+  if (first > kBoardLineFeed) return doubledLineEnd(record, available);
   if (first == kBoardLineFeed - 1 && joinsLineFeed(record, first, available)) {
     return {kRecordBytes, kRecordBytes};
   }

@@ -8,6 +8,7 @@
 #include "platform/file_identity.h"
 #include "platform/program_name.h"
 #include "platform/report_files.h"
+#include "run/kept_log.h"
 
 namespace zolven {
 
@@ -143,10 +144,9 @@ std::optional<int> openReport(const RunOptions& options, ReportFiles& reports,
                    reports, files)) {
     return refused;
   }
-  if (takesAnInputsPlace(name, options) ||
-      !openOutputFile(name, reports.plain, files)) {
-    return cannotWrite(name);
-  }
+  if (takesAnInputsPlace(name, options)) return cannotWrite(name);
+  if (const std::optional<int> kept = keepLogInPlace(name)) return kept;
+  if (!openOutputFile(name, reports.plain, files)) return cannotWrite(name);
   if (options.graphicReport) {
     // Nor over an input, nor over the report itself (REPORTG a link to it,
     // or both links to one name that does not exist yet).
@@ -156,6 +156,9 @@ std::optional<int> openReport(const RunOptions& options, ReportFiles& reports,
         (graphicIdentity && graphicIdentity == fileIdentity(name)) ||
         sameDirectoryEntry(graphicName, name)) {
       return cannotWrite(graphicName);
+    }
+    if (const std::optional<int> kept = keepLogInPlace(graphicName)) {
+      return kept;
     }
     // Opened now as the report is, its links followed once.
     if (!openOutputFile(graphicName, reports.graphic, files)) {

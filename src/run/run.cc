@@ -22,6 +22,7 @@
 #include "run/command_line.h"
 #include "run/report_pair.h"
 #include "run/usage_text.h"
+#include "tally/calendar_order.h"
 #include "tally/period.h"
 #include "tally/popularity_sort.h"
 #include "tally/tally_store.h"
@@ -62,6 +63,14 @@ bool writeGraphicFile(const TallyStore& store, const ReportChoice& choice,
   return closeOutputFile(graphic) && flushed;
 }
 
+// After the last file of the run: a run of more than one follows the
+// calendar's order; the exit status when memory ran out for it.
+std::optional<int> endSeries(TallyStore& store, int filesRead) {
+  if (filesRead < 2 || followCalendarOrder(store)) return std::nullopt;
+  std::fprintf(stderr, "\n%s: Out of memory!\n", kProgramName);
+  return 1;
+}
+
 // Reads every input of the run; answers an exit status when one failed.
 std::optional<int> readInputs(const RunOptions& options, TallyStore& store,
                               unsigned char* window) {
@@ -77,7 +86,7 @@ std::optional<int> readInputs(const RunOptions& options, TallyStore& store,
       case ReadStatus::CannotOpen:
         // A series ends quietly at its first missing file after the first;
         // one that is there but cannot be read is an error.
-        if (k > 1 && !fileExists(name)) return std::nullopt;
+        if (k > 1 && !fileExists(name)) return endSeries(store, k - 1);
         return errorReading(name);
       case ReadStatus::ReadFailed:
         return errorReading(name);
@@ -90,7 +99,7 @@ std::optional<int> readInputs(const RunOptions& options, TallyStore& store,
         return endOutOfMemory();  // the tables said that memory ran out
     }
   }
-  return std::nullopt;
+  return endSeries(store, last);
 }
 
 // The local calendar date as the run starts; none when the system cannot
@@ -238,7 +247,11 @@ int runZolven(const std::vector<std::string>& arguments) try {
   if (options.downloadList) store.input = InputKind::DownloadList;
   // The month history is read only for a report that shows it, and the
   // uploaded names only for one that lists them.
-  startDating(store, options.period, options.jsonReport || options.htmlReport);
+  // A series is read with its dates, for the calendar's order.
+  startDating(
+      store, options.period,
+      options.jsonReport || options.htmlReport || options.numberedSeries);
+  if (options.numberedSeries) watchCalendarOrder(store);
   store.uploads.wanted =
       options.lists.uploadList || options.jsonReport || options.htmlReport;
 

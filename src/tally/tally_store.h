@@ -71,11 +71,20 @@ enum class RecordLayout { LineRecords, FixedRecords };
 /// Row of the protocol table.
 enum class Direction : int { Download = 0, Upload = 1 };
 
-/// Date texts as the log wrote them, never parsed. Each is 8 bytes padded
-/// with zero bytes, and the ninth byte is always the terminator.
+/// Date texts as the log wrote them. Each is 8 bytes padded with zero
+/// bytes, and the ninth byte is always the terminator. The span is the
+/// first and the last text met; a run that may read more than one file
+/// also watches the texts' days (calendar_order.h): of those read as a
+/// date, the earliest day's text, the first met among equal days, and the
+/// latest day's, the last met among equals.
 struct DateRange {
   unsigned char firstDate[9] = {};  // first date met in the whole run
   unsigned char lastDate[9] = {};   // last date met in the whole run
+  bool byCalendar = false;          // the texts' days are watched
+  unsigned char earliestDate[9] = {};
+  unsigned char latestDate[9] = {};
+  int32_t earliestDay = 0;  // dayNumber of earliestDate; 0: no date yet
+  int32_t latestDay = 0;    // dayNumber of latestDate; 0: no date yet
 };
 
 inline constexpr int kProtocolLetters = 26;  // A to Z

@@ -56,6 +56,13 @@ bool countUploadedFile(UploadTable& table, const unsigned char* name,
     const size_t at = slotOf(table, name, length, key);
     NearSlot& slot = table.index.slots[at];
     if (!isEmpty(slot)) {
+      if (table.byCalendar) {
+        std::optional<CalendarDate>& earliest =
+            table.files[table.index.entries[at] - 1].earliest;
+        if (date && (!earliest || dayNumber(*date) < dayNumber(*earliest))) {
+          earliest = date;
+        }
+      }
       if (++slot.newCount == 0) carryUploadCount(table, at);
       if constexpr (kAssertions) table.countsInSlots = true;
       return true;
@@ -76,7 +83,7 @@ bool countUploadedFile(UploadTable& table, const unsigned char* name,
     const size_t at = slotOf(table, name, length, key);
     table.index.slots[at] = {key.head, key.tail, 0};
     table.index.entries[at] = static_cast<uint32_t>(table.files.size() + 1);
-    table.files.push_back({std::move(copy), 1, date});  // room made above
+    table.files.push_back({std::move(copy), 1, date, date});  // room made
   } catch (const std::bad_alloc&) {
     return false;
   }

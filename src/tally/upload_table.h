@@ -21,11 +21,14 @@
 namespace zolven {
 
 /// One uploaded name: its bytes as the input holds them, its successful
-/// uploads, and the date of the first of them (none when undated).
+/// uploads, and the date of the first of them (none when undated); while
+/// the table is `byCalendar`, also the earliest date among them (none when
+/// none was dated).
 struct UploadedFile {
   std::string name;
   uint64_t uploads = 0;
   std::optional<CalendarDate> first;
+  std::optional<CalendarDate> earliest = std::nullopt;
 };
 
 /// The uploaded files. Names are kept only when `wanted` (a report that
@@ -35,6 +38,9 @@ struct UploadedFile {
 /// completeUploads: until then some may lie in its slot.
 struct UploadTable {
   bool wanted = false;
+  // Every upload's date is looked at, for the earliest: none is counted at
+  // its home slot inline.
+  bool byCalendar = false;
   std::vector<UploadedFile> files;  // order first uploaded
   NearIndex index;
   MemorySeam memory;  // every taking of the table's memory passes here
@@ -62,7 +68,10 @@ bool countUploadedFile(UploadTable& table, const unsigned char* name,
                                                      const unsigned char* name,
                                                      size_t length) {
   assert(length == 0 || std::memchr(name, 0, length) == nullptr);
-  if (length - 1 >= kNearNameBytes || table.index.slots.empty()) return false;
+  if (length - 1 >= kNearNameBytes || table.index.slots.empty() ||
+      table.byCalendar) {
+    return false;
+  }
   const NameKey key = shortNameKey(name, length);
   const size_t at = table.index.slots.home(key.hash);
   NearSlot& slot = table.index.slots[at];
