@@ -72,6 +72,20 @@ TEST(LogLines, EachShapeOnBothSidesOfItsColumns) {
         << "between other lines";
     EXPECT_EQ(holds("A REPORT\n" + row.line), row.isLog) << "as the last";
   });
+  // A log of fixed 64-byte records, with no line feed: each record is a
+  // line, so a transfer record anywhere in it tells the log.
+  const std::string timeRecord =
+      "18:42  06-02-88 JOHN DOE (ANYTOWN, ST)" + std::string(26, ' ');
+  const std::string transferRecord =
+      "      (D) AB Completed using X" + std::string(34, ' ');
+  ASSERT_EQ(timeRecord.size(), 64u);
+  ASSERT_EQ(transferRecord.size(), 64u);
+  EXPECT_TRUE(holds(timeRecord + transferRecord));
+  EXPECT_TRUE(holds(timeRecord + timeRecord + transferRecord.substr(0, 10)));
+  EXPECT_FALSE(holds(timeRecord + timeRecord));
+  EXPECT_FALSE(holds(timeRecord + " " + transferRecord));  // off its column
+  // With a line feed anywhere the bytes are lines, as a report's are.
+  EXPECT_FALSE(holds(timeRecord + transferRecord.substr(0, 63) + "\n"));
   EXPECT_FALSE(holds(""));
   EXPECT_FALSE(holds("\n\n\r\n"));
   // A line is the bytes up to a line feed: a CR ends none.

@@ -3,6 +3,7 @@
 // line is the date line as the board writes it at a logon.
 #include "intake/log_lines.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -41,9 +42,28 @@ bool isSummaryLine(const unsigned char* line, size_t length) {
          download_list_internal::LineKind::List;
 }
 
+// A log of fixed 64-byte records has no line feed at all: each of its
+// records is looked at as a line of its own.
+bool holdsLogRecord(const unsigned char* bytes, size_t size) {
+  constexpr auto kBlock =
+      static_cast<size_t>(caller_log_internal::kRecordBytes);
+  for (size_t start = 0; start < size; start += kBlock) {
+    const size_t length = std::min(kBlock, size - start);
+    const unsigned char* const record = bytes + start;
+    if (isBlankedTransferLine(record, length) || isLogonLine(record, length)) {
+      return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 bool holdsLogLine(const unsigned char* bytes, size_t size) {
+  if (size > 0 && std::memchr(bytes, '\n', size) == nullptr &&
+      holdsLogRecord(bytes, size)) {
+    return true;
+  }
   size_t start = 0;
   while (start < size) {
     const void* found = std::memchr(bytes + start, '\n', size - start);

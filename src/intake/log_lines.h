@@ -10,7 +10,8 @@ namespace zolven {
 /// the start or after a line feed up to the next line feed or the end) is a
 /// transfer line ("(D)", "(U)", "[D]" or "[U]" at columns 6 to 8 between
 /// blanks), a logon line ("MM-DD-YY (HH:MM) " of digits) or a transfer
-/// summary line ("(D)," or "(U),").
+/// summary line ("(D)," or "(U),"); bytes without a line feed are also
+/// looked at as fixed 64-byte records, each a line.
 bool holdsLogLine(const unsigned char* bytes, size_t size);
 
 }  // namespace zolven
