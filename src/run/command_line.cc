@@ -156,6 +156,8 @@ bool readOption(const std::string& argument, Reading& reading,
     options.numberedSeries = true;
   } else if (key == 'j') {
     options.jsonReport = true;
+  } else if (key == 'q') {
+    options.quiet = true;
   } else if (key == 'u') {
     options.lists.uploadList = true;
   } else if (key == 'l') {

@@ -32,6 +32,10 @@ constexpr char kVersion[] = "2.4 - 10/19/87";
 constexpr char kTitle[] =
     "Popular File & Stats. Report - A Corvane BBS Utility";
 
+// What stands before a warning: a line feed that ends the progress row or
+// the line before, none in a quiet run, where each warning is a line alone.
+const char* warningBreak(bool quiet) { return quiet ? "" : "\n"; }
+
 // Reports that the named input cannot be read; the exit status.
 int errorReading(const std::string& name) {
   std::fprintf(stderr, "%s: Error reading %s\n", kProgramName, name.c_str());
@@ -55,7 +59,7 @@ int answerRequest(CommandLineStatus request) {
 bool writeGraphicFile(const TallyStore& store, const ReportChoice& choice,
                       unsigned char* window, OutputFile& graphic) {
   ReportStream stream = makeReportStream(graphic.file, window, kWindowBytes);
-  std::fputs("\nPrinting graphics statistics...\n", stderr);
+  if (!store.quiet) std::fputs("\nPrinting graphics statistics...\n", stderr);
   writeGraphicReport(stream, store, choice);
   const bool flushed = flushReportStream(stream);
   return closeOutputFile(graphic) && flushed;
@@ -83,9 +87,10 @@ std::optional<int> readInputs(const RunOptions& options, TallyStore& store,
       case ReadStatus::Stopped:
         if (outcome.stop == RecordStop::LineTooLong) {
           writeRecordNotice(stderr, outcome.recordNumber,
-                            "Wrong format: line too long!");
+                            "Wrong format: line too long!", options.quiet);
         } else {
-          std::fprintf(stderr, "\n%s: Out of memory!\n", kProgramName);
+          std::fprintf(stderr, "%s%s: Out of memory!\n",
+                       warningBreak(options.quiet), kProgramName);
         }
         return 1;
     }
@@ -152,14 +157,14 @@ std::optional<int> refuseCommandLine(const CommandLine& line) {
 void writePeriodNotices(const TallyStore& store) {
   if (!store.dating.periodGiven) return;
   if (store.undatedTransfers != 0) {
-    std::fprintf(stderr,
-                 "\n%s: transfers without a date, not counted: %" PRIu64 "\n",
-                 kProgramName, store.undatedTransfers);
+    std::fprintf(
+        stderr, "%s%s: transfers without a date, not counted: %" PRIu64 "\n",
+        warningBreak(store.quiet), kProgramName, store.undatedTransfers);
   }
   if (store.transfers.downloadsAttempted == 0 &&
       store.transfers.uploadsAttempted == 0) {
-    std::fprintf(stderr, "\n%s: no transfer lies in the period\n",
-                 kProgramName);
+    std::fprintf(stderr, "%s%s: no transfer lies in the period\n",
+                 warningBreak(store.quiet), kProgramName);
   }
 }
 
@@ -168,10 +173,12 @@ void writePeriodNotices(const TallyStore& store) {
 // only once both are complete. The exit status.
 int finishReports(ReportStream& report, ReportFiles& reports,
                   const std::string& reportName, const std::string& graphicName,
-                  std::time_t start) {
+                  std::time_t start, bool quiet) {
   const std::time_t end = std::time(nullptr);
-  std::fprintf(stderr, "%s ran for %" PRId64 " seconds.\n", kProgramName,
-               static_cast<int64_t>(end - start));
+  if (!quiet) {
+    std::fprintf(stderr, "%s ran for %" PRId64 " seconds.\n", kProgramName,
+                 static_cast<int64_t>(end - start));
+  }
   const bool flushed = flushReportStream(report);
   if (!closeOutputFile(reports.plain) || !flushed)
     return cannotWrite(reportName);
@@ -196,7 +203,7 @@ int writeReports(const RunOptions& options, const TallyStore& store,
 
   ReportStream report =
       makeReportStream(reports.plain.file, window, kWindowBytes);
-  std::fputs("\nPrinting statistics...\n\n", stderr);
+  if (!options.quiet) std::fputs("\nPrinting statistics...\n\n", stderr);
   if (options.jsonReport) {
     writeJsonReport(report, store, options.lists);
   } else if (options.htmlReport) {
@@ -204,7 +211,8 @@ int writeReports(const RunOptions& options, const TallyStore& store,
   } else {
     writePlainReport(report, store, options.lists);
   }
-  return finishReports(report, reports, reportName, graphicName, start);
+  return finishReports(report, reports, reportName, graphicName, start,
+                       options.quiet);
 }
 
 }  // namespace
@@ -215,7 +223,9 @@ int runZolven(const std::vector<std::string>& arguments) {
       line.status == CommandLineStatus::Version) {
     return answerRequest(line.status);
   }
-  std::fprintf(stderr, "\n%s %s  - %s\n", kProgramName, kVersion, kTitle);
+  if (!line.options.quiet) {
+    std::fprintf(stderr, "\n%s %s  - %s\n", kProgramName, kVersion, kTitle);
+  }
   const std::time_t start = std::time(nullptr);
   if (const std::optional<int> refused = refuseCommandLine(line)) {
     return *refused;
@@ -224,6 +234,7 @@ int runZolven(const std::vector<std::string>& arguments) {
 
   TallyStore store;
   if (options.downloadList) store.input = InputKind::DownloadList;
+  store.quiet = options.quiet;
   // The month history is read only for a report that shows it, and the
   // uploaded names only for one that lists them.
   startDating(store, options.period, options.jsonReport || options.htmlReport);

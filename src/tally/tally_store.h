@@ -132,6 +132,9 @@ struct TallyStore {
   InputKind input = InputKind::CallerLog;
   LogGeneration generation = LogGeneration::Version12;  // of a caller log
   RecordLayout recordLayout = RecordLayout::LineRecords;
+  // A quiet run: the reader shows no progress and names no format it meets,
+  // and a warning stands on its own line with none left blank before it.
+  bool quiet = false;
 
   FileTable files;      // the entries and their list; counts the downloads
   UploadTable uploads;  // the uploaded files, for a report that lists them
