@@ -16,6 +16,8 @@ std::string describe(const CommandLine& line) {
       return "invalid date " + line.badArgument;
     case CommandLineStatus::InvalidListLength:
       return "invalid list length " + line.badArgument;
+    case CommandLineStatus::InvalidBoardName:
+      return "invalid board name " + line.badArgument;
     case CommandLineStatus::NoCallerFile:
       return "usage";
     case CommandLineStatus::Help:
@@ -38,6 +40,9 @@ std::string describe(const CommandLine& line) {
   if (o.lists.listLength != 0)
     text += " L=" + std::to_string(o.lists.listLength);
   if (o.lists.uploadList) text += " U";
+  if (o.quiet) text += " Q";
+  for (const std::string& list : o.excludeLists) text += " X=" + list;
+  if (o.boardName) text += " B=" + *o.boardName;
   return text;
 }
 
@@ -78,6 +83,25 @@ TEST(CommandLine, Table) {
       {{"/dev/stdin"}, "in=/dev/stdin min=1"},
       {{"", "OUT"}, "in= out=OUT min=1"},
       {{"LOG", "/J"}, "in=LOG min=1 J"},
+      {{"LOG", "/quiet", "/Q"}, "in=LOG min=1 Q"},
+      // An exclusion list: the rest after /X, or after /X: or /X=, where
+      // slashes stay in the name; /X alone names none.
+      {{"LOG", "/XNOTOPS.TXT", "/x:/etc/zolven/a", "/X=b"},
+       "in=LOG min=1 X=NOTOPS.TXT X=/etc/zolven/a X=b"},
+      {{"LOG", "/X"}, "unknown /X"},
+      {{"LOG", "/X:"}, "unknown /X:"},
+      {{"LOG", "/X/etc/list"}, "in=LOG out=/X/etc/list min=1"},
+      // The board's name: 1 to 60 bytes, no control byte.
+      {{"LOG", "/BThe Tool Shop"}, "in=LOG min=1 B=The Tool Shop"},
+      {{"LOG", "/b\x8e<&>\""}, "in=LOG min=1 B=\x8e<&>\""},
+      {{"LOG", "/B"}, "invalid board name /B"},
+      {{"LOG", "/Bbell\x07"}, "invalid board name /Bbell\x07"},
+      {{"LOG", "/B" + std::string(60, 'n')},
+       "in=LOG min=1 "
+       "B=nnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnn"},
+      {{"LOG", "/B" + std::string(61, 'n')},
+       "invalid board name "
+       "/Bnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnn"},
       {{"/json", "LOG", "OUT", "/G", "/j"}, "in=LOG out=OUT min=1 G J"},
       {{"LOG", "/H"}, "in=LOG min=1 H"},
       {{"/html", "LOG", "OUT", "/G", "/h"}, "in=LOG out=OUT min=1 G H"},

@@ -287,8 +287,8 @@ def check_agreement(binary, arguments, files, stdin):
 
     doc = json.loads(text.decode("utf-8"), object_pairs_hook=no_duplicates)
     assert list(doc) == [
-        "input", "dates", "period", "downloads", "uploads",
-        "distinctFiles", "minimumCount", "listLength", "months", "files",
+        "input", "board", "dates", "period", "downloads", "uploads",
+        "distinctFiles", "excludedFiles", "minimumCount", "listLength", "months", "files",
         "uploadedFiles",
     ], list(doc)
     assert doc["minimumCount"] == minimum_count(arguments), doc["minimumCount"]

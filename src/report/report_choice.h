@@ -1,7 +1,10 @@
 // What the command line asks of every report's lists.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <optional>
+#include <string>
 
 namespace zolven {
 
@@ -14,6 +17,12 @@ struct ReportChoice {
   int16_t minimumCount = 1;
   uint32_t listLength = 0;
   bool uploadList = false;
+  // /B: the board's name (code page 437, at most kBoardNameBytes), which
+  // every report names in its heading; none without /B.
+  std::optional<std::string> boardName = std::nullopt;
 };
+
+/// The longest board name /B takes, in bytes.
+inline constexpr size_t kBoardNameBytes = 60;
 
 }  // namespace zolven

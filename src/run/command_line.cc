@@ -66,11 +66,19 @@ bool isSlashDate(const std::string& argument) {
   return slash;
 }
 
-// "/var/log/CALLER" is a path: no option but a slashed date holds a second
-// slash.
+// A /X whose list is named after ':' or '=': the rest is the name, slashes
+// included.
+bool isMarkedList(const std::string& argument) {
+  return argument.size() > 3 && argument[0] == '/' && keyOf(argument) == 'x' &&
+         (argument[2] == ':' || argument[2] == '=');
+}
+
+// "/var/log/CALLER" is a path: no option but a slashed date or a marked
+// list holds a second slash.
 bool isOption(const std::string& argument) {
   return !argument.empty() && argument[0] == '/' &&
-         (argument.find('/', 1) == std::string::npos || isSlashDate(argument));
+         (argument.find('/', 1) == std::string::npos || isSlashDate(argument) ||
+          isMarkedList(argument));
 }
 
 // "/help" in any case, exactly those letters; "/html" and every other
@@ -140,6 +148,21 @@ void readListLength(const std::string& argument, Reading& reading) {
   reading.line.options.lists.listLength = *length;
 }
 
+// A board's name is 1 to kBoardNameBytes bytes, none of them a control
+// byte, which a caller's terminal would act on in the reports' heading.
+void readBoardName(const std::string& argument, Reading& reading) {
+  const std::string name = argument.substr(2);
+  const bool controlFree = std::none_of(name.begin(), name.end(), [](char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte < 0x20 || byte == 0x7f;
+  });
+  if (name.empty() || name.size() > kBoardNameBytes || !controlFree) {
+    reading.refuse(CommandLineStatus::InvalidBoardName, argument);
+    return;
+  }
+  reading.line.options.boardName = name;
+}
+
 // Reads one option; false when it ends the reading (help, or an unknown
 // option before any refusal).
 bool readOption(const std::string& argument, Reading& reading,
@@ -156,6 +179,13 @@ bool readOption(const std::string& argument, Reading& reading,
     options.numberedSeries = true;
   } else if (key == 'j') {
     options.jsonReport = true;
+  } else if (key == 'x' && argument.size() > 2 &&
+             (argument.size() > 3 ||
+              !(argument[2] == ':' || argument[2] == '='))) {
+    const size_t at = isMarkedList(argument) ? 3 : 2;
+    options.excludeLists.push_back(argument.substr(at));
+  } else if (key == 'b') {
+    readBoardName(argument, reading);
   } else if (key == 'q') {
     options.quiet = true;
   } else if (key == 'u') {

@@ -24,6 +24,8 @@ struct RunOptions {
   ReportPeriod period;        // /F and /T; the last of each counts
   bool htmlReport = false;    // the report as a web page instead
   bool quiet = false;         // /Q: standard error only for warnings and errors
+  std::vector<std::string> excludeLists;  // /X: lists of names left out
+  std::optional<std::string> boardName;   // /B: the board's name
 };
 
 /// Help and Version: the help or the version was asked for, by "/?" or
@@ -37,6 +39,7 @@ enum class CommandLineStatus {
   UnknownOption,
   InvalidDate,
   InvalidListLength,
+  InvalidBoardName,
   NoCallerFile,
   Help,
   Version

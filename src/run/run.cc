@@ -7,8 +7,12 @@
 #include <cstdio>
 #include <ctime>
 #include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "intake/caller_file_reader.h"
+#include "intake/exclusion_list.h"
 #include "platform/file_identity.h"
 #include "platform/local_date.h"
 #include "platform/program_name.h"
@@ -130,6 +134,10 @@ std::optional<int> refuseCommandLine(const CommandLine& line) {
       std::fprintf(stderr, "%s: invalid list length %s\n", kProgramName,
                    line.badArgument.c_str());
       return 1;
+    case CommandLineStatus::InvalidBoardName:
+      std::fprintf(stderr, "%s: invalid board name %s\n", kProgramName,
+                   line.badArgument.c_str());
+      return 1;
     case CommandLineStatus::NoCallerFile:
       writeUsage(stderr);
       return 1;
@@ -196,8 +204,10 @@ int writeReports(const RunOptions& options, const TallyStore& store,
   const std::string reportName =
       options.reportFile ? *options.reportFile : kStandardOutputName;
   const std::string graphicName = graphicNameOf(reportName);
+  ReportChoice choice = options.lists;
+  choice.boardName = options.boardName;
   if (options.graphicReport && options.reportFile &&
-      !writeGraphicFile(store, options.lists, window, reports.graphic)) {
+      !writeGraphicFile(store, choice, window, reports.graphic)) {
     return cannotWrite(graphicName);
   }
 
@@ -205,11 +215,11 @@ int writeReports(const RunOptions& options, const TallyStore& store,
       makeReportStream(reports.plain.file, window, kWindowBytes);
   if (!options.quiet) std::fputs("\nPrinting statistics...\n\n", stderr);
   if (options.jsonReport) {
-    writeJsonReport(report, store, options.lists);
+    writeJsonReport(report, store, choice);
   } else if (options.htmlReport) {
-    writeHtmlReport(report, store, options.lists);
+    writeHtmlReport(report, store, choice);
   } else {
-    writePlainReport(report, store, options.lists);
+    writePlainReport(report, store, choice);
   }
   return finishReports(report, reports, reportName, graphicName, start,
                        options.quiet);
@@ -241,6 +251,12 @@ int runZolven(const std::vector<std::string>& arguments) {
   store.uploads.wanted =
       options.lists.uploadList || options.jsonReport || options.htmlReport;
 
+  // The exclusion lists are inputs: read whole before any report is opened.
+  std::vector<std::string> excluded;
+  for (const std::string& list : options.excludeLists) {
+    if (!readExclusionList(list, excluded)) return errorReading(list);
+  }
+
   ReportFiles reports;
   if (const std::optional<int> refused = openReport(options, reports)) {
     return *refused;
@@ -253,7 +269,7 @@ int runZolven(const std::vector<std::string>& arguments) {
     return *failed;
   }
   writePeriodNotices(store);
-  sortEntries(store);
+  sortEntries(store, std::move(excluded));
   return writeReports(options, store, window, reports, start);
 }
 

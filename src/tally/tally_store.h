@@ -125,6 +125,9 @@ struct TallyStore {
   ReportPeriod period;  // what /F and /T ask for; open sides when absent
   DatingAsked dating;   // what the run asks of the records' dates
   uint64_t undatedTransfers = 0;  // transfers a period could not place
+  // Entries that the exclusion lists took out of the entry list: their
+  // downloads stay in every total, their names leave the list and its count.
+  uint64_t excludedFiles = 0;
   // By monthKey, so in calendar order; each month once and with a
   // transfer; complete once every input file's reading has ended
   // (addToMonth).
