@@ -250,7 +250,9 @@ def uploaded_files_of(root):
 
 def list_length_of(root):
     """The list length the page says it lists to, or None."""
-    notes = [text_of(p) for p in root.iter("p") if text_of(p).startswith("The ")]
+    notes = [
+        text_of(p) for p in root.iter("p") if text_of(p).startswith("The ") and p.get("class") != "board"
+    ]
     if not notes:
         return None
     (note,) = notes
@@ -286,6 +288,8 @@ def title_of(doc):
             covered = f"{days[0]} to {days[1]}"
     kind = doc["input"]
     title = f"Popular files {covered}" if covered else f"Popular files of a {kind}"
+    if doc.get("board") is not None:
+        title = f"{doc['board']}: p{title[1:]}"
     return title, covered
 
 
@@ -401,6 +405,14 @@ def check_page(binary, arguments, files, stdin):
     assert list_length_of(root) == as_json.get("listLength"), (list_length_of(root), as_json.get("listLength"))
     title, covered = title_of(as_json)
     assert text_of(root.find("head/title")) == title, (text_of(root.find("head/title")), title)
+    # The board's name under the banner's heading, as the JSON gives it.
+    boards = [text_of(p) for p in root.iter("p") if p.get("class") == "board"]
+    assert boards == ([] if as_json["board"] is None else [as_json["board"]]), boards
+    # The foot says when the page was made.
+    feet = [text_of(f).strip() for f in root.iter("footer")]
+    assert len(feet) == 1 and re.fullmatch(
+        r"Made on [0-9]{4}-[0-9]{2}-[0-9]{2} at [0-9]{2}:[0-9]{2}", feet[0]
+    ), feet
     described = [m.get("content") for m in root.iter("meta") if m.get("name") == "description"]
     kind = "Downloads and uploads" if as_json["input"] == "caller log" else "Downloads"
     assert described == [

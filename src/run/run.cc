@@ -116,6 +116,17 @@ std::optional<CalendarDate> localToday() {
   return calendarDate(year, month, day);
 }
 
+// The local date and time of `moment`, as the web page's foot gives it.
+std::optional<MadeAt> madeAtOf(std::time_t moment) {
+  MadeAt made;
+  if (moment == static_cast<std::time_t>(-1) ||
+      !localDateOf(moment, made.year, made.month, made.day) ||
+      !localTimeOf(moment, made.hour, made.minute)) {
+    return std::nullopt;
+  }
+  return made;
+}
+
 // Reports what of the command line ends the run before any file is
 // opened; the exit status, or nothing when the run goes on.
 std::optional<int> refuseCommandLine(const CommandLine& line) {
@@ -206,6 +217,7 @@ int writeReports(const RunOptions& options, const TallyStore& store,
   const std::string graphicName = graphicNameOf(reportName);
   ReportChoice choice = options.lists;
   choice.boardName = options.boardName;
+  if (options.htmlReport) choice.madeAt = madeAtOf(start);
   if (options.graphicReport && options.reportFile &&
       !writeGraphicFile(store, choice, window, reports.graphic)) {
     return cannotWrite(graphicName);
