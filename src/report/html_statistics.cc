@@ -2,6 +2,7 @@
 // figures in yellow, the transfers as a table of their own.
 #include "report/html_statistics.h"
 
+#include <optional>
 #include <string>
 
 #include "report/html_markup.h"
@@ -11,13 +12,20 @@
 namespace zolven {
 namespace {
 
-// A date as the log wrote it, and a dash where the plain report shows none.
+// A log date in ISO form, as the page gives every date; as the log wrote
+// it when it is no calendar date, and a dash where the plain report shows
+// none.
 void writeDate(HtmlText& page, const unsigned char (&date)[9]) {
   openDate(page);
   writeLogDate(
       date,
       [&page](const unsigned char* bytes, size_t length) {
-        page.text(bytes, length);
+        if (const std::optional<CalendarDate> day =
+                readRecordDate(bytes, length)) {
+          page.puts(isoDate(*day));
+        } else {
+          page.text(bytes, length);
+        }
       },
       [&page] { page.puts(kNoDate); });
   closeDate(page);
@@ -54,6 +62,27 @@ void writePeriod(HtmlText& page, const TallyStore& store) {
   }
 }
 
+const char kEmptyPeriod[] = "No transfer lies in the period.";
+
+// A period given, and no transfer of either kind counted in it (a download
+// list counts no upload).
+bool periodIsEmpty(const TallyStore& store) {
+  return store.dating.periodGiven && store.transfers.downloadsAttempted == 0 &&
+         store.transfers.uploadsAttempted == 0;
+}
+
+// The unique files, and how many names the exclusion lists left out.
+void writeFileCounts(HtmlText& page, const TallyStore& store) {
+  figureLine(page, "Total unique files downloaded: ", "distinct",
+             static_cast<uint64_t>(entryCount(store)));
+  if (store.excludedFiles != 0) {
+    figureLine(page, "Files left out by the exclusion lists: ", "excluded",
+               store.excludedFiles);
+  }
+}
+
+void writeTransferTable(HtmlText& page, const TransferCounts& t);
+
 void writeCallerLogFigures(HtmlText& page, const TallyStore& store) {
   const TransferCounts& t = store.transfers;
   openParagraph(page, "Statistics from ");
@@ -63,6 +92,22 @@ void writeCallerLogFigures(HtmlText& page, const TallyStore& store) {
   closeParagraph(page);
   writePeriod(page, store);
 
+  // A period in which nothing was counted says so, with no rates of 0 %.
+  if (periodIsEmpty(store)) {
+    paragraph(page, kEmptyPeriod, "empty-period");
+  } else {
+    writeTransferTable(page, t);
+  }
+  writeFileCounts(page, store);
+  if (t.uploadsSuccessful == 0) {
+    paragraph(page, "No files uploaded!", "ratio");
+  } else {
+    figureLine(page, "Download to upload ratio: ", "ratio",
+               groupedFigure(ratioText(t)) + " to 1");
+  }
+}
+
+void writeTransferTable(HtmlText& page, const TransferCounts& t) {
   openTable(page, "transfers");
   columnHeads(page, {"Transfers", "Downloads", "Uploads"});
   openBody(page);
@@ -79,24 +124,15 @@ void writeCallerLogFigures(HtmlText& page, const TallyStore& store) {
   percentCell(page, successText(t.uploadsSuccessful, t.uploadsAttempted));
   closeRow(page);
   closeTable(page);
-
-  figureLine(page, "Total unique files downloaded: ", "distinct",
-             static_cast<uint64_t>(entryCount(store)));
-  if (t.uploadsSuccessful == 0) {
-    paragraph(page, "No files uploaded!", "ratio");
-  } else {
-    figureLine(page, "Download to upload ratio: ", "ratio",
-               groupedFigure(ratioText(t)) + " to 1");
-  }
 }
 
 // A download list knows no dates, outcomes or uploads: its total only.
 void writeDownloadListFigures(HtmlText& page, const TallyStore& store) {
   writePeriod(page, store);
+  if (periodIsEmpty(store)) paragraph(page, kEmptyPeriod, "empty-period");
   figureLine(page, "Total # of Downloads: ", "total",
              store.transfers.downloadsSuccessful);
-  figureLine(page, "Total unique files downloaded: ", "distinct",
-             static_cast<uint64_t>(entryCount(store)));
+  writeFileCounts(page, store);
 }
 
 }  // namespace
