@@ -73,7 +73,7 @@ const char kStyle[] =
     ".figures p{margin:.4rem 0}\n"
     ".figure{color:var(--yellow);font-weight:bold}\n"
     ".board{color:var(--yellow);font-weight:bold}\n"
-    ".date{color:var(--green);font-weight:bold}\n"
+    ".date{color:var(--green);font-weight:bold;white-space:nowrap}\n"
     "table{border-collapse:collapse;width:100%;margin:.25rem 0 1rem;"
     "font-variant-numeric:tabular-nums}\n"
     "caption{text-align:left;padding:.25rem 0}\n"
