@@ -41,6 +41,7 @@ std::string describe(const CommandLine& line) {
     text += " L=" + std::to_string(o.lists.listLength);
   if (o.lists.uploadList) text += " U";
   if (o.quiet) text += " Q";
+  if (o.compact) text += " K";
   for (const std::string& list : o.excludeLists) text += " X=" + list;
   if (o.boardName) text += " B=" + *o.boardName;
   return text;
@@ -84,6 +85,7 @@ TEST(CommandLine, Table) {
       {{"", "OUT"}, "in= out=OUT min=1"},
       {{"LOG", "/J"}, "in=LOG min=1 J"},
       {{"LOG", "/quiet", "/Q"}, "in=LOG min=1 Q"},
+      {{"LOG", "/Kompact"}, "in=LOG min=1 K"},
       // An exclusion list: the rest after /X, or after /X: or /X=, where
       // slashes stay in the name; /X alone names none.
       {{"LOG", "/XNOTOPS.TXT", "/x:/etc/zolven/a", "/X=b"},

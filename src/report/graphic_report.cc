@@ -52,8 +52,10 @@ const StatisticsStyle kStatisticsStyle = {.dateLead = kGreen,
                                           .totalFilesLead = kBoldYellowOnBlue,
                                           .totalFilesEnd = kReset};
 
-// File lists: headers bold white without a colon, names bold blue.
-const FileListStyle kFileListStyle = {kBoldWhite, "", kBoldBlue};
+// File lists: headers bold white without a colon, names bold blue, the
+// compact ranking's counts bold yellow.
+const FileListStyle kFileListStyle = {kBoldWhite, "", kBoldBlue, kBoldYellow,
+                                      kBoldBlue};
 
 const char kClosingFormat[] = "%s\n";
 

@@ -26,6 +26,9 @@ struct ReportChoice {
   int16_t minimumCount = 1;
   uint32_t listLength = 0;
   bool uploadList = false;
+  // /K: the plain and graphic reports rank the listed files in two columns
+  // instead of a group a count, so that a top 20 fits a caller's screen.
+  bool compact = false;
   // /B: the board's name (code page 437, at most kBoardNameBytes), which
   // every report names in its heading; none without /B.
   std::optional<std::string> boardName = std::nullopt;

@@ -186,6 +186,8 @@ bool readOption(const std::string& argument, Reading& reading,
     options.excludeLists.push_back(argument.substr(at));
   } else if (key == 'b') {
     readBoardName(argument, reading);
+  } else if (key == 'k') {
+    options.compact = true;
   } else if (key == 'q') {
     options.quiet = true;
   } else if (key == 'u') {

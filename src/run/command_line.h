@@ -26,6 +26,7 @@ struct RunOptions {
   bool quiet = false;         // /Q: standard error only for warnings and errors
   std::vector<std::string> excludeLists;  // /X: lists of names left out
   std::optional<std::string> boardName;   // /B: the board's name
+  bool compact = false;  // /K: the file list as a two-column ranking
 };
 
 /// Help and Version: the help or the version was asked for, by "/?" or

@@ -217,6 +217,7 @@ int writeReports(const RunOptions& options, const TallyStore& store,
   const std::string graphicName = graphicNameOf(reportName);
   ReportChoice choice = options.lists;
   choice.boardName = options.boardName;
+  choice.compact = options.compact;
   if (options.htmlReport) choice.madeAt = madeAtOf(start);
   if (options.graphicReport && options.reportFile &&
       !writeGraphicFile(store, choice, window, reports.graphic)) {
