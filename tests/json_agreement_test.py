@@ -423,9 +423,10 @@ def check_golden_cases(binary, cases_dir, check, what):
         # A JSON or HTML case is held against its run without /J or /H, and
         # a case with /U against its run without it: the JSON and the page
         # are the same either way, and check_agreement makes the run with /U
-        # itself.
+        # itself. The compact ranking (/K) is the same list in another
+        # layout, which its golden cases pin; the list is held in the other.
         arguments = [
-            a for a in arguments if not (is_option(a) and a[1:2].upper() in ("J", "H", "U"))
+            a for a in arguments if not (is_option(a) and a[1:2].upper() in ("J", "H", "U", "K"))
         ]
         files = {}
         stdin = b""
