@@ -81,7 +81,25 @@ void writeFileCounts(HtmlText& page, const TallyStore& store) {
   }
 }
 
-void writeTransferTable(HtmlText& page, const TransferCounts& t);
+// The transfers of both kinds, attempted and successful, with the rates.
+void writeTransferTable(HtmlText& page, const TransferCounts& t) {
+  openTable(page, "transfers");
+  columnHeads(page, {"Transfers", "Downloads", "Uploads"});
+  openBody(page);
+  openRow(page, "Attempted");
+  figureCell(page, t.downloadsAttempted);
+  figureCell(page, t.uploadsAttempted);
+  closeRow(page);
+  openRow(page, "Successful");
+  figureCell(page, t.downloadsSuccessful);
+  figureCell(page, t.uploadsSuccessful);
+  closeRow(page);
+  openRow(page, "Success");
+  percentCell(page, successText(t.downloadsSuccessful, t.downloadsAttempted));
+  percentCell(page, successText(t.uploadsSuccessful, t.uploadsAttempted));
+  closeRow(page);
+  closeTable(page);
+}
 
 void writeCallerLogFigures(HtmlText& page, const TallyStore& store) {
   const TransferCounts& t = store.transfers;
@@ -105,25 +123,6 @@ void writeCallerLogFigures(HtmlText& page, const TallyStore& store) {
     figureLine(page, "Download to upload ratio: ", "ratio",
                groupedFigure(ratioText(t)) + " to 1");
   }
-}
-
-void writeTransferTable(HtmlText& page, const TransferCounts& t) {
-  openTable(page, "transfers");
-  columnHeads(page, {"Transfers", "Downloads", "Uploads"});
-  openBody(page);
-  openRow(page, "Attempted");
-  figureCell(page, t.downloadsAttempted);
-  figureCell(page, t.uploadsAttempted);
-  closeRow(page);
-  openRow(page, "Successful");
-  figureCell(page, t.downloadsSuccessful);
-  figureCell(page, t.uploadsSuccessful);
-  closeRow(page);
-  openRow(page, "Success");
-  percentCell(page, successText(t.downloadsSuccessful, t.downloadsAttempted));
-  percentCell(page, successText(t.uploadsSuccessful, t.uploadsAttempted));
-  closeRow(page);
-  closeTable(page);
 }
 
 // A download list knows no dates, outcomes or uploads: its total only.
