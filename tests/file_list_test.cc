@@ -159,5 +159,60 @@ TEST(FileList, ListLengthKeepsTheGroupAtItsCut) {
   EXPECT_EQ(listedFileCount(empty, {1, 5}), 0u);
 }
 
+// The compact ranking: one header, two columns read downwards, ranks
+// shared by equal counts, ranks and counts right-aligned to the widest, a
+// long name whole, and the list's cut.
+TEST(FileList, CompactRanking) {
+  struct Case {
+    const char* name;
+    std::vector<CountedFile> files;
+    uint32_t listLength;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"odd count: the last row has a left cell only",
+       {{"A.ZIP", 3}, {"B.ZIP", 2}, {"C.ZIP", 1}},
+       0,
+       "\n\nMost Downloaded Files:"
+       "\n  1. A.ZIP           3       3. C.ZIP           1"
+       "\n  2. B.ZIP           2"},
+      {"ties share the first rank and stay at the cut",
+       {{"A", 5}, {"B", 4}, {"C", 4}, {"D", 4}, {"E", 1}},
+       2,
+       "\n\nMost Downloaded Files:"
+       "\n  1. A               5       2. C               4"
+       "\n  2. B               4       2. D               4"},
+      {"a long name in the left column pushes its right cell",
+       {{"A_VERY_LONG_NAME.ZIP", 2}, {"B", 1}},
+       0,
+       "\n\nMost Downloaded Files:"
+       "\n  1. A_VERY_LONG_NAME.ZIP    2    2. B               1"},
+      {"a count of five digits widens every count",
+       {{"A", 12345}, {"B", 7}},
+       0,
+       "\n\nMost Downloaded Files:"
+       "\n  1. A            12345       2. B                7"},
+      {"nothing listed, no header", {}, 0, ""},
+  };
+  const FileListStyle plain = {"", ":", ""};
+  forEachRow(cases, [&](const Case& c) {
+    TallyStore store;
+    addCountedFiles(store, c.files);
+    ReportChoice choice{1, c.listLength};
+    choice.compact = true;
+    const std::string written = capturedReport(
+        [&](ReportStream& stream) {
+          writeFileList(stream, store, choice, plain);
+        },
+        100);
+    std::string expected;
+    for (const char* p = c.expected; *p != '\0'; ++p) {
+      if (*p == '\n') expected += '\r';
+      expected += *p;
+    }
+    EXPECT_EQ(written, expected);
+  });
+}
+
 }  // namespace
 }  // namespace zolven

@@ -145,7 +145,8 @@ logo_rows() {
   done < <(iconv -f CP437 -t UTF-8 "$cases/$1/expected/REPORT" | tr -d '\r')
 }
 
-# The frame: columns 2 to 77 of rows 1 to 5, the texts from column 39.
+# The frame: columns 2 to 77 of rows 1 to 5, the texts from column 39;
+# row 6 empty, or the board's name centred there when one is given.
 check_banner() {
   local logo edge
   mapfile -t logo < <(logo_rows "$1")
@@ -155,7 +156,7 @@ check_banner() {
   expect_row 3 " ║    ${logo[1]}  $(pad "Version 2.4 - October 19, 1987" 38)║"
   expect_row 4 " ║    ${logo[2]}  $(pad "A Corvane BBS Utility - Graphic BLT" 38)║"
   expect_row 5 " ╚${edge}╝"
-  expect_row 6 ""
+  expect_row 6 "${2:+$(printf '%*s' $(((80 - ${#2}) / 2)) '')$2}"
   local frame="bold=1 reverse=0 fg=33 bg=44"
   expect_state 1 "╔" "$frame"
   expect_state 1 "╗" "$frame"
@@ -222,6 +223,20 @@ expect_row 22 ""
 expect_state 20 "Files" "bold=1 reverse=0 fg=37 bg=49"
 expect_state 21 "NEW.ZIP" "bold=1 reverse=0 fg=34 bg=49"
 expect_state 21 "LONGNAME1234.ZIP" "bold=1 reverse=0 fg=34 bg=49"
+
+# /B and /K: the board's name centred under the frame in its bold yellow,
+# and the ranking in two columns, each name bold blue after a count in
+# bold yellow.
+show compact-ranking-and-board-in-the-graphic-report
+check_banner compact-ranking-and-board-in-the-graphic-report "The Tool Shop"
+expect_state 6 "The Tool Shop" "bold=1 reverse=0 fg=33 bg=49"
+expect_row 18 "Most Downloaded Files"
+expect_row 19 "  1. GAMES.ZIP       4       3. NEWS.TXT        1"
+expect_row 20 "  2. UTIL.ARC        2       3. TEXT.TXT        1"
+expect_state 18 "Most" "bold=1 reverse=0 fg=37 bg=49"
+expect_state 19 "GAMES.ZIP" "bold=1 reverse=0 fg=34 bg=49"
+expect_state 19 "NEWS.TXT" "bold=1 reverse=0 fg=34 bg=49"
+expect_state 20 "TEXT.TXT" "bold=1 reverse=0 fg=34 bg=49"
 
 if [ "$failures" -gt 0 ]; then
   echo "$failures check(s) failed" >&2

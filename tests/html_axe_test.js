@@ -94,13 +94,20 @@ function phoneLayout() {
       faults.push(`table ${table.id || table.className} reaches ${box.left}..${box.right}`);
     }
   }
+  // Every count above 0 has a bar of at least 2 px, however small its
+  // share; a count of 0 (a cell or group without a width) has none.
   for (const cell of document.querySelectorAll(".bars td[style], .bars tbody[style] td:last-child")) {
     const share = parseFloat(getComputedStyle(cell).getPropertyValue("--w"));
-    if (!(share > 0)) continue;
     const box = cell.getBoundingClientRect();
     const bar = parseFloat(getComputedStyle(cell, "::before").width);
-    if (!(bar > 0)) faults.push(`an empty bar of ${share}% in ${cell.closest("table").id}`);
+    if (!(bar >= 1.99)) faults.push(`a bar of ${bar} px for ${share}% in ${cell.closest("table").id}`);
     if (box.right > screen + 0.5) faults.push(`a bar ends at ${box.right} px`);
+  }
+  for (const cell of document.querySelectorAll(
+      ".bars tbody:not([style]) td:last-child:not([colspan]):not([style])")) {
+    if (getComputedStyle(cell, "::before").content !== "none") {
+      faults.push(`a bar for a count of 0 in ${cell.closest("table").id}`);
+    }
   }
   return faults;
 }

@@ -208,8 +208,9 @@ def months_of(root, download_list):
         assert re.fullmatch("[0-9]{4}-[0-9]{2}", months[-1]["month"])
     busiest = max(count for count, _ in bars)
     for count, style in bars:
-        width = half_up(Decimal(count) * 100 / busiest) if count > 0 else 0
-        assert style == f"--w:{width}%", (style, width)
+        # A count of 0 has no bar; any other at least a sliver (the style).
+        expected = f"--w:{half_up(Decimal(count) * 100 / busiest)}%" if count > 0 else None
+        assert style == expected, (style, expected)
     if download_list:
         assert uploads is None
     else:
@@ -250,13 +251,31 @@ def uploaded_files_of(root):
 
 def list_length_of(root):
     """The list length the page says it lists to, or None."""
-    notes = [text_of(p) for p in root.iter("p") if text_of(p).startswith("The ")]
+    notes = [
+        text_of(p) for p in root.iter("p") if text_of(p).startswith("The ") and p.get("class") != "board"
+    ]
     if not notes:
         return None
     (note,) = notes
     shown = re.fullmatch("The ([0-9,]+) most downloaded files, and any tied with the last of them.", note)
     assert shown, note
     return figure_value(shown.group(1))
+
+
+def iso_of(text):
+    """A log date as the page shows it: ISO when it is a calendar date
+    (MM-DD-YY, the years 80 to 99 in the 1900s, or MM-DD-YYYY), else as it
+    stands."""
+    found = re.fullmatch("([0-9]{2})-([0-9]{2})-([0-9]{2}|[0-9]{4})", text)
+    if not found:
+        return text
+    month, day, year = (int(g) for g in found.groups())
+    if len(found.group(3)) == 2:
+        year += 1900 if year >= 80 else 2000
+    try:
+        return datetime.date(year, month, day).isoformat()
+    except ValueError:
+        return text
 
 
 def title_of(doc):
@@ -286,6 +305,8 @@ def title_of(doc):
             covered = f"{days[0]} to {days[1]}"
     kind = doc["input"]
     title = f"Popular files {covered}" if covered else f"Popular files of a {kind}"
+    if doc.get("board") is not None:
+        title = f"{doc['board']}: p{title[1:]}"
     return title, covered
 
 
@@ -310,10 +331,14 @@ def document_of(root, minimum_count):
             "first": None if first == NO_DATE else bytes_of(first).decode("cp437"),
             "last": None if last == NO_DATE else bytes_of(last).decode("cp437"),
         }
-        rows = {text_of(r[0]): [text_of(c) for c in r[1:]] for r in body_rows(root.find(".//table[@class='transfers']"))}
-        assert list(rows) == ["Attempted", "Successful", "Success"], rows
-        counts = {}
-        for k, key in enumerate(("downloads", "uploads")):
+        counts = {"downloads": (0, 0), "uploads": (0, 0)}
+        empty = root.find(".//p[@id='empty-period']")
+        transfers = root.find(".//table[@class='transfers']")
+        # A period with no transfer says so in place of the table's 0 % rates.
+        assert (empty is None) != (transfers is None), "the transfers or the empty period"
+        rows = {} if transfers is None else {text_of(r[0]): [text_of(c) for c in r[1:]] for r in body_rows(transfers)}
+        assert list(rows) == ([] if transfers is None else ["Attempted", "Successful", "Success"]), rows
+        for k, key in enumerate(("downloads", "uploads") if rows else ()):
             attempted, successful = figure_value(rows["Attempted"][k]), figure_value(rows["Successful"][k])
             assert rows["Success"][k] == plain.fixed(plain.percent(successful, attempted), 0) + "%"
             counts[key] = (attempted, successful)
@@ -349,8 +374,8 @@ def document_of(root, minimum_count):
         assert len(counts) == 1 and rows, counts
         count = counts.pop()
         assert not doc["files"] or doc["files"][-1]["count"] != count, "a count in two groups"
-        width = half_up(Decimal(count) * 100 / top) if count > 0 and top > 0 else 0
-        assert group.get("style") == f"--w:{width}%", (group.get("style"), width)
+        expected = f"--w:{half_up(Decimal(count) * 100 / top)}%" if count > 0 and top > 0 else None
+        assert group.get("style") == expected, (group.get("style"), expected)
         rank = len(doc["files"]) + 1  # equal counts share the rank of the first
         for row in rows:
             shown_rank, name, _, bar = cells(row)
@@ -401,6 +426,14 @@ def check_page(binary, arguments, files, stdin):
     assert list_length_of(root) == as_json.get("listLength"), (list_length_of(root), as_json.get("listLength"))
     title, covered = title_of(as_json)
     assert text_of(root.find("head/title")) == title, (text_of(root.find("head/title")), title)
+    # The board's name under the banner's heading, as the JSON gives it.
+    boards = [text_of(p) for p in root.iter("p") if p.get("class") == "board"]
+    assert boards == ([] if as_json["board"] is None else [as_json["board"]]), boards
+    # The foot says when the page was made.
+    feet = [text_of(f).strip() for f in root.iter("footer")]
+    assert len(feet) == 1 and re.fullmatch(
+        r"Made on [0-9]{4}-[0-9]{2}-[0-9]{2} at [0-9]{2}:[0-9]{2}", feet[0]
+    ), feet
     described = [m.get("content") for m in root.iter("meta") if m.get("name") == "description"]
     kind = "Downloads and uploads" if as_json["input"] == "caller log" else "Downloads"
     assert described == [
@@ -408,6 +441,13 @@ def check_page(binary, arguments, files, stdin):
         + (f", {covered}" if covered else "")
         + ": the most downloaded files, the transfer statistics and the protocols."
     ], described
+    # The page gives the log's dates in ISO form, the JSON as the log wrote
+    # them; the plain report is rendered from the JSON's.
+    if doc["dates"] is not None:
+        for key in ("first", "last"):
+            written = as_json["dates"][key]
+            assert doc["dates"][key] == (None if written is None else iso_of(written)), (doc["dates"], written)
+        doc["dates"] = as_json["dates"]
     banner_end = report.index(b"\r\n\r\n") + 4
     rendered = plain.plain_from_json(doc)
     assert rendered == report[banner_end:], f"\n{rendered!r}\n!=\n{report[banner_end:]!r}"

@@ -43,8 +43,14 @@ class HtmlReportTest : public ::testing::Test {
     return part("<section class=\"figures\"", "</section>\n");
   }
 
+  // The file table's groups: what follows its head.
   std::string fileRows(int16_t minimumCount = 1) const {
-    return part("<tbody style=", "</table>", minimumCount);
+    const std::string head =
+        "<span class=\"hidden\">Bar</span></th></tr></thead>\n";
+    const std::string rows =
+        part("<table class=\"files bars\"", "</table>", minimumCount);
+    const size_t at = rows.find(head);
+    return at == std::string::npos ? rows : rows.substr(at + head.size());
   }
 
   TallyStore store_;
@@ -76,8 +82,8 @@ TEST_F(HtmlReportTest, ReferencePageOfACallerLog) {
       statistics(),
       "<section class=\"figures\" aria-labelledby=\"statistics\">\n"
       "<h2 id=\"statistics\">Statistics</h2>\n"
-      "<p>Statistics from <span class=\"date\">10-01-87</span> to <span "
-      "class=\"date\">10-15-87</span></p>\n"
+      "<p>Statistics from <span class=\"date\">1987-10-01</span> to <span "
+      "class=\"date\">1987-10-15</span></p>\n"
       "<table class=\"transfers\">\n"
       "<thead><tr><th scope=\"col\">Transfers</th><th "
       "scope=\"col\">Downloads</th><th scope=\"col\">Uploads</th></tr>"
@@ -206,7 +212,8 @@ TEST_F(HtmlReportTest, RanksAndBarsOfTheFileTable) {
        "<tbody style=\"--w:38%\">\n"
        "<tr><td>2<td>B<td>3<td>\n"
        "</tbody>\n</table>"},
-      {"a bar too short to see is still 0",
+      // The style draws a width of 0 % 2 px wide: every count above 0 shows.
+      {"a share that rounds to 0 keeps its 0 %",
        {{"A", 1000}, {"B", 4}},
        0,
        "<tbody style=\"--w:100%\">\n"
@@ -215,10 +222,10 @@ TEST_F(HtmlReportTest, RanksAndBarsOfTheFileTable) {
        "<tbody style=\"--w:0%\">\n"
        "<tr><td>2<td>B<td>4<td>\n"
        "</tbody>\n</table>"},
-      {"counts of 0 listed with /0",
+      {"counts of 0 listed with /0 have no bar",
        {{"A", 0}, {"B", 0}},
        0,
-       "<tbody style=\"--w:0%\">\n"
+       "<tbody>\n"
        "<tr><td>1<td>A<td>0<td>\n"
        "<tr><td>1<td>B<td>0<td>\n"
        "</tbody>\n</table>"},
@@ -303,7 +310,7 @@ TEST_F(HtmlReportTest, MonthsWhenKnown) {
             "<tr><th scope=\"row\">1987-11</th><td>10</td><td>8</td>"
             "<td style=\"--w:20%\"></td></tr>\n"
             "<tr><th scope=\"row\">1988-01</th><td>0</td><td>0</td>"
-            "<td style=\"--w:0%\"></td></tr>\n"
+            "<td></td></tr>\n"
             "</tbody>\n</table>\n"
             "<table class=\"months\" id=\"month-uploads\">\n"
             "<caption>Uploads per month</caption>\n"
@@ -675,6 +682,45 @@ TEST(HtmlText, NamesAcrossTheGatheringBufferReachTheStreamInOrder) {
         c.streamBytes);
     EXPECT_EQ(page, lead + shown + "<td>1,234,567<td>-42");
   });
+}
+
+// The log's dates in the page's one date style, ISO; a text that is no
+// calendar date as the log wrote it.
+TEST_F(HtmlReportTest, LogDatesInIsoForm) {
+  struct Case {
+    const char* name;
+    const char* written;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"two-digit year", "10-01-87", "1987-10-01"},
+      {"the next century", "02-29-00", "2000-02-29"},
+      {"a day that is none", "10-32-87", "10-32-87"},
+      {"markup", "<b-&'\"x", "&lt;b-&amp;&#39;&quot;x"},
+  };
+  forEachRow(cases, [&](const Case& c) {
+    store_ = TallyStore();
+    setDateTexts(store_, c.written, c.written);
+    const std::string shown =
+        std::string("<span class=\"date\">") + c.shown + "</span>";
+    EXPECT_NE(statistics().find("<p>Statistics from " + shown + " to " + shown +
+                                "</p>\n"),
+              std::string::npos)
+        << statistics();
+  });
+}
+
+// A period in which nothing was counted says so in place of the transfer
+// table and its rates of 0 %; one with a transfer keeps the table.
+TEST_F(HtmlReportTest, EmptyPeriodSaidPlainly) {
+  store_.dating.periodGiven = true;
+  EXPECT_NE(statistics().find(
+                "<p id=\"empty-period\">No transfer lies in the period.</p>"),
+            std::string::npos);
+  EXPECT_EQ(statistics().find("class=\"transfers\""), std::string::npos);
+  store_.transfers.uploadsAttempted = 1;
+  EXPECT_EQ(statistics().find("empty-period"), std::string::npos);
+  EXPECT_NE(statistics().find("class=\"transfers\""), std::string::npos);
 }
 
 }  // namespace

@@ -295,11 +295,15 @@ def check_agreement(binary, arguments, files, stdin):
 
     doc = json.loads(text.decode("utf-8"), object_pairs_hook=no_duplicates)
     assert list(doc) == [
-        "input", "dates", "period", "downloads", "uploads",
-        "distinctFiles", "minimumCount", "listLength", "months", "files",
+        "input", "board", "dates", "period", "downloads", "uploads",
+        "distinctFiles", "excludedFiles", "minimumCount", "listLength", "months", "files",
         "uploadedFiles",
     ], list(doc)
     assert doc["minimumCount"] == minimum_count(arguments), doc["minimumCount"]
+    boards = [os.fsencode(a[2:]).decode("cp437") for a in arguments if is_option(a) and a[1:2].upper() == "B"]
+    assert doc["board"] == (boards[-1] if boards else None), doc["board"]
+    lists = [a for a in arguments if is_option(a) and a[1:2].upper() == "X"]
+    assert doc["excludedFiles"] >= 0 and (lists or doc["excludedFiles"] == 0), doc["excludedFiles"]
     assert doc["listLength"] == list_length(arguments), doc["listLength"]
     check_period_and_months(doc, arguments, err)
     check_uploaded_files(doc)
@@ -415,20 +419,24 @@ def check_golden_cases(binary, cases_dir, check, what):
             continue
         if any(os.path.exists(os.path.join(path, f)) for f in ("setup", "streams")):
             continue  # about the files and streams of a run, not its figures
-        if os.path.exists(os.path.join(path, "faketime")):
-            continue  # its dates count from a day that only faketime gives
         arguments = []
         if os.path.exists(os.path.join(path, "args")):
             with open(os.path.join(path, "args"), "rb") as f:
-                arguments = f.read().decode("utf-8").splitlines()
+                # Arguments are bytes: surrogates carry what is not UTF-8.
+                arguments = f.read().decode("utf-8", "surrogateescape").splitlines()
+        if os.path.exists(os.path.join(path, "faketime")) and any(
+            is_option(a) and a[1:2].upper() in ("F", "T") for a in arguments
+        ):
+            continue  # its dates count from a day that only faketime gives
         # A JSON or HTML case is held against its run without /J or /H, and
         # a case with /U against its run without it: the JSON and the page
         # are the same either way, and check_agreement makes the run with /U
-        # itself.
+        # itself. The compact ranking (/K) is the same list in another
+        # layout, which its golden cases pin; the list is held in the other.
         if any(is_glued(a) for a in arguments):
             continue  # glued options: the same run as the options apart
         arguments = [
-            a for a in arguments if not (is_option(a) and a[1:2].upper() in ("J", "H", "U"))
+            a for a in arguments if not (is_option(a) and a[1:2].upper() in ("J", "H", "U", "K"))
         ]
         files = {}
         stdin = b""

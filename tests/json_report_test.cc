@@ -54,6 +54,7 @@ TEST_F(JsonReportTest, ReferenceReportOfACallerLog) {
   EXPECT_EQ(report(),
             std::string("{\n"
                         "  \"input\": \"caller log\",\n"
+                        "  \"board\": null,\n"
                         "  \"dates\": {\"first\": \"10-01-87\", \"last\": "
                         "\"10-15-87\"},\n"
                         "  \"period\": null,\n"
@@ -62,6 +63,7 @@ TEST_F(JsonReportTest, ReferenceReportOfACallerLog) {
                         "  \"uploads\": {\"attempted\": 2, \"successful\": 2, "
                         "\"protocols\": {\"Z\": 2}},\n"
                         "  \"distinctFiles\": 4,\n"
+                        "  \"excludedFiles\": 0,\n"
                         "  \"minimumCount\": 1,\n"
                         "  \"listLength\": null,\n"
                         "  \"months\": [],\n") +
@@ -74,12 +76,14 @@ TEST_F(JsonReportTest, ReferenceReportOfADownloadList) {
   setUpWorkedExample(store_, InputKind::DownloadList);
   EXPECT_EQ(report(), std::string("{\n"
                                   "  \"input\": \"download list\",\n"
+                                  "  \"board\": null,\n"
                                   "  \"dates\": null,\n"
                                   "  \"period\": null,\n"
                                   "  \"downloads\": {\"total\": 8, "
                                   "\"protocols\": {\"X\": 5, \"Z\": 3}},\n"
                                   "  \"uploads\": null,\n"
                                   "  \"distinctFiles\": 4,\n"
+                                  "  \"excludedFiles\": 0,\n"
                                   "  \"minimumCount\": 1,\n"
                                   "  \"listLength\": null,\n"
                                   "  \"months\": [],\n") +
@@ -90,6 +94,7 @@ TEST_F(JsonReportTest, NothingTalliedStillGivesEveryField) {
   EXPECT_EQ(report(),
             "{\n"
             "  \"input\": \"caller log\",\n"
+            "  \"board\": null,\n"
             "  \"dates\": {\"first\": null, \"last\": null},\n"
             "  \"period\": null,\n"
             "  \"downloads\": {\"attempted\": 0, \"successful\": 0, "
@@ -97,6 +102,7 @@ TEST_F(JsonReportTest, NothingTalliedStillGivesEveryField) {
             "  \"uploads\": {\"attempted\": 0, \"successful\": 0, "
             "\"protocols\": {}},\n"
             "  \"distinctFiles\": 0,\n"
+            "  \"excludedFiles\": 0,\n"
             "  \"minimumCount\": 1,\n"
             "  \"listLength\": null,\n"
             "  \"months\": [],\n"
@@ -285,7 +291,8 @@ TEST_F(JsonReportTest, ListLengthFieldAndItsCut) {
   };
   forEachRow(cases, [&](const Case& c) {
     const std::string all = report(c.choice);
-    EXPECT_NE(all.find(std::string("  \"distinctFiles\": 5,\n") + c.fields +
+    EXPECT_NE(all.find(std::string("  \"distinctFiles\": 5,\n") +
+                       "  \"excludedFiles\": 0,\n" + c.fields +
                        "  \"months\": [],\n"),
               std::string::npos)
         << all;

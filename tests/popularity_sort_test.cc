@@ -121,5 +121,26 @@ TEST(PopularitySort, EdgesOfTheKeys) {
   });
 }
 
+// Exclusion lists: the names they hold, byte for byte, leave the sorted
+// list and its count, the rest keep their order; a name listed twice or
+// never downloaded changes nothing.
+TEST(PopularitySort, ExcludedNamesLeaveTheList) {
+  TallyStore store;
+  for (const auto& [name, count] :
+       std::vector<std::pair<std::string, int64_t>>{{"AD.TXT", 9},
+                                                    {"B.ZIP", 5},
+                                                    {"b.zip", 5},
+                                                    {"C.ZIP", 3},
+                                                    {"D.ZIP", 1}}) {
+    add(store, name, count);
+  }
+  sortEntries(store, {"D.ZIP", "AD.TXT", "NEVER.ZIP", "b.zip", "AD.TXT"});
+  std::string kept;
+  for (const FileEntry* entry : entryList(store)) kept += entry->name + " ";
+  EXPECT_EQ(kept, "B.ZIP C.ZIP ");
+  EXPECT_EQ(entryCount(store), 2);
+  EXPECT_EQ(store.excludedFiles, 3u);
+}
+
 }  // namespace
 }  // namespace zolven

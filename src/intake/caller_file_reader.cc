@@ -147,10 +147,14 @@ ReadOutcome readWith(InputSource& source, const std::string& name,
   // A file whose length reads as 0 may still have content (/proc, /sys): it
   // is read like a pipe, to a read of 0 bytes. An empty file ends there.
   const bool lengthKnown = fileLength > 0;
-  Progress progress{fileLength, fileLength / 20};
+  // A quiet run's row has no length to take its entries from.
+  Progress progress{store.quiet ? 0 : fileLength, fileLength / 20};
 
-  std::fprintf(console, "\n%s: Percentage of file processed -------------->\n",
-               name.c_str());
+  if (!store.quiet) {
+    std::fprintf(console,
+                 "\n%s: Percentage of file processed -------------->\n",
+                 name.c_str());
+  }
 
   ReadCursor cursor;
   ReadOutcome outcome;
@@ -176,8 +180,8 @@ ReadOutcome readWith(InputSource& source, const std::string& name,
   if (!endFileReading(reading, store)) {
     return {ReadStatus::Stopped, RecordStop::OutOfMemory, cursor.recordNumber};
   }
-  std::fputs("100%\n", console);
-  if (noCallerRecord) writeNoCallerRecordNotice(console, name);
+  if (!store.quiet) std::fputs("100%\n", console);
+  if (noCallerRecord) writeNoCallerRecordNotice(console, name, store.quiet);
   return outcome;
 }
 

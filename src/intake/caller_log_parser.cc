@@ -32,14 +32,20 @@ struct Measured {
 
 constexpr Measured kOutOfMemory{{0, 0}, true};
 
+// What a notice tells: the format that the records from here on have,
+// which a quiet run keeps to itself, or a fault in the log.
+enum class Notice { Format, Warning };
+
 // Writes a notice of this record once the downloads before it are counted,
 // so that memory running out for one of them ends the run before the
 // notice, where it ran out. False then.
 bool writeNotice(TallyStore& store, std::FILE* console, int64_t recordNumber,
-                 const char* notice) {
+                 const char* notice, Notice kind) {
   if (!countWaitingDownloads(store)) return false;
   assert(!downloadsWait(store));
-  writeRecordNotice(console, recordNumber, notice);
+  if (kind == Notice::Warning || !store.quiet) {
+    writeRecordNotice(console, recordNumber, notice, store.quiet);
+  }
   return true;
 }
 
@@ -56,7 +62,8 @@ Measured measureRecord(unsigned char* record, int64_t available,
     case LongLine::EndsTheData:
       return {{available, available}};
     case LongLine::StartsFixedRecords:
-      if (!writeNotice(store, console, recordNumber, kFixedLayoutNotice)) {
+      if (!writeNotice(store, console, recordNumber, kFixedLayoutNotice,
+                       Notice::Format)) {
         return kOutOfMemory;
       }
       store.recordLayout = RecordLayout::FixedRecords;
@@ -65,7 +72,8 @@ Measured measureRecord(unsigned char* record, int64_t available,
       break;
   }
   // The rest of the overlong line comes as the next record.
-  if (!writeNotice(store, console, recordNumber, kLineTooLongNotice)) {
+  if (!writeNotice(store, console, recordNumber, kLineTooLongNotice,
+                   Notice::Warning)) {
     return kOutOfMemory;
   }
   return {cutAtColumn30(record, available)};
@@ -105,7 +113,9 @@ bool changeGeneration(TallyStore& store, std::FILE* console,
   const char* const notice = generation == LogGeneration::Version12
                                  ? kVersion12Notice
                                  : kVersion11Notice;
-  if (!writeNotice(store, console, recordNumber, notice)) return false;
+  if (!writeNotice(store, console, recordNumber, notice, Notice::Format)) {
+    return false;
+  }
   store.generation = generation;
   return true;
 }

@@ -47,9 +47,10 @@ bool CallerRecordWatch::foundNone(const FileReading& reading,
          transfersOf(store_) == transfers_;
 }
 
-void writeNoCallerRecordNotice(std::FILE* console, const std::string& name) {
-  std::fprintf(console, "\n%s: no caller-log record in %s\n", kProgramName,
-               name.c_str());
+void writeNoCallerRecordNotice(std::FILE* console, const std::string& name,
+                               bool quiet) {
+  std::fprintf(console, "%s%s: no caller-log record in %s\n",
+               quiet ? "" : "\n", kProgramName, name.c_str());
 }
 
 }  // namespace zolven

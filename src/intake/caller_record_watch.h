@@ -38,7 +38,9 @@ class CallerRecordWatch {
 };
 
 /// The notice of a caller-log file without a record of the log's kinds:
-/// a line feed, then "ZOLVEN: no caller-log record in NAME".
-void writeNoCallerRecordNotice(std::FILE* console, const std::string& name);
+/// a line feed that ends the progress row (none in a quiet run, which has
+/// no row), then "ZOLVEN: no caller-log record in NAME".
+void writeNoCallerRecordNotice(std::FILE* console, const std::string& name,
+                               bool quiet);
 
 }  // namespace zolven

@@ -8,9 +8,9 @@
 namespace zolven {
 
 void writeRecordNotice(std::FILE* console, int64_t recordNumber,
-                       const char* text) {
-  std::fprintf(console, "\n%s: (line %" PRId64 ") %s\n", kProgramName,
-               recordNumber, text);
+                       const char* text, bool quiet) {
+  std::fprintf(console, "%s%s: (line %" PRId64 ") %s\n", quiet ? "" : "\n",
+               kProgramName, recordNumber, text);
 }
 
 }  // namespace zolven

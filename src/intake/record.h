@@ -42,8 +42,9 @@ using RecordParser = RecordResult (*)(unsigned char* record, int64_t available,
                                       int64_t recordNumber, TallyStore& store,
                                       FileReading& reading, std::FILE* console);
 
-/// Writes a record-level message: a line feed, the program name, the line.
+/// Writes a record-level message: a line feed (none in a quiet run, which
+/// has no progress row to break), the program name, the line.
 void writeRecordNotice(std::FILE* console, int64_t recordNumber,
-                       const char* text);
+                       const char* text, bool quiet = false);
 
 }  // namespace zolven

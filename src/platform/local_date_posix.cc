@@ -15,4 +15,12 @@ bool localDateOf(std::time_t moment, int32_t& year, int32_t& month,
   return true;
 }
 
+bool localTimeOf(std::time_t moment, int32_t& hour, int32_t& minute) {
+  struct tm parts {};
+  if (::localtime_r(&moment, &parts) == nullptr) return false;
+  hour = static_cast<int32_t>(parts.tm_hour);
+  minute = static_cast<int32_t>(parts.tm_min);
+  return true;
+}
+
 }  // namespace zolven

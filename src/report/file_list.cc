@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "report/gathered_text.h"
 
@@ -65,6 +66,96 @@ class CellRows {
   int cellsInRow_ = 0;
 };
 
+// The compact ranking: one header, then rows of two cells, the ranks and
+// the counts right-aligned to the widest of them, the names in 12 bytes or
+// whole; five blanks between the columns, two after a cell that a long
+// name makes wider than its column.
+const char kRankedTitle[] = "Most Downloaded Files";
+const char kRankEnd[] = ". ";
+constexpr size_t kRankedGap = 5;
+constexpr size_t kLongCellGap = 2;
+constexpr size_t kLeastRankDigits = 3;
+constexpr size_t kLeastCountDigits = 4;
+
+size_t decimalDigits(uint64_t value) {
+  size_t digits = 1;
+  while (value >= 10) {
+    value /= 10;
+    ++digits;
+  }
+  return digits;
+}
+
+// The rank of the entry at place `i` of the sorted list: one more than the
+// number of entries with a higher count.
+size_t rankAt(const std::vector<FileEntry*>& entries, size_t i) {
+  const int64_t count = entries[i]->count;
+  const auto first = std::partition_point(
+      entries.begin(), entries.begin() + static_cast<std::ptrdiff_t>(i),
+      [count](const FileEntry* entry) { return entry->count > count; });
+  return static_cast<size_t>(first - entries.begin()) + 1;
+}
+
+struct RankedCells {
+  GatheredText& text;
+  const FileListStyle& style;
+  size_t rankDigits;
+  size_t countDigits;
+
+  // The columns a cell with a name of 12 bytes or less takes.
+  size_t width() const {
+    return rankDigits + sizeof kRankEnd - 1 + kCellWidth + 1 + countDigits;
+  }
+
+  // Writes the cell of the entry at place `i`; answers the columns it
+  // takes on the screen.
+  size_t cell(const std::vector<FileEntry*>& entries, size_t i) const {
+    const FileEntry& entry = *entries[i];
+    const size_t rank = rankAt(entries, i);
+    const auto count = static_cast<uint64_t>(entry.count);
+    text.fill(' ', rankDigits - decimalDigits(rank));
+    text.integer(rank);
+    text.puts(kRankEnd);
+    text.append(entry.name.data(), entry.name.size());
+    const size_t name = std::max(entry.name.size(), kCellWidth);
+    text.fill(
+        ' ', name - entry.name.size() + 1 + countDigits - decimalDigits(count));
+    text.puts(style.countLead);
+    text.integer(count);
+    text.puts(style.countEnd);
+    return rankDigits + sizeof kRankEnd - 1 + name + 1 + countDigits;
+  }
+};
+
+void writeRankedFileList(ReportStream& stream, const TallyStore& store,
+                         const ReportChoice& choice,
+                         const FileListStyle& style) {
+  const size_t listed = listedFileCount(store, choice);
+  if (listed == 0) return;
+  const std::vector<FileEntry*>& entries = entryList(store);
+  GatheredText text(stream, LineEnds::CrLf);
+  text.puts(kGroupStart);
+  text.puts(style.headerLead);
+  text.puts(kRankedTitle);
+  text.puts(style.headerEnd);
+  const RankedCells cells{
+      text, style, std::max(kLeastRankDigits, decimalDigits(listed)),
+      std::max(kLeastCountDigits,
+               decimalDigits(static_cast<uint64_t>(entries[0]->count)))};
+  const size_t rows = (listed + 1) / 2;
+  for (size_t row = 0; row < rows; ++row) {
+    text.puts(kRowStart);
+    text.puts(style.rowLead);
+    const size_t width = cells.cell(entries, row);
+    if (row + rows < listed) {
+      const size_t column = cells.width() + kRankedGap;
+      text.fill(' ',
+                width + kLongCellGap <= column ? column - width : kLongCellGap);
+      cells.cell(entries, row + rows);
+    }
+  }
+}
+
 }  // namespace
 
 size_t listedFileCount(const TallyStore& store, const ReportChoice& choice) {
@@ -85,6 +176,10 @@ size_t listedFileCount(const TallyStore& store, const ReportChoice& choice) {
 
 void writeFileList(ReportStream& stream, const TallyStore& store,
                    const ReportChoice& choice, const FileListStyle& style) {
+  if (choice.compact) {
+    writeRankedFileList(stream, store, choice, style);
+    return;
+  }
   GatheredText text(stream, LineEnds::CrLf);
   CellRows rows(text, style);
   int64_t previousCount = 0;

@@ -19,6 +19,10 @@ struct FileListStyle {
   const char* headerLead;
   const char* headerEnd;
   const char* rowLead;
+  // Around each count of the compact ranking (/K); the end goes back to the
+  // row's colour.
+  const char* countLead = "";
+  const char* countEnd = "";
 };
 
 /// How many entries, from the first, a report lists: those in popularity
@@ -44,7 +48,9 @@ void visitListedFiles(const TallyStore& store, size_t listed, Visit&& visit) {
 }
 
 /// Writes the popular-file list: the listed entries, one header per count,
-/// rows of five cells.
+/// rows of five cells; or, for a compact choice, one header and the listed
+/// entries ranked in two columns read downwards, each cell the rank (equal
+/// counts share the rank of the first), the name and the count.
 void writeFileList(ReportStream& stream, const TallyStore& store,
                    const ReportChoice& choice, const FileListStyle& style);
 

@@ -52,8 +52,10 @@ const StatisticsStyle kStatisticsStyle = {.dateLead = kGreen,
                                           .totalFilesLead = kBoldYellowOnBlue,
                                           .totalFilesEnd = kReset};
 
-// File lists: headers bold white without a colon, names bold blue.
-const FileListStyle kFileListStyle = {kBoldWhite, "", kBoldBlue};
+// File lists: headers bold white without a colon, names bold blue, the
+// compact ranking's counts bold yellow.
+const FileListStyle kFileListStyle = {kBoldWhite, "", kBoldBlue, kBoldYellow,
+                                      kBoldBlue};
 
 const char kClosingFormat[] = "%s\n";
 
@@ -86,22 +88,25 @@ std::array<std::string, 10> bannerPieces() {
       std::string(kRow5) + " " + kBlueBackground + kBoxBottomLeft +
           std::string(42, kBoxHorizontal) + toSecondPart,
       fromFirstPart + std::string(32, kBoxHorizontal) + kBoxBottomRight +
-          kReset + "\n\n",
+          kReset + "\n",
   };
 }
 
-// Writes the framed banner, piece by piece.
-void writeBanner(ReportStream& stream) {
+// Writes the framed banner, piece by piece, and under it the board's name
+// in the frame's bold yellow, then an empty line.
+void writeBanner(ReportStream& stream, const ReportChoice& choice) {
   for (const std::string& piece : bannerPieces()) {
     streamWrite(stream, piece.data(), piece.size());
   }
+  writeBoardLine(stream, choice.boardName, kBoldYellow, kReset);
+  streamPuts(stream, "\n");
 }
 
 }  // namespace
 
 void writeGraphicReport(ReportStream& stream, const TallyStore& store,
                         const ReportChoice& choice) {
-  writeBanner(stream);
+  writeBanner(stream, choice);
   writeStatisticsBlock(stream, store, kStatisticsStyle);
   writeFileList(stream, store, choice, kFileListStyle);
   if (choice.uploadList) writeUploadList(stream, store.uploads, kFileListStyle);

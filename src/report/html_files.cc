@@ -20,6 +20,8 @@ namespace {
 // (equal counts share one), name, count, bar.
 const char kGroupLead[] = "<tbody style=\"--w:";
 const char kGroupOpenEnd[] = "%\">\n";
+// Files never downloaded (listed with /0) have no width, so no bar.
+const char kBarlessGroup[] = "<tbody>\n";
 const char kGroupEnd[] = "</tbody>\n";
 const char kRowLead[] = "<tr><td>";
 const char kCellLead[] = "<td>";
@@ -63,9 +65,13 @@ void writeHtmlFiles(HtmlText& page, const TallyStore& store,
     if (i == 0 || entry.count != previousCount) {
       previousCount = entry.count;
       if (i != 0) page.puts(kGroupEnd);
-      page.puts(kGroupLead);
-      page.number(htmlBarPercent(static_cast<double>(entry.count), longest));
-      page.puts(kGroupOpenEnd);
+      if (entry.count > 0) {
+        page.puts(kGroupLead);
+        page.number(htmlBarPercent(static_cast<double>(entry.count), longest));
+        page.puts(kGroupOpenEnd);
+      } else {
+        page.puts(kBarlessGroup);
+      }
       rowHead = kRowLead;
       appendFigure(rowHead, i + 1);
       rowHead += kCellLead;

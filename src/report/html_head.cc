@@ -2,6 +2,7 @@
 // in a light and a dark scheme, for a phone, a desktop and print.
 #include "report/html_head.h"
 
+#include <cstdio>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -32,6 +33,9 @@ const char kHead[] =
 // board's pages of different months tell apart in a browser's tabs and in
 // a search engine's list.
 const char kTitleOpen[] = "<title>Popular files ";
+// With the board's name first: "The Tool Shop: popular files ...".
+const char kBoardTitleOpen[] = "<title>";
+const char kBoardTitleGap[] = ": popular files ";
 const char kTitleClose[] = "</title>\n";
 const char kDescriptionOpen[] = "<meta name=\"description\" content=\"";
 const char kDescriptionClose[] = ".\">\n";
@@ -68,7 +72,8 @@ const char kStyle[] =
     "border-color:var(--yellow)}\n"
     ".figures p{margin:.4rem 0}\n"
     ".figure{color:var(--yellow);font-weight:bold}\n"
-    ".date{color:var(--green);font-weight:bold}\n"
+    ".board{color:var(--yellow);font-weight:bold}\n"
+    ".date{color:var(--green);font-weight:bold;white-space:nowrap}\n"
     "table{border-collapse:collapse;width:100%;margin:.25rem 0 1rem;"
     "font-variant-numeric:tabular-nums}\n"
     "caption{text-align:left;padding:.25rem 0}\n"
@@ -85,8 +90,9 @@ const char kStyle[] =
     "font-family:var(--mono);overflow-wrap:anywhere}\n"
     ".files td:nth-child(2){min-width:calc(12ch + .6rem)}\n"
     ".bars th:last-child{width:40%}\n"
-    ".bars td:last-child:not([colspan])::before{content:\"\";"
-    "display:block;height:.9em;width:var(--w);background:var(--bar)}\n"
+    ".bars td[style]::before,.bars tbody[style] td:last-child::before{"
+    "content:\"\";display:block;height:.9em;width:max(2px,var(--w));"
+    "background:var(--bar)}\n"
     ".protocols,.months{max-width:40rem}\n"
     ".months tbody th{white-space:nowrap}\n"
     ".uploads{max-width:40rem}\n"
@@ -113,12 +119,20 @@ const char kBannerOpen[] =
 const char kBannerRowEnd[] = "\n";
 const char kBannerClose[] =
     "</pre>\n"
-    "<h1>Popular File and Statistics Report</h1>\n"
+    "<h1>Popular File and Statistics Report</h1>\n";
+const char kBoardOpen[] = "<p class=\"board\">";
+const char kBoardClose[] = "</p>\n";
+const char kBannerEnd[] =
     "<p>Version 2.4 - October 19, 1987<br>A Corvane BBS Utility</p>\n"
     "</header>\n"
     "<main>\n";
 
-const char kEnd[] = "</main>\n</body>\n</html>\n";
+// The foot: when the page was made, the run's local time in ISO form.
+const char kMadeFormat[] =
+    "</main>\n<footer>\n<p>Made on %04d-%02d-%02d at %02d:%02d</p>\n"
+    "</footer>\n";
+const char kMainEnd[] = "</main>\n";
+const char kEnd[] = "</body>\n</html>\n";
 
 // A date the log wrote as a calendar date, when it reads as one.
 std::optional<CalendarDate> spanDate(const unsigned char (&date)[9]) {
@@ -142,13 +156,25 @@ std::string coverage(const TallyStore& store) {
   return isoDate(*first) + " to " + isoDate(*last);
 }
 
+// The board's name, code page 437, as HTML text.
+void boardText(HtmlText& page, const std::string& name) {
+  page.text(reinterpret_cast<const unsigned char*>(name.data()), name.size());
+}
+
 }  // namespace
 
-void writeHtmlHead(HtmlText& page, const TallyStore& store) {
+void writeHtmlHead(HtmlText& page, const TallyStore& store,
+                   const ReportChoice& choice) {
   const std::string covered = coverage(store);
   const bool downloadList = reportsTotalsOnly(store);
   page.puts(kHead);
-  page.puts(kTitleOpen);
+  if (choice.boardName) {
+    page.puts(kBoardTitleOpen);
+    boardText(page, *choice.boardName);
+    page.puts(kBoardTitleGap);
+  } else {
+    page.puts(kTitleOpen);
+  }
   if (!covered.empty()) {
     page.puts(covered);
   } else {
@@ -171,8 +197,25 @@ void writeHtmlHead(HtmlText& page, const TallyStore& store) {
     if (k < 2) page.puts(kBannerRowEnd);
   }
   page.puts(kBannerClose);
+  if (choice.boardName) {
+    page.puts(kBoardOpen);
+    boardText(page, *choice.boardName);
+    page.puts(kBoardClose);
+  }
+  page.puts(kBannerEnd);
 }
 
-void writeHtmlEnd(HtmlText& page) { page.puts(kEnd); }
+void writeHtmlEnd(HtmlText& page, const ReportChoice& choice) {
+  if (const std::optional<MadeAt>& made = choice.madeAt) {
+    char foot[sizeof kMadeFormat + 64];
+    std::snprintf(foot, sizeof foot, kMadeFormat, static_cast<int>(made->year),
+                  static_cast<int>(made->month), static_cast<int>(made->day),
+                  static_cast<int>(made->hour), static_cast<int>(made->minute));
+    page.puts(foot);
+  } else {
+    page.puts(kMainEnd);
+  }
+  page.puts(kEnd);
+}
 
 }  // namespace zolven

@@ -13,13 +13,13 @@ namespace zolven {
 void writeHtmlReport(ReportStream& stream, const TallyStore& store,
                      const ReportChoice& choice) {
   HtmlText page(stream);
-  writeHtmlHead(page, store);
+  writeHtmlHead(page, store, choice);
   writeHtmlStatistics(page, store);
   writeHtmlProtocols(page, store);
   writeHtmlMonths(page, store);
   writeHtmlFiles(page, store, choice);
   writeHtmlUploads(page, store);
-  writeHtmlEnd(page);
+  writeHtmlEnd(page, choice);
 }
 
 }  // namespace zolven

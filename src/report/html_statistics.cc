@@ -2,6 +2,7 @@
 // figures in yellow, the transfers as a table of their own.
 #include "report/html_statistics.h"
 
+#include <optional>
 #include <string>
 
 #include "report/html_markup.h"
@@ -11,13 +12,20 @@
 namespace zolven {
 namespace {
 
-// A date as the log wrote it, and a dash where the plain report shows none.
+// A log date in ISO form, as the page gives every date; as the log wrote
+// it when it is no calendar date, and a dash where the plain report shows
+// none.
 void writeDate(HtmlText& page, const unsigned char (&date)[9]) {
   openDate(page);
   writeLogDate(
       date,
       [&page](const unsigned char* bytes, size_t length) {
-        page.text(bytes, length);
+        if (const std::optional<CalendarDate> day =
+                readRecordDate(bytes, length)) {
+          page.puts(isoDate(*day));
+        } else {
+          page.text(bytes, length);
+        }
       },
       [&page] { page.puts(kNoDate); });
   closeDate(page);
@@ -54,15 +62,27 @@ void writePeriod(HtmlText& page, const TallyStore& store) {
   }
 }
 
-void writeCallerLogFigures(HtmlText& page, const TallyStore& store) {
-  const TransferCounts& t = store.transfers;
-  openParagraph(page, "Statistics from ");
-  writeDate(page, store.dates.firstDate);
-  page.puts(" to ");
-  writeDate(page, store.dates.lastDate);
-  closeParagraph(page);
-  writePeriod(page, store);
+const char kEmptyPeriod[] = "No transfer lies in the period.";
 
+// A period given, and no transfer of either kind counted in it (a download
+// list counts no upload).
+bool periodIsEmpty(const TallyStore& store) {
+  return store.dating.periodGiven && store.transfers.downloadsAttempted == 0 &&
+         store.transfers.uploadsAttempted == 0;
+}
+
+// The unique files, and how many names the exclusion lists left out.
+void writeFileCounts(HtmlText& page, const TallyStore& store) {
+  figureLine(page, "Total unique files downloaded: ", "distinct",
+             static_cast<uint64_t>(entryCount(store)));
+  if (store.excludedFiles != 0) {
+    figureLine(page, "Files left out by the exclusion lists: ", "excluded",
+               store.excludedFiles);
+  }
+}
+
+// The transfers of both kinds, attempted and successful, with the rates.
+void writeTransferTable(HtmlText& page, const TransferCounts& t) {
   openTable(page, "transfers");
   columnHeads(page, {"Transfers", "Downloads", "Uploads"});
   openBody(page);
@@ -79,9 +99,24 @@ void writeCallerLogFigures(HtmlText& page, const TallyStore& store) {
   percentCell(page, successText(t.uploadsSuccessful, t.uploadsAttempted));
   closeRow(page);
   closeTable(page);
+}
 
-  figureLine(page, "Total unique files downloaded: ", "distinct",
-             static_cast<uint64_t>(entryCount(store)));
+void writeCallerLogFigures(HtmlText& page, const TallyStore& store) {
+  const TransferCounts& t = store.transfers;
+  openParagraph(page, "Statistics from ");
+  writeDate(page, store.dates.firstDate);
+  page.puts(" to ");
+  writeDate(page, store.dates.lastDate);
+  closeParagraph(page);
+  writePeriod(page, store);
+
+  // A period in which nothing was counted says so, with no rates of 0 %.
+  if (periodIsEmpty(store)) {
+    paragraph(page, kEmptyPeriod, "empty-period");
+  } else {
+    writeTransferTable(page, t);
+  }
+  writeFileCounts(page, store);
   if (t.uploadsSuccessful == 0) {
     paragraph(page, "No files uploaded!", "ratio");
   } else {
@@ -93,10 +128,10 @@ void writeCallerLogFigures(HtmlText& page, const TallyStore& store) {
 // A download list knows no dates, outcomes or uploads: its total only.
 void writeDownloadListFigures(HtmlText& page, const TallyStore& store) {
   writePeriod(page, store);
+  if (periodIsEmpty(store)) paragraph(page, kEmptyPeriod, "empty-period");
   figureLine(page, "Total # of Downloads: ", "total",
              store.transfers.downloadsSuccessful);
-  figureLine(page, "Total unique files downloaded: ", "distinct",
-             static_cast<uint64_t>(entryCount(store)));
+  writeFileCounts(page, store);
 }
 
 }  // namespace

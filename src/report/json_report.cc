@@ -20,6 +20,7 @@ namespace {
 // report of this kind of input does not state is null.
 const char kOpen[] = "{\n";
 const char kInputFormat[] = "  \"input\": \"%s\",\n";
+const char kBoardLead[] = "  \"board\": ";
 const char* const kInputKind[2] = {"caller log", "download list"};
 const char kDatesLead[] = "  \"dates\": ";
 const char kFirstDateLead[] = "{\"first\": ";
@@ -37,7 +38,8 @@ const char kProtocolsLead[] = ", \"protocols\": {";
 const char kProtocolFormat[] = "%s\"%c\": %" PRIu64;
 const char kProtocolsEnd[] = "}},\n";
 const char kCountsFormat[] =
-    "  \"distinctFiles\": %" PRId64 ",\n  \"minimumCount\": %d,\n";
+    "  \"distinctFiles\": %" PRId64 ",\n  \"excludedFiles\": %" PRIu64
+    ",\n  \"minimumCount\": %d,\n";
 const char kListLengthLead[] = "  \"listLength\": ";
 const char kFieldEnd[] = ",\n";
 const char kNoPeriod[] = "  \"period\": null,\n";
@@ -219,12 +221,21 @@ void writeJsonReport(ReportStream& stream, const TallyStore& store,
   const bool downloadList = store.input == InputKind::DownloadList;
   json.puts(kOpen);
   json.format(kInputFormat, kInputKind[downloadList ? 1 : 0]);
+  json.puts(kBoardLead);
+  if (choice.boardName) {
+    appendJsonString(
+        json, reinterpret_cast<const unsigned char*>(choice.boardName->data()),
+        choice.boardName->size());
+  } else {
+    json.puts(kNull);
+  }
+  json.puts(kFieldEnd);
   if (downloadList) {
     writeDownloadListFields(json, store);
   } else {
     writeCallerLogFields(json, store);
   }
-  json.format(kCountsFormat, entryCount(store),
+  json.format(kCountsFormat, entryCount(store), store.excludedFiles,
               static_cast<int>(choice.minimumCount));
   json.puts(kListLengthLead);
   if (choice.listLength == 0) {

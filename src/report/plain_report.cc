@@ -14,7 +14,9 @@ namespace {
 
 // Banner: an empty line, the logo rows each followed by two blanks and a
 // line of the title, and an empty line.
-const char kBannerFormat[] = "\n       %s\n       %s\n       %s\n\n";
+// The board's name, when given, stands on its own line before that one.
+const char kBannerFormat[] = "\n       %s\n       %s\n       %s\n";
+const char kBannerEnd[] = "\n";
 const char* const kBannerText[3] = {
     "Popular File and Statistics Report",
     "Version 2.4 - October 19, 1987",
@@ -40,21 +42,24 @@ const FileListStyle kFileListStyle = {"", ":", ""};
 
 const char kClosing[] = "\n\n";
 
-// Writes the banner: each logo row with a line of the title beside it.
-void writeBanner(ReportStream& stream) {
+// Writes the banner: each logo row with a line of the title beside it, and
+// under them the board's name.
+void writeBanner(ReportStream& stream, const ReportChoice& choice) {
   std::string lines[3];
   for (int k = 0; k < 3; ++k) {
     lines[k] = std::string(kBannerLogo[k]) + kBannerGap + kBannerText[k];
   }
   streamPrintf(stream, kBannerFormat, lines[0].c_str(), lines[1].c_str(),
                lines[2].c_str());
+  writeBoardLine(stream, choice.boardName, "", "");
+  streamPuts(stream, kBannerEnd);
 }
 
 }  // namespace
 
 void writePlainReport(ReportStream& stream, const TallyStore& store,
                       const ReportChoice& choice) {
-  writeBanner(stream);
+  writeBanner(stream, choice);
   writeStatisticsBlock(stream, store, kStatisticsStyle);
   writeFileList(stream, store, choice, kFileListStyle);
   if (choice.uploadList) writeUploadList(stream, store.uploads, kFileListStyle);

@@ -25,6 +25,11 @@ const char kTotalDownloadsFormat[] =
 const char kUniqueFilesFormat[] =
     "\n%s   %sTotal unique files downloaded: %" PRId64 "%s";
 
+// The board's line: blanks that centre the name, which is code page 437,
+// one byte a column.
+const char kBoardLineFormat[] = "%*s%s%s%s\n";
+constexpr int kScreenColumns = 80;
+
 // The form for caller logs.
 void writeCallerLogBlock(ReportStream& stream, const TallyStore& store,
                          const StatisticsStyle& style) {
@@ -60,6 +65,16 @@ void writeTotalsBlock(ReportStream& stream, const TallyStore& store,
 }
 
 }  // namespace
+
+void writeBoardLine(ReportStream& stream,
+                    const std::optional<std::string>& boardName,
+                    const char* lead, const char* end) {
+  if (!boardName) return;
+  const int width = static_cast<int>(boardName->size());
+  const int blanks = width < kScreenColumns ? (kScreenColumns - width) / 2 : 0;
+  streamPrintf(stream, kBoardLineFormat, blanks, "", lead, boardName->c_str(),
+               end);
+}
 
 void writeStatisticsBlock(ReportStream& stream, const TallyStore& store,
                           const StatisticsStyle& style) {

@@ -3,6 +3,9 @@
 // report's own style.
 #pragma once
 
+#include <optional>
+#include <string>
+
 #include "report/report_stream.h"
 #include "tally/tally_store.h"
 
@@ -23,6 +26,13 @@ struct StatisticsStyle {
   const char* totalFilesLead;  // after the unique-files line's indent
   const char* totalFilesEnd;   // after the unique-files count
 };
+
+/// Writes the board's name, when the report has one, on a line of its own
+/// centred in the 80 columns of a caller's screen, between `lead` and
+/// `end` (colours, in the graphic report).
+void writeBoardLine(ReportStream& stream,
+                    const std::optional<std::string>& boardName,
+                    const char* lead, const char* end);
 
 /// Writes the statistics block: the totals only of a download list, the
 /// whole block of a caller log.

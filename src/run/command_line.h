@@ -84,9 +84,6 @@ std::optional<CalendarDate> parsePeriodOption(
 /// of a value of at least 1; nothing for anything else.
 std::optional<uint32_t> parseListLength(const std::string& argument);
 
-/// The longest board name /B takes, in bytes.
-inline constexpr size_t kBoardNameBytes = 60;
-
 /// The board's name of a /B option (`argument` whole): the rest after the
 /// letter, or after a ':' or '=' right behind it, 1 to 60 bytes, none of them a
 /// control byte (below 0x20, or 0x7F); nothing otherwise.

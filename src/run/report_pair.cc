@@ -29,6 +29,9 @@ namespace {
 bool isInputFile(const std::optional<FileIdentity>& target,
                  const RunOptions& options) {
   if (!target) return false;
+  for (const std::string& list : options.excludeLists) {
+    if (fileIdentity(list) == target) return true;
+  }
   if (!options.numberedSeries) {
     const std::string& name = *options.callerFile;
     return (name == kStandardInputName ? standardInputIdentity()

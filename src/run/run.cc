@@ -8,8 +8,12 @@
 #include <ctime>
 #include <new>
 #include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "intake/caller_file_reader.h"
+#include "intake/exclusion_list.h"
 #include "platform/file_identity.h"
 #include "platform/local_date.h"
 #include "platform/program_name.h"
@@ -34,6 +38,10 @@ constexpr char kVersion[] = "2.4 - 10/19/87";
 constexpr char kTitle[] =
     "Popular File & Stats. Report - A Corvane BBS Utility";
 
+// What stands before a warning: a line feed that ends the progress row or
+// the line before, none in a quiet run, where each warning is a line alone.
+const char* warningBreak(bool quiet) { return quiet ? "" : "\n"; }
+
 // Reports that the named input cannot be read; the exit status.
 int errorReading(const std::string& name) {
   std::fprintf(stderr, "%s: Error reading %s\n", kProgramName, name.c_str());
@@ -57,7 +65,7 @@ int answerRequest(CommandLineStatus request) {
 bool writeGraphicFile(const TallyStore& store, const ReportChoice& choice,
                       unsigned char* window, OutputFile& graphic) {
   ReportStream stream = makeReportStream(graphic.file, window, kWindowBytes);
-  std::fputs("\nPrinting graphics statistics...\n", stderr);
+  if (!store.quiet) std::fputs("\nPrinting graphics statistics...\n", stderr);
   writeGraphicReport(stream, store, choice);
   const bool flushed = flushReportStream(stream);
   return closeOutputFile(graphic) && flushed;
@@ -67,8 +75,7 @@ bool writeGraphicFile(const TallyStore& store, const ReportChoice& choice,
 // calendar's order; the exit status when memory ran out for it.
 std::optional<int> endSeries(TallyStore& store, int filesRead) {
   if (filesRead < 2 || followCalendarOrder(store)) return std::nullopt;
-  std::fprintf(stderr, "\n%s: Out of memory!\n", kProgramName);
-  return 1;
+  return endOutOfMemory(store.quiet);
 }
 
 // Reads every input of the run; answers an exit status when one failed.
@@ -93,10 +100,11 @@ std::optional<int> readInputs(const RunOptions& options, TallyStore& store,
       case ReadStatus::Stopped:
         if (outcome.stop == RecordStop::LineTooLong) {
           writeRecordNotice(stderr, outcome.recordNumber,
-                            "Wrong format: line too long!");
+                            "Wrong format: line too long!", options.quiet);
           return 1;
         }
-        return endOutOfMemory();  // the tables said that memory ran out
+        // The tables said that memory ran out.
+        return endOutOfMemory(options.quiet);
     }
   }
   return endSeries(store, last);
@@ -114,6 +122,17 @@ std::optional<CalendarDate> localToday() {
     return std::nullopt;
   }
   return calendarDate(year, month, day);
+}
+
+// The local date and time of `moment`, as the web page's foot gives it.
+std::optional<MadeAt> madeAtOf(std::time_t moment) {
+  MadeAt made;
+  if (moment == static_cast<std::time_t>(-1) ||
+      !localDateOf(moment, made.year, made.month, made.day) ||
+      !localTimeOf(moment, made.hour, made.minute)) {
+    return std::nullopt;
+  }
+  return made;
 }
 
 // Reports what of the command line ends the run before any file is
@@ -169,14 +188,14 @@ std::optional<int> refuseCommandLine(const CommandLine& line) {
 void writePeriodNotices(const TallyStore& store) {
   if (!store.dating.periodGiven) return;
   if (store.undatedTransfers != 0) {
-    std::fprintf(stderr,
-                 "\n%s: transfers without a date, not counted: %" PRIu64 "\n",
-                 kProgramName, store.undatedTransfers);
+    std::fprintf(
+        stderr, "%s%s: transfers without a date, not counted: %" PRIu64 "\n",
+        warningBreak(store.quiet), kProgramName, store.undatedTransfers);
   }
   if (store.transfers.downloadsAttempted == 0 &&
       store.transfers.uploadsAttempted == 0) {
-    std::fprintf(stderr, "\n%s: no transfer lies in the period\n",
-                 kProgramName);
+    std::fprintf(stderr, "%s%s: no transfer lies in the period\n",
+                 warningBreak(store.quiet), kProgramName);
   }
 }
 
@@ -185,10 +204,12 @@ void writePeriodNotices(const TallyStore& store) {
 // only once both are complete. The exit status.
 int finishReports(ReportStream& report, ReportFiles& reports,
                   const std::string& reportName, const std::string& graphicName,
-                  std::time_t start) {
+                  std::time_t start, bool quiet) {
   const std::time_t end = std::time(nullptr);
-  std::fprintf(stderr, "%s ran for %" PRId64 " seconds.\n", kProgramName,
-               static_cast<int64_t>(end - start));
+  if (!quiet) {
+    std::fprintf(stderr, "%s ran for %" PRId64 " seconds.\n", kProgramName,
+                 static_cast<int64_t>(end - start));
+  }
   const bool flushed = flushReportStream(report);
   if (!closeOutputFile(reports.plain) || !flushed)
     return cannotWrite(reportName);
@@ -206,22 +227,27 @@ int writeReports(const RunOptions& options, const TallyStore& store,
   const std::string reportName =
       options.reportFile ? *options.reportFile : kStandardOutputName;
   const std::string graphicName = graphicNameOf(reportName);
+  ReportChoice choice = options.lists;
+  choice.boardName = options.boardName;
+  choice.compact = options.compact;
+  if (options.htmlReport) choice.madeAt = madeAtOf(start);
   if (options.graphicReport && options.reportFile &&
-      !writeGraphicFile(store, options.lists, window, reports.graphic)) {
+      !writeGraphicFile(store, choice, window, reports.graphic)) {
     return cannotWrite(graphicName);
   }
 
   ReportStream report =
       makeReportStream(reports.plain.file, window, kWindowBytes);
-  std::fputs("\nPrinting statistics...\n\n", stderr);
+  if (!options.quiet) std::fputs("\nPrinting statistics...\n\n", stderr);
   if (options.jsonReport) {
-    writeJsonReport(report, store, options.lists);
+    writeJsonReport(report, store, choice);
   } else if (options.htmlReport) {
-    writeHtmlReport(report, store, options.lists);
+    writeHtmlReport(report, store, choice);
   } else {
-    writePlainReport(report, store, options.lists);
+    writePlainReport(report, store, choice);
   }
-  return finishReports(report, reports, reportName, graphicName, start);
+  return finishReports(report, reports, reportName, graphicName, start,
+                       options.quiet);
 }
 
 }  // namespace
@@ -236,7 +262,9 @@ int runZolven(const std::vector<std::string>& arguments) try {
       line.status == CommandLineStatus::Version) {
     return answerRequest(line.status);
   }
-  std::fprintf(stderr, "\n%s %s  - %s\n", kProgramName, kVersion, kTitle);
+  if (!line.options.quiet) {
+    std::fprintf(stderr, "\n%s %s  - %s\n", kProgramName, kVersion, kTitle);
+  }
   const std::time_t start = std::time(nullptr);
   if (const std::optional<int> refused = refuseCommandLine(line)) {
     return *refused;
@@ -245,6 +273,7 @@ int runZolven(const std::vector<std::string>& arguments) try {
 
   TallyStore store;
   if (options.downloadList) store.input = InputKind::DownloadList;
+  store.quiet = options.quiet;
   // The month history is read only for a report that shows it, and the
   // uploaded names only for one that lists them.
   // A series is read with its dates, for the calendar's order.
@@ -254,6 +283,12 @@ int runZolven(const std::vector<std::string>& arguments) try {
   if (options.numberedSeries) watchCalendarOrder(store);
   store.uploads.wanted =
       options.lists.uploadList || options.jsonReport || options.htmlReport;
+
+  // The exclusion lists are inputs: read whole before any report is opened.
+  std::vector<std::string> excluded;
+  for (const std::string& list : options.excludeLists) {
+    if (!readExclusionList(list, excluded)) return errorReading(list);
+  }
 
   ReportFiles reports;
   if (const std::optional<int> refused = openReport(options, reports)) {
@@ -267,14 +302,15 @@ int runZolven(const std::vector<std::string>& arguments) try {
     return *failed;
   }
   writePeriodNotices(store);
-  sortEntries(store);
+  sortEntries(store, std::move(excluded));
   return writeReports(options, store, window, reports, start);
 } catch (const std::bad_alloc&) {
   return endOutOfMemory();
 }
 
-int endOutOfMemory() {
-  std::fprintf(stderr, "\n%s: Out of memory!\n", kProgramName);
+int endOutOfMemory(bool quiet) {
+  std::fprintf(stderr, "%s%s: Out of memory!\n", warningBreak(quiet),
+               kProgramName);
   return 1;
 }
 

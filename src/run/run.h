@@ -12,7 +12,8 @@ namespace zolven {
 int runZolven(const std::vector<std::string>& arguments);
 
 /// Ends a run that memory ran out in, or the copy of its arguments before
-/// it: says so on standard error and answers the exit status, 1.
-int endOutOfMemory();
+/// it: says so on standard error (after a line feed that ends the
+/// progress row, none in a quiet run) and answers the exit status, 1.
+int endOutOfMemory(bool quiet = false);
 
 }  // namespace zolven

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "tally/entry_storage.h"
@@ -90,6 +91,9 @@ class FileTable {
   /// brought into its entry first. No download may wait then
   /// (countWaitingDownloads), which holds in every build.
   void sortByPopularity();
+  /// Takes the entries whose names `names` holds (sorted by bytes) out of
+  /// the sorted list, the rest keeping their order; answers how many left.
+  size_t leaveOut(const std::vector<std::string>& names);
 
   /// Drops every entry, the indexes and the downloads still waiting: the
   /// table is new, but for its memory seam.

@@ -227,6 +227,24 @@ bool comesBefore(const FileEntry& a, const FileEntry& b) {
 
 void sortEntries(TallyStore& store) { store.files.sortByPopularity(); }
 
+void sortEntries(TallyStore& store, std::vector<std::string> excluded) {
+  store.files.sortByPopularity();
+  if (excluded.empty()) return;
+  std::sort(excluded.begin(), excluded.end());
+  store.excludedFiles += store.files.leaveOut(excluded);
+}
+
+size_t FileTable::leaveOut(const std::vector<std::string>& names) {
+  assert(std::is_sorted(names.begin(), names.end()));
+  const auto kept = std::remove_if(
+      list_.begin(), list_.end(), [&names](const FileEntry* entry) {
+        return std::binary_search(names.begin(), names.end(), entry->name);
+      });
+  const auto left = static_cast<size_t>(list_.end() - kept);
+  list_.erase(kept, list_.end());
+  return left;
+}
+
 void FileTable::sortByPopularity() {
   // A download that still waits is missing from its entry's count, and a
   // new name's entry from the list: the reports would be wrong without a

@@ -135,6 +135,9 @@ struct TallyStore {
   ReportPeriod period;  // what /F and /T ask for; open sides when absent
   DatingAsked dating;   // what the run asks of the records' dates
   uint64_t undatedTransfers = 0;  // transfers a period could not place
+  // Entries that the exclusion lists took out of the entry list: their
+  // downloads stay in every total, their names leave the list and its count.
+  uint64_t excludedFiles = 0;
   // By monthKey, so in calendar order; each month once and with a
   // transfer; complete once every input file's reading has ended
   // (addToMonth).
@@ -143,6 +146,9 @@ struct TallyStore {
   InputKind input = InputKind::CallerLog;
   LogGeneration generation = LogGeneration::Version12;  // of a caller log
   RecordLayout recordLayout = RecordLayout::LineRecords;
+  // A quiet run: the reader shows no progress and names no format it meets,
+  // and a warning stands on its own line with none left blank before it.
+  bool quiet = false;
 
   FileTable files;      // the entries and their list; counts the downloads
   UploadTable uploads;  // the uploaded files, for a report that lists them
