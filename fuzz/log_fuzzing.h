@@ -227,11 +227,11 @@ inline void checkTallies(TallyStore& store, bool downloadList,
   require(names.size() == entryList(store).size(),
           "the entry count equals the number of distinct names");
   uint64_t uploadSum = 0;
-  for (const UploadedFile& file : store.uploads.files) {
+  for (const UploadedFile& file : store.uploads.list) {
     require(file.uploads >= 1, "an uploaded file exists only for an upload");
     uploadSum += file.uploads;
   }
-  require(store.uploads.wanted || store.uploads.files.empty(),
+  require(store.uploads.wanted || store.uploads.list.empty(),
           "uploaded names are kept only when wanted");
   if (!downloadList && store.uploads.wanted && !outOfMemory) {
     require(uploadSum == t.uploadsSuccessful,
@@ -330,7 +330,7 @@ inline void checkJsonReport(const TallyStore& store, const ReadPlan& plan,
        at = report.find("{\"name\": \"", at + 1)) {
     ++names;
   }
-  const size_t uploaded = store.uploads.files.size();
+  const size_t uploaded = store.uploads.list.size();
   require(names == listed + uploaded,
           "the JSON report names every listed and every uploaded file once");
   const size_t months = store.months.size();
@@ -428,7 +428,7 @@ inline std::string readingState(const TallyStore& store) {
     state += entry->name;
     add(static_cast<uint64_t>(entry->count));
   }
-  for (const UploadedFile& file : store.uploads.files) {
+  for (const UploadedFile& file : store.uploads.list) {
     add(file.name.size());
     state += file.name;
     add(file.uploads);

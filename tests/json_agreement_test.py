@@ -289,8 +289,10 @@ def check_agreement(binary, arguments, files, stdin):
     assert list(doc) == [
         "input", "dates", "period", "downloads", "uploads",
         "distinctFiles", "minimumCount", "listLength", "months", "files",
-        "uploadedFiles",
+        "uploadedFiles", "callers",
     ], list(doc)
+    wants_callers = any(a[:2].lower() == "/c" and "/" not in a[2:] for a in arguments)
+    assert (doc["callers"] is not None) == wants_callers, doc["callers"]
     assert doc["minimumCount"] == minimum_count(arguments), doc["minimumCount"]
     assert doc["listLength"] == list_length(arguments), doc["listLength"]
     check_period_and_months(doc, arguments, err)

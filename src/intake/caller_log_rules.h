@@ -166,6 +166,105 @@ inline RecordKind recordKind(const unsigned char* record, int64_t textEnd) {
                                          : RecordKind::Other;
 }
 
+// Where a logon line keeps its name and speed, and its hour.
+struct LogonLine {
+  int64_t nameStart;
+  int64_t nameEnd;
+  int64_t speedStart;  // the speed: [speedStart, speedEnd); empty: none
+  int64_t speedEnd;
+  int hour;  // HH as a number, 0 to 99
+};
+
+inline constexpr int64_t kLogonNameColumn = 17;
+inline constexpr int64_t kSpeedBytes = 12;  // the longest speed
+
+inline bool isDigitByte(unsigned char byte) {
+  return byte >= '0' && byte <= '9';
+}
+
+// A date line that is a caller's logon: " (HH:MM) " at columns 8 to 16,
+// then from column 17, past an optional node group "(" + 1 to 3 digits +
+// ") ", the name up to the first " (" before the text end, its trailing
+// blanks dropped; there the speed runs from the "(" to the next ")", when
+// that comes within 12 bytes. No " (", or an empty name: no logon line,
+// as a logoff line is none. The text ends at its first zero byte, as a C
+// string would.
+inline std::optional<LogonLine> readLogonLine(const unsigned char* record,
+                                              int64_t textEnd) {
+  if (textEnd <= kLogonNameColumn) return std::nullopt;
+  const unsigned char* const head = record + 8;
+  if (head[0] != ' ' || head[1] != '(' || !isDigitByte(head[2]) ||
+      !isDigitByte(head[3]) || head[4] != ':' || !isDigitByte(head[5]) ||
+      !isDigitByte(head[6]) || head[7] != ')' || head[8] != ' ') {
+    return std::nullopt;
+  }
+  if (const void* zero = std::memchr(record, 0, static_cast<size_t>(textEnd))) {
+    textEnd = static_cast<const unsigned char*>(zero) - record;
+  }
+  int64_t nameStart = kLogonNameColumn;
+  if (record[nameStart] == '(') {
+    int64_t at = nameStart + 1;
+    while (at < textEnd && at - nameStart <= 3 && isDigitByte(record[at])) {
+      ++at;
+    }
+    if (at > nameStart + 1 && at - nameStart <= 4 && at + 1 < textEnd &&
+        record[at] == ')' && record[at + 1] == ' ') {
+      nameStart = at + 2;
+    }
+  }
+  int64_t open = nameStart;
+  while (open + 1 < textEnd &&
+         !(record[open] == ' ' && record[open + 1] == '(')) {
+    ++open;
+  }
+  if (open + 1 >= textEnd) return std::nullopt;
+  int64_t nameEnd = open;
+  while (nameEnd > nameStart && record[nameEnd - 1] == ' ') --nameEnd;
+  if (nameEnd == nameStart) return std::nullopt;
+  const int64_t speedStart = open + 2;
+  const int64_t speedLimit = std::min(textEnd, speedStart + kSpeedBytes + 1);
+  int64_t close = speedStart;
+  while (close < speedLimit && record[close] != ')') ++close;
+  const int64_t speedEnd = close < speedLimit ? close : speedStart;
+  const int hour = (record[10] - '0') * 10 + (record[11] - '0');
+  return LogonLine{nameStart, nameEnd, speedStart, speedEnd, hour};
+}
+
+// What a logon line means once its date is read: the file's current
+// caller, and a call of it when its date is admitted. `kDated`: the
+// reading's dates decide, else every call counts. False when memory runs
+// out.
+template <bool kDated>
+inline bool tallyLogon(const unsigned char* record, const LogonLine& logon,
+                       TallyStore& store, FileReading& reading) {
+  CallerTable& callers = store.callers;
+  reading.caller =
+      callerOf(callers, record + logon.nameStart,
+               static_cast<size_t>(logon.nameEnd - logon.nameStart));
+  if (reading.caller < 0) return false;
+  if constexpr (kDated) {
+    if (!reading.counting) return true;
+  }
+  CallFacts facts;
+  if (logon.speedEnd > logon.speedStart) {
+    facts.speed = record + logon.speedStart;
+    facts.speedLength = static_cast<size_t>(logon.speedEnd - logon.speedStart);
+  }
+  facts.hour = logon.hour;
+  facts.date = readRecordDate(record, 8);
+  return countCall(callers, reading.caller, facts);
+}
+
+// A date line's logon, when the callers are wanted: out of line, so that
+// the date line's path keeps only the test. False when memory runs out.
+template <bool kDated>
+[[gnu::noinline]] inline bool tallyLogonLine(const unsigned char* record,
+                                             int64_t textEnd, TallyStore& store,
+                                             FileReading& reading) {
+  const std::optional<LogonLine> logon = readLogonLine(record, textEnd);
+  return !logon || tallyLogon<kDated>(record, *logon, store, reading);
+}
+
 // What a date or time line means: a change of the log's generation when
 // its kind is the other one's, and the date. False when memory runs out.
 template <bool kDated>
@@ -189,13 +288,16 @@ template <bool kDated>
     unsigned char text[8];
     copyDate(text, date);
     const uint64_t word = load8(text);
-    return word == reading.dateText || tallyDatedDate(store, reading, word);
+    if (word != reading.dateText && !tallyDatedDate(store, reading, word)) {
+      return false;
+    }
   } else {
     DateRange& dates = store.dates;
     if (dates.firstDate[0] == 0) copyDate(dates.firstDate, date);
     copyDate(dates.lastDate, date);
-    return true;
   }
+  return timeLine || !store.callers.wanted ||
+         tallyLogonLine<kDated>(record, textEnd, store, reading);
 }
 
 // What a transfer line means: nothing for a menu choice ("Menu Sel"), else
@@ -233,6 +335,12 @@ template <bool kDated>
   }
 
   TransferCounts& transfers = store.transfers;
+  // Only a run that wants the callers has a current caller.
+  if (reading.caller >= 0 && success &&
+      !countCallerTransfer(store.callers, reading.caller,
+                           direction == Direction::Upload)) {
+    return false;
+  }
   if (direction == Direction::Upload) {
     ++transfers.uploadsAttempted;
     if (!success) return true;

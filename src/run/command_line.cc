@@ -152,6 +152,8 @@ bool readOption(const std::string& argument, Reading& reading,
     options.downloadList = true;
   } else if (key == 'g') {
     options.graphicReport = true;
+  } else if (key == 'c') {
+    options.callerReport = true;
   } else if (key == 'n') {
     options.numberedSeries = true;
   } else if (key == 'j') {

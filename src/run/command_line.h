@@ -23,6 +23,7 @@ struct RunOptions {
   bool jsonReport = false;    // the report as JSON instead of plain text
   ReportPeriod period;        // /F and /T; the last of each counts
   bool htmlReport = false;    // the report as a web page instead
+  bool callerReport = false;  // /C: the callers' section in every report
 };
 
 /// Help and Version: the help or the version was asked for, by "/?" or

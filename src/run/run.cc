@@ -229,6 +229,7 @@ int runZolven(const std::vector<std::string>& arguments) {
   startDating(store, options.period, options.jsonReport || options.htmlReport);
   store.uploads.wanted =
       options.lists.uploadList || options.jsonReport || options.htmlReport;
+  store.callers.wanted = options.callerReport;
 
   ReportFiles reports;
   if (const std::optional<int> refused = openReport(options, reports)) {

@@ -50,6 +50,7 @@
 #include <vector>
 
 #include "tally/calendar.h"
+#include "tally/caller_table.h"
 #include "tally/entry_storage.h"
 #include "tally/file_table.h"
 #include "tally/upload_table.h"
@@ -135,6 +136,7 @@ struct TallyStore {
 
   FileTable files;      // the entries and their list; counts the downloads
   UploadTable uploads;  // the uploaded files, for a report that lists them
+  CallerTable callers;  // the callers, for a report that shows them
 };
 
 /// Empties the file table, the entry list and the downloads waiting to be

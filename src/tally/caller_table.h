@@ -1,0 +1,88 @@
+// The callers of a run: each name once with its calls, downloads and
+// uploads, the calls by hour, by weekday and by connect speed. Callers and
+// speeds are name tables; the current caller of a file is a place in the
+// callers' list, so that a transfer counted for it needs no lookup.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tally/calendar.h"
+#include "tally/name_table.h"
+
+namespace zolven {
+
+/// One caller: the name's bytes as the log holds them, and what was counted
+/// for it. `listed` once it is in the callers' order.
+struct Caller {
+  std::string name;
+  uint64_t calls = 0;
+  uint64_t downloads = 0;
+  uint64_t uploads = 0;
+  bool listed = false;
+};
+
+/// A connect speed as the logon line writes it ("14400E", "Local") and the
+/// calls counted with it.
+struct ConnectSpeed {
+  std::string name;
+  uint64_t calls = 0;
+};
+
+inline constexpr int kHours = 24;
+inline constexpr int kWeekdays = 7;  // Monday first
+
+/// The callers, kept only when `wanted` (/C). `callers.list` holds every
+/// name a logon line gave, counted or not; `order` the places of those
+/// named by a counted call or transfer, in the order that first counted
+/// each. The speeds' list is in the order first counted.
+struct CallerTable {
+  bool wanted = false;
+  NameTable<Caller> callers;
+  NameTable<ConnectSpeed> speeds;
+  std::vector<uint32_t> order;
+  uint64_t calls = 0;
+  uint64_t byHour[kHours] = {};
+  uint64_t byWeekday[kWeekdays] = {};
+};
+
+/// The place of the caller of this name (`length` bytes, 1 or more, no zero
+/// byte), added uncounted when new; -1 when memory runs out.
+int64_t callerOf(CallerTable& table, const unsigned char* name, size_t length);
+
+/// What a counted call adds beside the caller's own count.
+struct CallFacts {
+  const unsigned char* speed = nullptr;  // none: no speed
+  size_t speedLength = 0;
+  int hour = -1;  // 0 to 23; any other: none
+  std::optional<CalendarDate> date;
+};
+
+/// Counts a call of the caller at `caller` (a place callerOf gave); false
+/// when memory runs out.
+bool countCall(CallerTable& table, int64_t caller, const CallFacts& facts);
+
+/// Counts a counted transfer for the caller at `caller` (-1: nobody, and
+/// nothing is counted); false when memory runs out. Out of line: a transfer
+/// line's path keeps only the test for a caller.
+[[gnu::noinline]] bool countCallerTransfer(CallerTable& table, int64_t caller,
+                                           bool upload);
+
+/// The caller of a name in a transfer summary: callerOf, and -1 for an
+/// empty name. False when memory runs out, else counts the transfer.
+bool countNamedTransfer(CallerTable& table, const unsigned char* name,
+                        size_t length, bool upload);
+
+/// The day of the week of a date, 0 Monday to 6 Sunday.
+int weekdayOf(const CalendarDate& date);
+
+/// The counted callers in the order first counted.
+std::vector<const Caller*> countedCallers(const CallerTable& table);
+
+/// The speeds, most calls first, ties in the order first counted.
+std::vector<const ConnectSpeed*> speedsByCalls(const CallerTable& table);
+
+}  // namespace zolven
