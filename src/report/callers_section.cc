@@ -119,8 +119,9 @@ void writeSummary(Section& out, GatheredText& text, const CallerTable& table,
   out.rowEnd();
 }
 
-// The three ranked lists side by side, a row of each at a time.
-void writeRanked(Section& out, RankedColumn (&columns)[3]) {
+// The three ranked lists side by side, a row of each at a time; the last
+// row without its line end when `endsSection`.
+void writeRanked(Section& out, RankedColumn (&columns)[3], bool endsSection) {
   out.rowStart();
   for (int c = 0; c < 3; ++c) {
     if (c != 0) out.gap();
@@ -136,12 +137,12 @@ void writeRanked(Section& out, RankedColumn (&columns)[3]) {
   for (size_t row = 0; row < rows; ++row) {
     out.rowStart();
     // The last cell of a row is not padded past its count.
-    int last = -1;
+    int lastCell = -1;
     for (int c = 0; c < 3; ++c) {
       const auto& callers = columns[c].callers;
-      if (row < callers.size() || (row == 0 && callers.empty())) last = c;
+      if (row < callers.size() || (row == 0 && callers.empty())) lastCell = c;
     }
-    for (int c = 0; c <= last; ++c) {
+    for (int c = 0; c <= lastCell; ++c) {
       if (c != 0) out.gap();
       const auto& callers = columns[c].callers;
       if (row < callers.size()) {
@@ -149,12 +150,12 @@ void writeRanked(Section& out, RankedColumn (&columns)[3]) {
         out.right(countOf(*callers[row], columns[c].which), kCountWidth);
       } else if (row == 0) {
         out.left(kNone, sizeof kNone - 1,
-                 c == last ? sizeof kNone - 1 : kNameWidth + kCountWidth);
+                 c == lastCell ? sizeof kNone - 1 : kNameWidth + kCountWidth);
       } else {
         out.left("", 0, kNameWidth + kCountWidth);
       }
     }
-    out.rowEnd();
+    if (!endsSection || row + 1 < rows) out.rowEnd();
   }
 }
 
@@ -172,7 +173,8 @@ void writeHours(Section& out, GatheredText& text, const CallerTable& table,
   for (int h = 0; h < kHours; ++h) {
     heights[h] = barLength(table.byHour[h], most, kHourRows);
   }
-  for (int row = kHourRows; row >= 1; --row) {
+  // No bars without an hour to show.
+  for (int row = most == 0 ? 0 : kHourRows; row >= 1; --row) {
     out.rowStart();
     int last = -1;
     for (int h = 0; h < kHours; ++h) {
@@ -303,7 +305,9 @@ void writeCallersSection(ReportStream& stream, const CallerTable& table,
   for (RankedColumn& column : columns) {
     column.callers = rankedCallers(table, column.which, choice.listLength);
   }
-  writeRanked(out, columns);
+  // A download list's transfer summaries give callers but no calls.
+  writeRanked(out, columns, table.calls == 0);
+  if (table.calls == 0) return;
   out.blank();
   writeHours(out, text, table, style);
   out.blank();

@@ -45,7 +45,9 @@ struct CallersStyle {
   const char* barEnd;
 };
 
-/// Writes the callers' section, which starts with an empty line.
+/// Writes the callers' section, which starts with an empty line; the hours,
+/// weekdays and speeds only when a call was counted. Its last line has no
+/// line end, as the file list's has none.
 void writeCallersSection(ReportStream& stream, const CallerTable& table,
                          const ReportChoice& choice, const CallersStyle& style);
 
