@@ -241,6 +241,34 @@ inline void checkTallies(TallyStore& store, bool downloadList,
     require(countSum == t.downloadsSuccessful,
             "the file counts add up to the successful downloads");
   }
+  const CallerTable& callers = store.callers;
+  require(callers.wanted || callers.callers.list.empty(),
+          "callers are kept only when wanted");
+  uint64_t calls = 0;
+  uint64_t callerDownloads = 0;
+  std::unordered_set<std::string_view> callerNames;
+  for (const Caller& caller : callers.callers.list) {
+    require(!caller.name.empty() && caller.name.find('\0') == std::string::npos,
+            "a caller's name is not empty and holds no zero byte");
+    require(caller.listed ==
+                (caller.calls + caller.downloads + caller.uploads != 0),
+            "a caller is listed once a call or transfer counts for it");
+    calls += caller.calls;
+    callerDownloads += caller.downloads;
+    callerNames.insert(caller.name);
+  }
+  require(callerNames.size() == callers.callers.list.size(),
+          "each caller once");
+  if (!outOfMemory) {
+    require(calls == callers.calls, "the callers' calls add up to the calls");
+    require(callerDownloads <= t.downloadsSuccessful,
+            "callers download no more than the successful downloads");
+    uint64_t speedCalls = 0;
+    for (const ConnectSpeed& speed : callers.speeds.list) {
+      speedCalls += speed.calls;
+    }
+    require(speedCalls <= calls, "the speeds' calls are calls");
+  }
   const size_t before = entryList(store).size();
   for (size_t i = 0; i < before; ++i) {
     const FileEntry* const entry = entryList(store)[i];
@@ -331,14 +359,23 @@ inline void checkJsonReport(const TallyStore& store, const ReadPlan& plan,
     ++names;
   }
   const size_t uploaded = store.uploads.list.size();
-  require(names == listed + uploaded,
-          "the JSON report names every listed and every uploaded file once");
+  const CallerTable& callers = store.callers;
+  const size_t counted = callers.order.size();
+  const size_t speeds = callers.speeds.list.size();
+  require(names == listed + uploaded + counted,
+          "the JSON report names every listed and every uploaded file and "
+          "every caller once");
   const size_t months = store.months.size();
+  // "callers": null is one line; the object five and its two lists.
+  const size_t callerLines = !callers.wanted
+                                 ? 1
+                                 : 5 + (speeds == 0 ? 1 : 2 + speeds) +
+                                       (counted == 0 ? 1 : 2 + counted);
   require(lines == (listed == 0 ? 10 : 11 + listed) + 1 +
                        (months == 0 ? 1 : 2 + months) +
-                       (uploaded == 0 ? 1 : 2 + uploaded),
-          "the JSON report has a line for each listed file, uploaded file and "
-          "month");
+                       (uploaded == 0 ? 1 : 2 + uploaded) + callerLines,
+          "the JSON report has a line for each listed file, uploaded file, "
+          "month and caller");
   require(
       report.size() >= 2 && report.compare(report.size() - 2, 2, "}\n") == 0,
       "the JSON report ends with its closing brace");
@@ -434,6 +471,22 @@ inline std::string readingState(const TallyStore& store) {
     add(file.uploads);
     add(file.first ? static_cast<uint64_t>(dayNumber(*file.first)) : 0);
   }
+  const CallerTable& callers = store.callers;
+  add(callers.calls);
+  for (const uint64_t count : callers.byHour) add(count);
+  for (const uint64_t count : callers.byWeekday) add(count);
+  for (const Caller* caller : countedCallers(callers)) {
+    add(caller->name.size());
+    state += caller->name;
+    add(caller->calls);
+    add(caller->downloads);
+    add(caller->uploads);
+  }
+  for (const ConnectSpeed& speed : callers.speeds.list) {
+    add(speed.name.size());
+    state += speed.name;
+    add(speed.calls);
+  }
   return state;
 }
 
@@ -457,6 +510,9 @@ inline ContentReading readContent(const ReadPlan& plan,
   startFuzzDating(store, content.size());
   // The uploaded files' names are kept for every other content length.
   store.uploads.wanted = content.size() % 2 == 0;
+  // The callers for every other pair of lengths, so with and without the
+  // uploaded files.
+  store.callers.wanted = content.size() % 4 < 2;
   const size_t half = plan.twoFiles ? content.size() / 2 : content.size();
   std::string parts[2] = {content.substr(0, half), content.substr(half)};
   char* shown = nullptr;
