@@ -231,17 +231,23 @@ inline std::optional<LogonLine> readLogonLine(const unsigned char* record,
 }
 
 // What a logon line means once its date is read: the file's current
-// caller, and a call of it when its date is admitted. `kDated`: the
-// reading's dates decide, else every call counts. False when memory runs
-// out.
+// caller, which the transfers counted since the last logon line are
+// settled to first, and a call of it when its date is admitted. `kDated`:
+// the reading's dates decide, else every call counts. False when memory
+// runs out.
 template <bool kDated>
 inline bool tallyLogon(const unsigned char* record, const LogonLine& logon,
-                       TallyStore& store, FileReading& reading) {
+                       TallyStore& store, const FileReading& reading) {
   CallerTable& callers = store.callers;
-  reading.caller =
+  if (!settleCurrentCaller(callers, store.transfers.downloadsSuccessful,
+                           store.transfers.uploadsSuccessful)) {
+    return false;
+  }
+  const int64_t caller =
       callerOf(callers, record + logon.nameStart,
                static_cast<size_t>(logon.nameEnd - logon.nameStart));
-  if (reading.caller < 0) return false;
+  if (caller < 0) return false;
+  callers.current = caller;
   if constexpr (kDated) {
     if (!reading.counting) return true;
   }
@@ -252,7 +258,7 @@ inline bool tallyLogon(const unsigned char* record, const LogonLine& logon,
   }
   facts.hour = logon.hour;
   facts.date = readRecordDate(record, 8);
-  return countCall(callers, reading.caller, facts);
+  return countCall(callers, caller, facts);
 }
 
 // A date line's logon, when the callers are wanted: out of line, so that
@@ -260,7 +266,7 @@ inline bool tallyLogon(const unsigned char* record, const LogonLine& logon,
 template <bool kDated>
 [[gnu::noinline]] inline bool tallyLogonLine(const unsigned char* record,
                                              int64_t textEnd, TallyStore& store,
-                                             FileReading& reading) {
+                                             const FileReading& reading) {
   const std::optional<LogonLine> logon = readLogonLine(record, textEnd);
   return !logon || tallyLogon<kDated>(record, *logon, store, reading);
 }
@@ -335,12 +341,6 @@ template <bool kDated>
   }
 
   TransferCounts& transfers = store.transfers;
-  // Only a run that wants the callers has a current caller.
-  if (reading.caller >= 0 && success &&
-      !countCallerTransfer(store.callers, reading.caller,
-                           direction == Direction::Upload)) {
-    return false;
-  }
   if (direction == Direction::Upload) {
     ++transfers.uploadsAttempted;
     if (!success) return true;

@@ -37,8 +37,6 @@ struct FileReading {
   // The store's totals when the current month began; of no use while the
   // current month is none, as it is when a file starts.
   TransferCounts monthStart;
-  // The place of the current caller among the store's callers; -1: none.
-  int64_t caller = -1;
 };
 
 /// The reading of a file that starts now, before its first record: undated,

@@ -61,6 +61,28 @@ bool countCallerTransfer(CallerTable& table, int64_t caller, bool upload) {
   return true;
 }
 
+bool settleCurrentCaller(CallerTable& table, uint64_t downloads,
+                         uint64_t uploads) {
+  if (table.current >= 0) {
+    const auto place = static_cast<size_t>(table.current);
+    Caller& entry = table.callers.list[place];
+    const uint64_t downloaded = downloads - table.downloadsMark;
+    const uint64_t uploaded = uploads - table.uploadsMark;
+    if (downloaded + uploaded != 0) {
+      try {
+        listCaller(table, entry, place);
+      } catch (const std::bad_alloc&) {
+        return false;
+      }
+      entry.downloads += downloaded;
+      entry.uploads += uploaded;
+    }
+  }
+  table.downloadsMark = downloads;
+  table.uploadsMark = uploads;
+  return true;
+}
+
 bool countNamedTransfer(CallerTable& table, const unsigned char* name,
                         size_t length, bool upload) {
   if (length == 0) return true;

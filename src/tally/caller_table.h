@@ -39,11 +39,20 @@ inline constexpr int kWeekdays = 7;  // Monday first
 /// name a logon line gave, counted or not; `order` the places of those
 /// named by a counted call or transfer, in the order that first counted
 /// each. The speeds' list is in the order first counted.
+///
+/// The current caller of a caller log's file is `current` (-1: none). The
+/// successful transfers counted while it is current are its own: they are
+/// the growth of the store's totals since it became current (`marks`),
+/// settled to it when the next logon line or the file's end comes, so that
+/// a transfer line costs nothing more.
 struct CallerTable {
   bool wanted = false;
   NameTable<Caller> callers;
   NameTable<ConnectSpeed> speeds;
   std::vector<uint32_t> order;
+  int64_t current = -1;
+  uint64_t downloadsMark = 0;  // the successful downloads when it became so
+  uint64_t uploadsMark = 0;    // and the successful uploads
   uint64_t calls = 0;
   uint64_t byHour[kHours] = {};
   uint64_t byWeekday[kWeekdays] = {};
@@ -66,10 +75,15 @@ struct CallFacts {
 bool countCall(CallerTable& table, int64_t caller, const CallFacts& facts);
 
 /// Counts a counted transfer for the caller at `caller` (-1: nobody, and
-/// nothing is counted); false when memory runs out. Out of line: a transfer
-/// line's path keeps only the test for a caller.
-[[gnu::noinline]] bool countCallerTransfer(CallerTable& table, int64_t caller,
-                                           bool upload);
+/// nothing is counted); false when memory runs out.
+bool countCallerTransfer(CallerTable& table, int64_t caller, bool upload);
+
+/// Settles the successful transfers since the current caller became
+/// current, of the store's totals now `downloads` and `uploads`, to it (to
+/// nobody when there is none), and marks those totals. False when memory
+/// runs out.
+bool settleCurrentCaller(CallerTable& table, uint64_t downloads,
+                         uint64_t uploads);
 
 /// The caller of a name in a transfer summary: callerOf, and -1 for an
 /// empty name. False when memory runs out, else counts the transfer.

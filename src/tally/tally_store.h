@@ -179,8 +179,10 @@ inline bool downloadsWait(const TallyStore& store) {
 }
 
 /// countWaitingDownloads, and brings every count into its entry and every
-/// upload into its file; false when memory runs out. Entries, counts and
-/// uploads are complete only after it. Out of line: the readers' loops call
+/// upload into its file, and the current caller's transfers into that
+/// caller, which it ends (a file's reading ends with it); false when memory
+/// runs out. Entries, counts, uploads and callers are complete only after
+/// it. Out of line: the readers' loops call
 /// it where they stop, and the two tables' calls inline there took a
 /// register from a download list's loop.
 bool completeCounts(TallyStore& store);
