@@ -23,7 +23,7 @@ void listCaller(CallerTable& table, Caller& caller, size_t place) {
 }  // namespace
 
 int64_t callerOf(CallerTable& table, const unsigned char* name, size_t length) {
-  return findOrAddName(table.callers, name, length, Caller{});
+  return findOrAddName(table.callers, name, length);
 }
 
 bool countCall(CallerTable& table, int64_t caller, const CallFacts& facts) {
@@ -31,8 +31,7 @@ bool countCall(CallerTable& table, int64_t caller, const CallFacts& facts) {
   Caller& entry = table.callers.list[place];
   int64_t speed = -1;
   if (facts.speed != nullptr) {
-    speed = findOrAddName(table.speeds, facts.speed, facts.speedLength,
-                          ConnectSpeed{});
+    speed = findOrAddName(table.speeds, facts.speed, facts.speedLength);
     if (speed < 0) return false;
   }
   try {
@@ -44,7 +43,9 @@ bool countCall(CallerTable& table, int64_t caller, const CallFacts& facts) {
   ++table.calls;
   if (speed >= 0) ++table.speeds.list[static_cast<size_t>(speed)].calls;
   if (facts.hour >= 0 && facts.hour < kHours) ++table.byHour[facts.hour];
-  if (facts.date) ++table.byWeekday[weekdayOf(*facts.date)];
+  if (facts.weekday >= 0 && facts.weekday < kWeekdays) {
+    ++table.byWeekday[facts.weekday];
+  }
   return true;
 }
 

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <vector>
@@ -53,6 +54,10 @@ struct CallerTable {
   int64_t current = -1;
   uint64_t downloadsMark = 0;  // the successful downloads when it became so
   uint64_t uploadsMark = 0;    // and the successful uploads
+  // The weekday (-1: none) of the last logon line's date text, which most
+  // calls of a day share.
+  uint64_t weekdayText = 0;
+  int weekday = -2;  // -2: no text kept yet
   uint64_t calls = 0;
   uint64_t byHour[kHours] = {};
   uint64_t byWeekday[kWeekdays] = {};
@@ -66,8 +71,8 @@ int64_t callerOf(CallerTable& table, const unsigned char* name, size_t length);
 struct CallFacts {
   const unsigned char* speed = nullptr;  // none: no speed
   size_t speedLength = 0;
-  int hour = -1;  // 0 to 23; any other: none
-  std::optional<CalendarDate> date;
+  int hour = -1;     // 0 to 23; any other: none
+  int weekday = -1;  // 0 Monday to 6 Sunday; -1: none
 };
 
 /// Counts a call of the caller at `caller` (a place callerOf gave); false
@@ -92,6 +97,19 @@ bool countNamedTransfer(CallerTable& table, const unsigned char* name,
 
 /// The day of the week of a date, 0 Monday to 6 Sunday.
 int weekdayOf(const CalendarDate& date);
+
+/// The weekday of the "MM-DD-YY" date text at `text` (8 bytes), -1 when it
+/// is no calendar date; the last text's answer is kept.
+inline int weekdayOfText(CallerTable& table, const unsigned char* text) {
+  uint64_t word;
+  std::memcpy(&word, text, sizeof word);
+  if (word != table.weekdayText || table.weekday == -2) {
+    const std::optional<CalendarDate> date = readRecordDate(text, 8);
+    table.weekdayText = word;
+    table.weekday = date ? weekdayOf(*date) : -1;
+  }
+  return table.weekday;
+}
 
 /// The counted callers in the order first counted.
 std::vector<const Caller*> countedCallers(const CallerTable& table);

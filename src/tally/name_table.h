@@ -94,20 +94,27 @@ size_t addName(NameTable<Record>& table, const unsigned char* name,
   return at;
 }
 
-/// The place of the name (`length` bytes, no zero byte) in the list, the
-/// record made as `fresh` when new; -1 when memory runs out, the table then
-/// as it was.
+/// The place of the name (`length` bytes, no zero byte) in the list, its
+/// record made with nothing counted when new; -1 when memory runs out, the
+/// table then as it was.
 template <typename Record>
 int64_t findOrAddName(NameTable<Record>& table, const unsigned char* name,
-                      size_t length, const Record& fresh) {
+                      size_t length) {
   assert(length == 0 || std::memchr(name, 0, length) == nullptr);
   const NameKey key = keyOf(name, length);
   if (!table.index.slots.empty()) {
+    // A short name that its home slot holds is found by the slot alone.
+    const size_t home = table.index.slots.home(key.hash);
+    const NearSlot& slot = table.index.slots[home];
+    if (slot.head == key.head && slot.tail == key.tail &&
+        key.tail != kHashedTail) {
+      return table.index.entries[home] - 1;
+    }
     const size_t at = nameSlot(table, name, length, key);
     if (table.index.entries[at] != 0) return table.index.entries[at] - 1;
   }
   try {
-    addName(table, name, length, key, fresh);
+    addName(table, name, length, key, Record{});
   } catch (const std::bad_alloc&) {
     return -1;
   }
