@@ -246,19 +246,23 @@ inline void checkTallies(TallyStore& store, bool downloadList,
           "callers are kept only when wanted");
   uint64_t calls = 0;
   uint64_t callerDownloads = 0;
+  size_t counted = 0;
   std::unordered_set<std::string_view> callerNames;
   for (const Caller& caller : callers.callers.list) {
     require(!caller.name.empty() && caller.name.find('\0') == std::string::npos,
             "a caller's name is not empty and holds no zero byte");
-    require(caller.listed ==
-                (caller.calls + caller.downloads + caller.uploads != 0),
-            "a caller is listed once a call or transfer counts for it");
+    counted += static_cast<size_t>(
+        caller.calls + caller.downloads + caller.uploads != 0);
     calls += caller.calls;
     callerDownloads += caller.downloads;
     callerNames.insert(caller.name);
   }
   require(callerNames.size() == callers.callers.list.size(),
           "each caller once");
+  const std::unordered_set<uint32_t> ordered(callers.order.begin(),
+                                             callers.order.end());
+  require(ordered.size() == callers.order.size() && ordered.size() == counted,
+          "the order holds each caller with a count once");
   if (!outOfMemory) {
     require(calls == callers.calls, "the callers' calls add up to the calls");
     require(callerDownloads <= t.downloadsSuccessful,

@@ -8,16 +8,15 @@
 namespace zolven {
 namespace {
 
-// Puts the caller into the order at its first count. Throws std::bad_alloc,
-// the table then as it was.
-void listCaller(CallerTable& table, Caller& caller, size_t place) {
-  if (caller.listed) return;
+// Puts the caller into the order before its first count. Throws
+// std::bad_alloc, the table then as it was.
+void listCaller(CallerTable& table, const Caller& caller, size_t place) {
+  if ((caller.calls | caller.downloads | caller.uploads) != 0) return;
   if (table.order.size() == table.order.capacity()) {
     table.callers.memory.take();
     table.order.reserve(std::max<size_t>(16, 2 * table.order.capacity()));
   }
   table.order.push_back(static_cast<uint32_t>(place));  // room made above
-  caller.listed = true;
 }
 
 }  // namespace

@@ -17,13 +17,12 @@
 namespace zolven {
 
 /// One caller: the name's bytes as the log holds them, and what was counted
-/// for it. `listed` once it is in the callers' order.
+/// for it. It is in the callers' order once anything is counted.
 struct Caller {
   std::string name;
   uint64_t calls = 0;
   uint64_t downloads = 0;
   uint64_t uploads = 0;
-  bool listed = false;
 };
 
 /// A connect speed as the logon line writes it ("14400E", "Local") and the
