@@ -239,11 +239,11 @@ inline void checkTallies(TallyStore& store, bool downloadList,
   require(names.size() == entryList(store).size(),
           "the entry count equals the number of distinct names");
   uint64_t uploadSum = 0;
-  for (const UploadedFile& file : store.uploads.files) {
+  for (const UploadedFile& file : store.uploads.list) {
     require(file.uploads >= 1, "an uploaded file exists only for an upload");
     uploadSum += file.uploads;
   }
-  require(store.uploads.wanted || store.uploads.files.empty(),
+  require(store.uploads.wanted || store.uploads.list.empty(),
           "uploaded names are kept only when wanted");
   if (!downloadList && store.uploads.wanted && !outOfMemory) {
     require(uploadSum == t.uploadsSuccessful,
@@ -252,6 +252,38 @@ inline void checkTallies(TallyStore& store, bool downloadList,
   if (!outOfMemory) {
     require(countSum == t.downloadsSuccessful,
             "the file counts add up to the successful downloads");
+  }
+  const CallerTable& callers = store.callers;
+  require(callers.wanted || callers.callers.list.empty(),
+          "callers are kept only when wanted");
+  uint64_t calls = 0;
+  uint64_t callerDownloads = 0;
+  size_t counted = 0;
+  std::unordered_set<std::string_view> callerNames;
+  for (const Caller& caller : callers.callers.list) {
+    require(!caller.name.empty() && caller.name.find('\0') == std::string::npos,
+            "a caller's name is not empty and holds no zero byte");
+    counted += static_cast<size_t>(
+        caller.calls + caller.downloads + caller.uploads != 0);
+    calls += caller.calls;
+    callerDownloads += caller.downloads;
+    callerNames.insert(caller.name);
+  }
+  require(callerNames.size() == callers.callers.list.size(),
+          "each caller once");
+  const std::unordered_set<uint32_t> ordered(callers.order.begin(),
+                                             callers.order.end());
+  require(ordered.size() == callers.order.size() && ordered.size() == counted,
+          "the order holds each caller with a count once");
+  if (!outOfMemory) {
+    require(calls == callers.calls, "the callers' calls add up to the calls");
+    require(callerDownloads <= t.downloadsSuccessful,
+            "callers download no more than the successful downloads");
+    uint64_t speedCalls = 0;
+    for (const ConnectSpeed& speed : callers.speeds.list) {
+      speedCalls += speed.calls;
+    }
+    require(speedCalls <= calls, "the speeds' calls are calls");
   }
   const size_t before = entryList(store).size();
   for (size_t i = 0; i < before; ++i) {
@@ -342,15 +374,24 @@ inline void checkJsonReport(const TallyStore& store, const ReadPlan& plan,
        at = report.find("{\"name\": \"", at + 1)) {
     ++names;
   }
-  const size_t uploaded = store.uploads.files.size();
-  require(names == listed + uploaded,
-          "the JSON report names every listed and every uploaded file once");
+  const size_t uploaded = store.uploads.list.size();
+  const CallerTable& callers = store.callers;
+  const size_t counted = callers.order.size();
+  const size_t speeds = callers.speeds.list.size();
+  require(names == listed + uploaded + counted,
+          "the JSON report names every listed and every uploaded file and "
+          "every caller once");
   const size_t months = store.months.size();
+  // "callers": null is one line; the object five and its two lists.
+  const size_t callerLines = !callers.wanted
+                                 ? 1
+                                 : 5 + (speeds == 0 ? 1 : 2 + speeds) +
+                                       (counted == 0 ? 1 : 2 + counted);
   require(lines == (listed == 0 ? 10 : 11 + listed) + 1 +
                        (months == 0 ? 1 : 2 + months) +
-                       (uploaded == 0 ? 1 : 2 + uploaded),
-          "the JSON report has a line for each listed file, uploaded file and "
-          "month");
+                       (uploaded == 0 ? 1 : 2 + uploaded) + callerLines,
+          "the JSON report has a line for each listed file, uploaded file, "
+          "month and caller");
   require(
       report.size() >= 2 && report.compare(report.size() - 2, 2, "}\n") == 0,
       "the JSON report ends with its closing brace");
@@ -440,11 +481,27 @@ inline std::string readingState(const TallyStore& store) {
     state += entry->name;
     add(static_cast<uint64_t>(entry->count));
   }
-  for (const UploadedFile& file : store.uploads.files) {
+  for (const UploadedFile& file : store.uploads.list) {
     add(file.name.size());
     state += file.name;
     add(file.uploads);
     add(file.first ? static_cast<uint64_t>(dayNumber(*file.first)) : 0);
+  }
+  const CallerTable& callers = store.callers;
+  add(callers.calls);
+  for (const uint64_t count : callers.byHour) add(count);
+  for (const uint64_t count : callers.byWeekday) add(count);
+  for (const Caller* caller : countedCallers(callers)) {
+    add(caller->name.size());
+    state += caller->name;
+    add(caller->calls);
+    add(caller->downloads);
+    add(caller->uploads);
+  }
+  for (const ConnectSpeed& speed : callers.speeds.list) {
+    add(speed.name.size());
+    state += speed.name;
+    add(speed.calls);
   }
   return state;
 }
@@ -469,6 +526,9 @@ inline ContentReading readContent(const ReadPlan& plan,
   startFuzzDating(store, content.size());
   // The uploaded files' names are kept for every other content length.
   store.uploads.wanted = content.size() % 2 == 0;
+  // The callers for every other pair of lengths, so with and without the
+  // uploaded files.
+  store.callers.wanted = content.size() % 4 < 2;
   const size_t half = plan.twoFiles ? content.size() / 2 : content.size();
   std::string parts[2] = {content.substr(0, half), content.substr(half)};
   char* shown = nullptr;

@@ -61,7 +61,12 @@ std::vector<std::string> pieces() {
           PIECE("-"),
           PIECE(":"),
           PIECE("FOO.ZIP"),
-          PIECE("A-VERY-LONG-FILE-NAME.ZIP")};
+          PIECE("A-VERY-LONG-FILE-NAME.ZIP"),
+          PIECE(" (12:34) "),
+          PIECE("(3) "),
+          PIECE(" ("),
+          PIECE("(14400E)"),
+          PIECE(")")};
 #undef PIECE
 }
 
@@ -71,9 +76,13 @@ std::vector<std::string> pieces() {
 // show where the two measuring steps part.
 TEST(CallerLogFastPath, AgreesWithThePathForEveryRecord) {
   const std::vector<std::string> parts = pieces();
-  const char* const starts[] = {
-      "",          "      (D) ",       "      [U] ",
-      "01-02-88 ", "12:34  01-02-88 ", "      (U) X.ZIP "};
+  const char* const starts[] = {"",
+                                "      (D) ",
+                                "      [U] ",
+                                "01-02-88 ",
+                                "12:34  01-02-88 ",
+                                "      (U) X.ZIP ",
+                                "01-02-88 (12:34) "};
   std::mt19937_64 random(20261223);
   for (int round = 0; round < 20000; ++round) {
     std::string bytes = starts[random() % std::size(starts)];
@@ -105,7 +114,9 @@ TEST(CallerLogFastPath, AgreesWithThePathForEveryRecord) {
     const bool version11 = random() % 3 == 0;
     const bool fixed = random() % 8 == 0;
     const bool dated = random() % 2 == 0;
+    const bool callers = random() % 2 == 0;
     for (TallyStore* store : {&inlineStore, &generalStore}) {
+      store->callers.wanted = callers;
       if (version11) store->generation = LogGeneration::Version11;
       if (fixed) store->recordLayout = RecordLayout::FixedRecords;
       if (dated) std::memcpy(store->dates.firstDate, "11-11-11", 8);
@@ -171,6 +182,19 @@ std::string mixedLog(std::mt19937_64& random, size_t size) {
         log += padded("0" + std::to_string(1 + random() % 9) + "-1" +
                       std::to_string(random() % 10) + "-88 (08:01) A CALLER");
         break;
+      case 8: {
+        // A logon line, with or without a node group and a speed.
+        const char* const callers[] = {"RAY COOK", "X", "(12) ANN LEE",
+                                       "A VERY LONG NAME OF A CALLER", "(1)"};
+        const char* const speeds[] = {" (14400E) (G) CITY", " (Local)", "",
+                                      " (2400"};
+        log += padded("0" + std::to_string(1 + random() % 9) + "-1" +
+                      std::to_string(random() % 10) + "-88 (" +
+                      std::to_string(10 + random() % 90) + ":05) " +
+                      callers[random() % std::size(callers)] +
+                      speeds[random() % std::size(speeds)]);
+        break;
+      }
       case 1:
         log += padded("08:01  0" + std::to_string(1 + random() % 9) +
                       "-02-89 A CALLER");
@@ -222,9 +246,11 @@ TEST(CallerLogFastPath, RowsAgreeWithRecordByRecord) {
     std::string shown[2];
     std::string tally[2];
     ReadOutcome outcome[2];
+    const bool callers = random() % 2 == 0;
     for (int way = 0; way < 2; ++way) {
       TallyStore store;
       startDating(store, period, dating == 1);
+      store.callers.wanted = callers;
       MemoryInput input(log);
       input.maxRead = maxRead;
       std::vector<unsigned char> window(kWindowBytes);

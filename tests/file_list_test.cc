@@ -58,7 +58,7 @@ std::string uploadsByTheirRule(const UploadTable& uploads,
   std::string list = std::string("\n\n") + style.headerLead + "Files Uploaded" +
                      style.headerEnd;
   int cells = 0;
-  for (const UploadedFile& file : uploads.files) {
+  for (const UploadedFile& file : uploads.list) {
     if (cells == 0) list += std::string("\n") + style.rowLead;
     list += "   " + file.name;
     if (file.name.size() < 12) list += std::string(12 - file.name.size(), ' ');

@@ -249,6 +249,71 @@ def uploaded_files_of(root):
     return files
 
 
+def callers_of(root):
+    """The callers' section as figures: calls, callers, the three ranked
+    lists as (name, count), hours, weekdays and speeds (None without calls);
+    None when the page has no such section."""
+    heading = root.find(".//h2[@id='callers']")
+    if heading is None:
+        return None
+    assert text_of(heading) == "Callers"
+    section = {}
+    for p in root.iter("p"):
+        shown = re.fullmatch("(Calls counted|Callers): ([0-9,]+)[.]", text_of(p))
+        if shown:
+            section[shown.group(1)] = figure_value(shown.group(2))
+    for key in ("top-callers", "top-downloaders", "top-uploaders"):
+        table = root.find(f".//table[@id='{key}']")
+        rows = []
+        for row in body_rows(table):
+            values = [text_of(c) for c in cells(row)]
+            if values == ["None."]:
+                continue
+            name, count = values
+            assert count.endswith("\n"), count
+            rows.append((bytes_of(name).decode("cp437"), figure_value(count[:-1])))
+        section[key] = rows
+    for key, heads in (("hour-table", [f"{h:02d}" for h in range(24)]),
+                       ("weekday-table", ["Monday", "Tuesday", "Wednesday", "Thursday",
+                                          "Friday", "Saturday", "Sunday"])):
+        table = root.find(f".//table[@id='{key}']")
+        if table is None:
+            section[key] = None
+            continue
+        rows = [[text_of(c) for c in row] for row in body_rows(table)]
+        assert [r[0] for r in rows] == heads, rows
+        counts = [figure_value(r[1]) for r in rows]
+        most = max(counts)
+        for row, count in zip(body_rows(table), counts):
+            width = row[2].get("style")
+            assert width == f"--w:{half_up(count * 100 / most) if most else 0}%", (width, count, most)
+        section[key] = counts
+    table = root.find(".//table[@id='speed-table']")
+    if table is None:
+        section["speeds"] = None
+    else:
+        section["speeds"] = [
+            (bytes_of(text_of(row[0])).decode("cp437"), figure_value(text_of(row[1])))
+            for row in body_rows(table) if len(row) == 2]
+    return section
+
+
+def expected_callers(callers, list_length):
+    """The callers' section the page shows of the JSON's "callers"."""
+    places = list_length or 10
+    section = {"Calls counted": callers["calls"], "Callers": len(callers["list"])}
+    for key, count in (("top-callers", "calls"), ("top-downloaders", "downloads"),
+                       ("top-uploaders", "uploads")):
+        section[key] = [(c["name"], c[count]) for c in
+                        plain.ranked(callers["list"], lambda c, k=count: c[k], places)]
+    with_calls = callers["calls"] != 0
+    section["hour-table"] = callers["byHour"] if with_calls else None
+    section["weekday-table"] = callers["byWeekday"] if with_calls else None
+    section["speeds"] = [(s["speed"], s["calls"]) for s in
+                         plain.ranked(callers["speeds"], lambda s: s["calls"], places)] if with_calls else None
+    return section
+
+
 def list_length_of(root):
     """The list length the page says it lists to, or None."""
     notes = [
@@ -448,6 +513,16 @@ def check_page(binary, arguments, files, stdin):
             written = as_json["dates"][key]
             assert doc["dates"][key] == (None if written is None else iso_of(written)), (doc["dates"], written)
         doc["dates"] = as_json["dates"]
+    # The callers, as the JSON report of the run gives them; the plain
+    # report's section is held against the JSON's by the JSON test.
+    callers = as_json.get("callers")
+    shown = callers_of(root)
+    if callers is None:
+        assert shown is None, shown
+    else:
+        assert shown == expected_callers(callers, as_json.get("listLength")), (shown, callers)
+        doc["callers"] = callers
+        doc["listLength"] = as_json.get("listLength")
     banner_end = report.index(b"\r\n\r\n") + 4
     rendered = plain.plain_from_json(doc)
     assert rendered == report[banner_end:], f"\n{rendered!r}\n!=\n{report[banner_end:]!r}"

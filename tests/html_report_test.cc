@@ -548,7 +548,7 @@ TEST_F(HtmlReportTest, UploadedFilesAfterThePopularFiles) {
                         "file was uploaded.</p>\n</section>\n</main>"),
             std::string::npos);
 
-  store_.uploads.files = {
+  store_.uploads.list = {
       {"NEW.ZIP", 2, CalendarDate{1987, 10, 3}},
       {"<b>&\x01\"", 1, std::nullopt},
       {"HUGE.ARC", 12345, CalendarDate{2000, 2, 29}},

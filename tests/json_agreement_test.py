@@ -136,8 +136,82 @@ def plain_from_json(doc, upload_list=False):
     if upload_list:
         names = [cp437(f["name"]) for f in doc["uploadedFiles"]]
         out += b"\n\nFiles Uploaded:" + cells(names or [b"none"])
+    if doc.get("callers") is not None:
+        out += callers_section(doc["callers"], doc["listLength"])
     out += b"\n\n"
     return out.replace(b"\n", b"\r\n")
+
+
+def padded(text, width):
+    return text + b" " * max(0, width - len(text))
+
+
+def flush_right(value, width):
+    text = str(value).encode() if isinstance(value, int) else value
+    return b" " * max(0, width - len(text)) + text
+
+
+def ranked(items, count, places):
+    """The items with a count, most first (ties as they come), cut at the
+    count in place `places` with the ties kept."""
+    items = sorted((i for i in items if count(i) > 0), key=lambda i: -count(i))
+    if len(items) > places:
+        lowest = count(items[places - 1])
+        items = [i for i in items if count(i) >= lowest]
+    return items
+
+
+def callers_section(c, list_length):
+    """The plain report's callers section from the JSON's "callers", its
+    lists cut as /L (10 places without it) cuts them; no line end after
+    its last line."""
+    places = list_length or 10
+    out = b"\n\nCallers:\n" + b"   Calls: %d   Callers: %d\n\n" % (c["calls"], len(c["list"]))
+    columns = [
+        (b"Top Callers", b"Calls", "calls"),
+        (b"Top Downloaders", b"Files", "downloads"),
+        (b"Top Uploaders", b"Files", "uploads"),
+    ]
+    lines = [b"   " + b"  ".join(padded(t, 16) + flush_right(h, 6) for t, h, _ in columns)]
+    lists = [ranked(c["list"], lambda e, k=k: e[k], places) for _, _, k in columns]
+    for row in range(max(1, *(len(x) for x in lists))):
+        row_cells = []
+        for (_, _, key), items in zip(columns, lists):
+            if row < len(items):
+                row_cells.append(padded(cp437(items[row]["name"]), 16) + flush_right(items[row][key], 6))
+            else:
+                row_cells.append(b"none" if row == 0 else b"")
+        while row_cells[-1] == b"":
+            row_cells.pop()
+        lines.append(b"   " + b"  ".join(
+            padded(x, 22) if i + 1 < len(row_cells) else x for i, x in enumerate(row_cells)))
+    if c["calls"] == 0:
+        return out + b"\n".join(lines)
+    hours = c["byHour"]
+    most = max(hours)
+    lines += [b"", b"Calls by Hour (highest %d):" % most]
+    for row in range(5, 0, -1) if most else []:
+        bars = [b"\xdb\xdb" if (n * 5 + most - 1) // most >= row else b"  " for n in hours]
+        while bars[-1] == b"  ":
+            bars.pop()
+        lines.append(b"   " + b" ".join(bars))
+    lines.append(b"   " + b" ".join(b"%02d" % h for h in range(24)))
+    lines += [b"", padded(b"Calls by Weekday:", 48) + b"Connect Speeds:"]
+    days = c["byWeekday"]
+    most = max(days)
+    speeds = ranked(c["speeds"], lambda s: s["calls"], places)
+    for row in range(max(7, len(speeds))):
+        line = b"   "
+        if row < 7:
+            blocks = (days[row] * 30 + most - 1) // most if most else 0
+            line += padded(b"MonTueWedThuFriSatSun"[3 * row:3 * row + 3], 4)
+            line += padded(b"\xdb" * blocks, 30) + flush_right(days[row], 7)
+        if row < len(speeds):
+            line = padded(line, 48) + padded(cp437(speeds[row]["speed"]), 12) + flush_right(speeds[row]["calls"], 6)
+        elif row == 0:
+            line = padded(line, 48) + b"none"
+        lines.append(line)
+    return out + b"\n".join(lines)
 
 
 # -- runs ---------------------------------------------------------------------
@@ -297,10 +371,13 @@ def check_agreement(binary, arguments, files, stdin):
     assert list(doc) == [
         "input", "board", "dates", "period", "downloads", "uploads",
         "distinctFiles", "excludedFiles", "minimumCount", "listLength", "months", "files",
-        "uploadedFiles",
+        "uploadedFiles", "callers",
     ], list(doc)
+    wants_callers = any(a[:2].lower() == "/c" and "/" not in a[2:] for a in arguments)
+    assert (doc["callers"] is not None) == wants_callers, doc["callers"]
     assert doc["minimumCount"] == minimum_count(arguments), doc["minimumCount"]
-    boards = [os.fsencode(a[2:]).decode("cp437") for a in arguments if is_option(a) and a[1:2].upper() == "B"]
+    boards = [os.fsencode(re.sub("^[:=]", "", a[2:])).decode("cp437")
+              for a in arguments if is_option(a) and a[1:2].upper() == "B"]
     assert doc["board"] == (boards[-1] if boards else None), doc["board"]
     lists = [a for a in arguments if is_option(a) and a[1:2].upper() == "X"]
     assert doc["excludedFiles"] >= 0 and (lists or doc["excludedFiles"] == 0), doc["excludedFiles"]

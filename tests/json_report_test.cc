@@ -46,7 +46,8 @@ const char kExampleFiles[] =
     "    {\"name\": \"NEWS.TXT\", \"count\": 1},\n"
     "    {\"name\": \"TEXT.TXT\", \"count\": 1}\n"
     "  ],\n"
-    "  \"uploadedFiles\": []\n"
+    "  \"uploadedFiles\": [],\n"
+    "  \"callers\": null\n"
     "}\n";
 
 TEST_F(JsonReportTest, ReferenceReportOfACallerLog) {
@@ -107,7 +108,8 @@ TEST_F(JsonReportTest, NothingTalliedStillGivesEveryField) {
             "  \"listLength\": null,\n"
             "  \"months\": [],\n"
             "  \"files\": [],\n"
-            "  \"uploadedFiles\": []\n"
+            "  \"uploadedFiles\": [],\n"
+            "  \"callers\": null\n"
             "}\n");
 }
 
@@ -319,19 +321,19 @@ TEST_F(JsonReportTest, UploadedFilesOneALineAfterTheFiles) {
   const CalendarDate first{1987, 10, 3};
   const CalendarDate later{1988, 2, 29};
   const Case cases[] = {
-      {"none", {}, "  ],\n  \"uploadedFiles\": []\n}\n"},
+      {"none", {}, "  ],\n  \"uploadedFiles\": [],\n  \"callers\": null\n}\n"},
       {"a name uploaded twice",
        {{"NEW.ZIP", first}, {"OLD.ARC", std::nullopt}, {"NEW.ZIP", later}},
        "  ],\n  \"uploadedFiles\": [\n"
        R"(    {"name": "NEW.ZIP", "uploads": 2, "first": "1987-10-03"},)"
        "\n"
        R"(    {"name": "OLD.ARC", "uploads": 1, "first": null})"
-       "\n  ]\n}\n"},
+       "\n  ],\n  \"callers\": null\n}\n"},
       {"first undated, then dated",
        {{"A", std::nullopt}, {"A", later}},
        "  ],\n  \"uploadedFiles\": [\n"
        R"(    {"name": "A", "uploads": 2, "first": null})"
-       "\n  ]\n}\n"},
+       "\n  ],\n  \"callers\": null\n}\n"},
       {"long and hostile names",
        {{"THIRTEEN.ZIP1", CalendarDate{1, 1, 1}},
         {"\"\\\x1b[2J\xcd", CalendarDate{9999, 12, 31}}},
@@ -341,7 +343,7 @@ TEST_F(JsonReportTest, UploadedFilesOneALineAfterTheFiles) {
        R"(    {"name": "\"\\\u001b[2J)"
        "\xE2\x95\x90"
        R"(", "uploads": 1, "first": "9999-12-31"})"
-       "\n  ]\n}\n"},
+       "\n  ],\n  \"callers\": null\n}\n"},
   };
   forEachRow(cases, [&](const Case& c) {
     store_ = TallyStore();
@@ -360,7 +362,7 @@ TEST_F(JsonReportTest, UploadedFilesOneALineAfterTheFiles) {
   EXPECT_EQ(all.substr(all.find("  \"files\"")),
             "  \"files\": [],\n  \"uploadedFiles\": [\n"
             R"(    {"name": "NEW.ZIP", "uploads": 1, "first": "1987-10-03"})"
-            "\n  ]\n}\n");
+            "\n  ],\n  \"callers\": null\n}\n");
 }
 
 // An uploaded name is written by the rule of a listed file's name, the
@@ -457,8 +459,9 @@ TEST_F(JsonReportTest, NamesOfAnyLengthAmongManyFiles) {
   expected.resize(expected.size() - 2);  // the last file has no comma
   addCountedFiles(store_, files);
   const std::string all = report();
-  EXPECT_EQ(all.substr(all.find("  \"files\": [\n") + 13),
-            expected + "\n  ],\n  \"uploadedFiles\": []\n}\n");
+  EXPECT_EQ(
+      all.substr(all.find("  \"files\": [\n") + 13),
+      expected + "\n  ],\n  \"uploadedFiles\": [],\n  \"callers\": null\n}\n");
 }
 
 // Every byte of the upper half is a character of its own: two or three

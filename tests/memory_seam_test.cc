@@ -232,10 +232,10 @@ TEST(UploadTableMemory, EachFailedTakingLeavesTheTableAsItWas) {
     for (size_t at = 0; at < table.index.slots.size(); ++at) {
       used += static_cast<size_t>(table.index.entries[at] != 0);
     }
-    ASSERT_EQ(used, table.files.size());
+    ASSERT_EQ(used, table.list.size());
     Counts found;
-    for (size_t i = 0; i < table.files.size(); ++i) {
-      const UploadedFile& file = table.files[i];
+    for (size_t i = 0; i < table.list.size(); ++i) {
+      const UploadedFile& file = table.list[i];
       EXPECT_EQ(findUploadedFile(table, bytesOf(file.name), file.name.size()),
                 &file)
           << file.name;

@@ -95,6 +95,27 @@ std::string describeTally(const TallyStore& store) {
   if (store.recordLayout == RecordLayout::FixedRecords) text += " fixed";
   if (store.generation == LogGeneration::Version11) text += " v11";
   if (store.input == InputKind::DownloadList) text += " list";
+  const CallerTable& callers = store.callers;
+  if (callers.wanted) {
+    text += " calls " + std::to_string(callers.calls) + " h";
+    for (const uint64_t count : callers.byHour) {
+      text += ":" + std::to_string(count);
+    }
+    text += " w";
+    for (const uint64_t count : callers.byWeekday) {
+      text += ":" + std::to_string(count);
+    }
+    for (const Caller* caller : countedCallers(callers)) {
+      text += " [" + escapedBytes(caller->name) +
+              "]=" + std::to_string(caller->calls) + "/" +
+              std::to_string(caller->downloads) + "/" +
+              std::to_string(caller->uploads);
+    }
+    for (const ConnectSpeed& speed : callers.speeds.list) {
+      text +=
+          " (" + escapedBytes(speed.name) + ")=" + std::to_string(speed.calls);
+    }
+  }
   return text;
 }
 

@@ -52,9 +52,9 @@ std::string dateText(const std::optional<CalendarDate>& date) {
 // found again by findUploadedFile.
 void expectHolds(UploadTable& table, const Expected& expected) {
   completeUploads(table);
-  ASSERT_EQ(table.files.size(), expected.order.size());
-  for (size_t i = 0; i < table.files.size(); ++i) {
-    const UploadedFile& file = table.files[i];
+  ASSERT_EQ(table.list.size(), expected.order.size());
+  for (size_t i = 0; i < table.list.size(); ++i) {
+    const UploadedFile& file = table.list[i];
     ASSERT_EQ(file.name, expected.order[i]) << "place " << i;
     EXPECT_EQ(file.uploads, expected.uploads.at(file.name)) << file.name;
     EXPECT_EQ(dateText(file.first), dateText(expected.first.at(file.name)))
@@ -112,7 +112,7 @@ TEST(UploadTable, NothingKeptUnlessWanted) {
   EXPECT_TRUE(countUpload(table, "NEW.ZIP", std::nullopt));
   EXPECT_TRUE(countUpload(table, "NEW.ZIP", std::nullopt));
   completeUploads(table);
-  EXPECT_TRUE(table.files.empty());
+  EXPECT_TRUE(table.list.empty());
 }
 
 // A build with assertions catches the files read while uploads lie in
@@ -147,8 +147,8 @@ TEST(UploadTable, UploadsPastWhatASlotCountsGoOnInTheFile) {
   for (int i = 0; i < 3; ++i)
     ASSERT_TRUE(countUpload(table, name, std::nullopt));
   completeUploads(table);
-  ASSERT_EQ(table.files.size(), 1u);
-  EXPECT_EQ(table.files[0].uploads, (uint64_t{1} << 32) + 2);
+  ASSERT_EQ(table.list.size(), 1u);
+  EXPECT_EQ(table.list[0].uploads, (uint64_t{1} << 32) + 2);
 }
 
 // A million distinct names, as a log of a million uploads has: each kept
@@ -165,15 +165,15 @@ TEST(UploadTable, AMillionDistinctNames) {
   name = "U76.ZIP";
   ASSERT_TRUE(countUpload(table, name, std::nullopt));
   completeUploads(table);
-  ASSERT_EQ(table.files.size(), kNames);
+  ASSERT_EQ(table.list.size(), kNames);
   for (size_t i = 0; i < kNames; i += 999) {
-    const std::string& file = table.files[i].name;
+    const std::string& file = table.list[i].name;
     ASSERT_EQ(file,
               "U" + std::to_string(i) + (i % 2 == 0 ? ".ZIP" : ".LONGER-NAME"));
     ASSERT_EQ(findUploadedFile(table, bytesOf(file), file.size()),
-              &table.files[i]);
+              &table.list[i]);
   }
-  EXPECT_EQ(table.files[76].uploads, 2u);
+  EXPECT_EQ(table.list[76].uploads, 2u);
 }
 
 }  // namespace

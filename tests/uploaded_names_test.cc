@@ -47,7 +47,7 @@ struct Reading {
 // The uploaded files as "NAME=2@1987-10-01 B.ZIP=1@-".
 std::string uploadsOf(const TallyStore& store) {
   std::string text;
-  for (const UploadedFile& file : store.uploads.files) {
+  for (const UploadedFile& file : store.uploads.list) {
     text += text.empty() ? "" : " ";
     text += escapedBytes(file.name) + "=" + std::to_string(file.uploads) + "@" +
             (file.first ? isoDate(*file.first) : "-");

@@ -166,6 +166,176 @@ inline RecordKind recordKind(const unsigned char* record, int64_t textEnd) {
                                          : RecordKind::Other;
 }
 
+// Where a logon line keeps its name and speed, and its hour.
+struct LogonLine {
+  int64_t nameStart;
+  int64_t nameEnd;
+  int64_t speedStart;  // the speed: [speedStart, speedEnd); empty: none
+  int64_t speedEnd;
+  int hour;  // HH as a number, 0 to 99
+};
+
+inline constexpr int64_t kLogonNameColumn = 17;
+inline constexpr int64_t kSpeedBytes = 12;  // the longest speed
+
+inline bool isDigitByte(unsigned char byte) {
+  return byte >= '0' && byte <= '9';
+}
+
+// The high bit of exactly the zero bytes of the word.
+inline uint64_t exactZeroBytes(uint64_t word) {
+  constexpr uint64_t kLow7 = 0x7f7f7f7f7f7f7f7fu;
+  return ~(((word & kLow7) + kLow7) | word) & ~kLow7;
+}
+
+// The offset of the first " (" at or after `from` (its blank's), or of
+// the first zero byte, or `textEnd`, whichever comes first; `*open` tells
+// which. Reads up to 8 bytes past the text end. A name is mostly one or
+// two words long: a word at a time.
+inline int64_t findSpeedOpen(const unsigned char* record, int64_t from,
+                             int64_t textEnd, bool* open) {
+  *open = false;
+  if constexpr (kLittleEndian) {
+    constexpr uint64_t kOpens = 0x2828282828282828u;
+    uint64_t blankBefore = 0;  // the high bit of byte 0: a blank before it
+    for (int64_t at = from; at < textEnd; at += 8) {
+      const uint64_t word = load8(record + at);
+      const uint64_t blanks = exactZeroBytes(word ^ kBlanks);
+      const uint64_t pairs =
+          exactZeroBytes(word ^ kOpens) & ((blanks << 8) | blankBefore);
+      uint64_t ends = exactZeroBytes(word);
+      if (textEnd - at < 8) ends |= uint64_t{0x80} << (8 * (textEnd - at));
+      const uint64_t stops = pairs | ends;
+      if (stops != 0) {
+        const uint64_t first = stops & (0 - stops);
+        const int64_t byte = at + std::countr_zero(first) / 8;
+        *open = (pairs & first) != 0;
+        return *open ? byte - 1 : byte;
+      }
+      blankBefore = blanks >> 56;
+    }
+    return textEnd;
+  } else {
+    for (int64_t at = from; at < textEnd; ++at) {
+      if (record[at] == 0) return at;
+      if (at + 1 < textEnd && record[at] == ' ' && record[at + 1] == '(') {
+        *open = true;
+        return at;
+      }
+    }
+    return textEnd;
+  }
+}
+
+// The offset of the speed's ")" in [from, limit), at most 16 bytes, before
+// any zero byte; -1 when there is none. Reads 16 bytes from `from`.
+inline int64_t findSpeedClose(const unsigned char* record, int64_t from,
+                              int64_t limit) {
+  if constexpr (kLittleEndian) {
+    constexpr uint64_t kCloses = 0x2929292929292929u;
+    for (int64_t at = from; at < from + 16 && at < limit; at += 8) {
+      const uint64_t word = load8(record + at);
+      const uint64_t stops =
+          exactZeroBytes(word ^ kCloses) | exactZeroBytes(word);
+      if (stops != 0) {
+        const int64_t byte = at + std::countr_zero(stops) / 8;
+        return byte < limit && record[byte] == ')' ? byte : -1;
+      }
+    }
+    return -1;
+  } else {
+    for (int64_t at = from; at < limit; ++at) {
+      if (record[at] == ')') return at;
+      if (record[at] == 0) return -1;
+    }
+    return -1;
+  }
+}
+
+// A date line that is a caller's logon: " (HH:MM) " at columns 8 to 16,
+// then from column 17, past an optional node group "(" + 1 to 3 digits +
+// ") ", the name up to the first " (" before the text end, its trailing
+// blanks dropped; there the speed runs from the "(" to the next ")", when
+// that comes within 12 bytes. No " (", or an empty name: no logon line,
+// as a logoff line is none. The text ends at its first zero byte, as a C
+// string would. May read 16 bytes past the text end.
+inline std::optional<LogonLine> readLogonLine(const unsigned char* record,
+                                              int64_t textEnd) {
+  if (textEnd <= kLogonNameColumn) return std::nullopt;
+  const unsigned char* const head = record + 8;
+  if (head[0] != ' ' || head[1] != '(' || !isDigitByte(head[2]) ||
+      !isDigitByte(head[3]) || head[4] != ':' || !isDigitByte(head[5]) ||
+      !isDigitByte(head[6]) || head[7] != ')' || head[8] != ' ') {
+    return std::nullopt;
+  }
+  int64_t nameStart = kLogonNameColumn;
+  if (record[nameStart] == '(') {
+    int64_t at = nameStart + 1;
+    while (at < textEnd && at - nameStart <= 3 && isDigitByte(record[at])) {
+      ++at;
+    }
+    if (at > nameStart + 1 && at - nameStart <= 4 && at + 1 < textEnd &&
+        record[at] == ')' && record[at + 1] == ' ') {
+      nameStart = at + 2;
+    }
+  }
+  bool open = false;
+  const int64_t nameStop = findSpeedOpen(record, nameStart, textEnd, &open);
+  if (!open) return std::nullopt;
+  int64_t nameEnd = nameStop;
+  while (nameEnd > nameStart && record[nameEnd - 1] == ' ') --nameEnd;
+  if (nameEnd == nameStart) return std::nullopt;
+  // The speed's ")" among the 13 bytes after its "(", before a zero byte
+  // and the text end.
+  const int64_t speedStart = nameStop + 2;
+  const int64_t speedLimit = std::min(textEnd, speedStart + kSpeedBytes + 1);
+  const int64_t close = findSpeedClose(record, speedStart, speedLimit);
+  const int64_t speedEnd = close >= 0 ? close : speedStart;
+  const int hour = (record[10] - '0') * 10 + (record[11] - '0');
+  return LogonLine{nameStart, nameEnd, speedStart, speedEnd, hour};
+}
+
+// What a logon line means once its date is read: the file's current
+// caller, which the transfers counted since the last logon line are
+// settled to first, and a call of it when its date is admitted. `kDated`:
+// the reading's dates decide, else every call counts. False when memory
+// runs out.
+template <bool kDated>
+inline bool tallyLogon(const unsigned char* record, const LogonLine& logon,
+                       TallyStore& store, const FileReading& reading) {
+  CallerTable& callers = store.callers;
+  if (!settleCurrentCaller(callers, store.transfers.downloadsSuccessful,
+                           store.transfers.uploadsSuccessful)) {
+    return false;
+  }
+  const int64_t caller =
+      callerOf(callers, record + logon.nameStart,
+               static_cast<size_t>(logon.nameEnd - logon.nameStart));
+  if (caller < 0) return false;
+  callers.current = caller;
+  if constexpr (kDated) {
+    if (!reading.counting) return true;
+  }
+  CallFacts facts;
+  if (logon.speedEnd > logon.speedStart) {
+    facts.speed = record + logon.speedStart;
+    facts.speedLength = static_cast<size_t>(logon.speedEnd - logon.speedStart);
+  }
+  facts.hour = logon.hour;
+  facts.weekday = weekdayOfText(callers, record);
+  return countCall(callers, caller, facts);
+}
+
+// A date line's logon, when the callers are wanted: out of line, so that
+// the date line's path keeps only the test. False when memory runs out.
+template <bool kDated>
+[[gnu::noinline]] inline bool tallyLogonLine(const unsigned char* record,
+                                             int64_t textEnd, TallyStore& store,
+                                             const FileReading& reading) {
+  const std::optional<LogonLine> logon = readLogonLine(record, textEnd);
+  return !logon || tallyLogon<kDated>(record, *logon, store, reading);
+}
+
 // What a date or time line means: a change of the log's generation when
 // its kind is the other one's, and the date. False when memory runs out.
 template <bool kDated>
@@ -189,13 +359,16 @@ template <bool kDated>
     unsigned char text[8];
     copyDate(text, date);
     const uint64_t word = load8(text);
-    return word == reading.dateText || tallyDatedDate(store, reading, word);
+    if (word != reading.dateText && !tallyDatedDate(store, reading, word)) {
+      return false;
+    }
   } else {
     DateRange& dates = store.dates;
     if (dates.firstDate[0] == 0) copyDate(dates.firstDate, date);
     copyDate(dates.lastDate, date);
-    return true;
   }
+  return timeLine || !store.callers.wanted ||
+         tallyLogonLine<kDated>(record, textEnd, store, reading);
 }
 
 // What a transfer line means: nothing for a menu choice ("Menu Sel"), else

@@ -12,7 +12,7 @@ namespace zolven {
 namespace download_list_internal {
 
 bool keepSummaryUpload(TallyStore& store, const unsigned char* record,
-                       const SummaryFields& fields) {
+                       int64_t textEnd, const SummaryFields& fields) {
   const DatingAsked& dating = store.dating;
   std::optional<CalendarDate> date;
   if (dating.wanted) {
@@ -22,8 +22,10 @@ bool keepSummaryUpload(TallyStore& store, const unsigned char* record,
     }
   }
   return countUploadedFile(
-      store.uploads, record + fields.nameStart,
-      nameLengthOf(ScanFinder{record}, fields.nameStart, fields.nameEnd), date);
+             store.uploads, record + fields.nameStart,
+             nameLengthOf(ScanFinder{record}, fields.nameStart, fields.nameEnd),
+             date) &&
+         countSummaryCaller(store, record, textEnd, true);
 }
 
 }  // namespace download_list_internal

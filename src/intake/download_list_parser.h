@@ -256,12 +256,40 @@ inline std::optional<CalendarDate> summaryDate(const unsigned char* record,
                         static_cast<size_t>(fields.dateEnd - fields.dateStart));
 }
 
+// The caller a summary line names: its second field, the bytes between
+// the first comma and the next (or the line end), up to a zero byte, its
+// trailing blanks dropped. Empty: no caller.
+struct SummaryCaller {
+  const unsigned char* name;
+  size_t length;
+};
+
+inline SummaryCaller summaryCaller(const unsigned char* record,
+                                   int64_t textEnd) {
+  const int64_t start = std::min<int64_t>(4, textEnd);
+  const int64_t comma = findByte(record, ',', start, textEnd);
+  int64_t end = comma >= 0 ? comma : textEnd;
+  const int64_t zero = findByte(record, 0, start, end);
+  if (zero >= 0) end = zero;
+  while (end > start && record[end - 1] == ' ') --end;
+  return {record + start, static_cast<size_t>(end - start)};
+}
+
+// The caller of a summary line counted a transfer, when the callers are
+// wanted. False when memory runs out.
+inline bool countSummaryCaller(TallyStore& store, const unsigned char* record,
+                               int64_t textEnd, bool upload) {
+  if (!store.callers.wanted) return true;
+  const SummaryCaller caller = summaryCaller(record, textEnd);
+  return countNamedTransfer(store.callers, caller.name, caller.length, upload);
+}
+
 // An upload's summary line counts in no total and leaves the current date
 // as it is; its name is kept in the uploaded files when its own date lies
 // inside the period (any line, without a period), with that date when
 // dates are read. False when memory runs out.
 bool keepSummaryUpload(TallyStore& store, const unsigned char* record,
-                       const SummaryFields& fields);
+                       int64_t textEnd, const SummaryFields& fields);
 
 // A transfer summary line: comma-separated fields up to its line end, the
 // file name the fifth, the protocol letter the first byte of the sixth.
@@ -276,7 +304,8 @@ template <bool kDated>
   const int64_t lineFeed = findByte(record, '\n', 4, limit);
   const int64_t consumed = lineBytes(lineFeed, available, kMaxSummaryLineBytes);
   if (consumed == 0) return {0, RecordStop::LineTooLong};
-  if (kind == LineKind::SummaryUpload && !store.uploads.wanted) {
+  if (kind == LineKind::SummaryUpload && !store.uploads.wanted &&
+      !store.callers.wanted) {
     return {consumed, RecordStop::None};
   }
 
@@ -286,23 +315,30 @@ template <bool kDated>
   if (record[textEnd - 1] == '\r') --textEnd;
   const SummaryFields fields = summaryFields(record, textEnd);
   if (kind == LineKind::SummaryUpload) {
-    if (!keepSummaryUpload(store, record, fields)) {
+    if (!keepSummaryUpload(store, record, textEnd, fields)) {
       return {0, RecordStop::OutOfMemory};
     }
     return {consumed, RecordStop::None};
   }
+  RecordResult result;
   if constexpr (kDated) {
     if (!enterDate(reading, store, summaryDate(record, fields))) {
       return {0, RecordStop::OutOfMemory};
     }
-    return countLineDownload<true>(store, reading, record, fields.nameStart,
-                                   fields.nameEnd, fields.nameComma, consumed,
-                                   ScanFinder{record});
+    result = countLineDownload<true>(store, reading, record, fields.nameStart,
+                                     fields.nameEnd, fields.nameComma, consumed,
+                                     ScanFinder{record});
   } else {
-    return countLineDownload<false>(store, reading, record, fields.nameStart,
-                                    fields.nameEnd, fields.nameComma, consumed,
-                                    ScanFinder{record});
+    result = countLineDownload<false>(store, reading, record, fields.nameStart,
+                                      fields.nameEnd, fields.nameComma,
+                                      consumed, ScanFinder{record});
   }
+  // The download counted, its caller with it.
+  if (result.stop == RecordStop::None && (!kDated || reading.counting) &&
+      !countSummaryCaller(store, record, textEnd, false)) {
+    return {0, RecordStop::OutOfMemory};
+  }
+  return result;
 }
 
 }  // namespace download_list_internal

@@ -6,6 +6,7 @@
 #include <array>
 #include <string>
 
+#include "report/callers_section.h"
 #include "report/file_list.h"
 #include "report/report_format.h"
 #include "report/statistics_block.h"
@@ -56,6 +57,11 @@ const StatisticsStyle kStatisticsStyle = {.dateLead = kGreen,
 // compact ranking's counts bold yellow.
 const FileListStyle kFileListStyle = {kBoldWhite, "", kBoldBlue, kBoldYellow,
                                       kBoldBlue};
+
+// The callers' section as the file lists: titles bold white, rows bold
+// blue, the bars green.
+const CallersStyle kCallersStyle = {kBoldWhite, "", kBoldBlue, kGreen,
+                                    kBoldBlue};
 
 const char kClosingFormat[] = "%s\n";
 
@@ -110,6 +116,9 @@ void writeGraphicReport(ReportStream& stream, const TallyStore& store,
   writeStatisticsBlock(stream, store, kStatisticsStyle);
   writeFileList(stream, store, choice, kFileListStyle);
   if (choice.uploadList) writeUploadList(stream, store.uploads, kFileListStyle);
+  if (store.callers.wanted) {
+    writeCallersSection(stream, store.callers, choice, kCallersStyle);
+  }
   streamPrintf(stream, kClosingFormat, kReset);
 }
 

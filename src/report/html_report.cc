@@ -2,6 +2,7 @@
 // the plain report's statistics, protocol shares, months and file list.
 #include "report/html_report.h"
 
+#include "report/html_callers.h"
 #include "report/html_charts.h"
 #include "report/html_files.h"
 #include "report/html_head.h"
@@ -19,6 +20,7 @@ void writeHtmlReport(ReportStream& stream, const TallyStore& store,
   writeHtmlMonths(page, store);
   writeHtmlFiles(page, store, choice);
   writeHtmlUploads(page, store);
+  writeHtmlCallers(page, store, choice);
   writeHtmlEnd(page, choice);
 }
 

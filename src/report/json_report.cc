@@ -69,8 +69,23 @@ const char kUploadsOpen[] = "  \"uploadedFiles\": [";
 const char kUploadLead[] = "\n    {\"name\": ";
 const char kUploadCountLead[] = ", \"uploads\": ";
 const char kUploadFirstLead[] = ", \"first\": ";
-const char kUploadsEndAfterFiles[] = "\n  ]\n}\n";
-const char kUploadsEndEmpty[] = "]\n}\n";
+const char kUploadsEndAfterFiles[] = "\n  ],\n";
+const char kUploadsEndEmpty[] = "],\n";
+const char kNoCallers[] = "  \"callers\": null\n}\n";
+const char kCallersOpen[] = "  \"callers\": {\n    \"calls\": ";
+const char kByHourLead[] = ",\n    \"byHour\": [";
+const char kByWeekdayLead[] = "],\n    \"byWeekday\": [";
+const char kSpeedsOpen[] = "],\n    \"speeds\": [";
+const char kSpeedLead[] = "\n      {\"speed\": ";
+const char kSpeedCallsLead[] = ", \"calls\": ";
+const char kCallersListOpen[] = ",\n    \"list\": [";
+const char kCallerLead[] = "\n      {\"name\": ";
+const char kCallerCallsLead[] = ", \"calls\": ";
+const char kCallerDownloadsLead[] = ", \"downloads\": ";
+const char kCallerUploadsLead[] = ", \"uploads\": ";
+const char kInnerListEnd[] = "\n    ]";
+const char kEmptyListEnd[] = "]";
+const char kCallersEnd[] = "\n  }\n}\n";
 const char kSeparator[] = ", ";
 
 // A date as the plain report shows it; null when it shows none.
@@ -213,6 +228,64 @@ void writeUploadedFiles(GatheredText& json, const UploadTable& uploads) {
                                            : kUploadsEndAfterFiles);
 }
 
+// A name or a speed as its bytes are, through code page 437.
+void writeBytes(GatheredText& json, const std::string& text) {
+  appendJsonString(json, reinterpret_cast<const unsigned char*>(text.data()),
+                   text.size());
+}
+
+// Counts on one line, ", " between them.
+void writeCounts(GatheredText& json, const uint64_t* counts, int n) {
+  for (int i = 0; i < n; ++i) {
+    if (i != 0) json.puts(kSeparator);
+    json.integer(counts[i]);
+  }
+}
+
+// The callers, when asked (null otherwise): the calls, by hour and by
+// weekday, the speeds by calls, every counted caller in the order first
+// counted. The document ends here.
+void writeCallers(GatheredText& json, const CallerTable& callers) {
+  if (!callers.wanted) {
+    json.puts(kNoCallers);
+    return;
+  }
+  json.puts(kCallersOpen);
+  json.integer(callers.calls);
+  json.puts(kByHourLead);
+  writeCounts(json, callers.byHour, kHours);
+  json.puts(kByWeekdayLead);
+  writeCounts(json, callers.byWeekday, kWeekdays);
+  json.puts(kSpeedsOpen);
+  const std::vector<const ConnectSpeed*> speeds = speedsByCalls(callers);
+  for (size_t i = 0; i < speeds.size(); ++i) {
+    if (i != 0) json.puts(kFileSeparator);
+    json.puts(kSpeedLead);
+    writeBytes(json, speeds[i]->name);
+    json.puts(kSpeedCallsLead);
+    json.integer(speeds[i]->calls);
+    json.puts(kFileEnd);
+  }
+  json.puts(speeds.empty() ? kEmptyListEnd : kInnerListEnd);
+  json.puts(kCallersListOpen);
+  const std::vector<const Caller*> list = countedCallers(callers);
+  for (size_t i = 0; i < list.size(); ++i) {
+    const Caller& caller = *list[i];
+    if (i != 0) json.puts(kFileSeparator);
+    json.puts(kCallerLead);
+    writeBytes(json, caller.name);
+    json.puts(kCallerCallsLead);
+    json.integer(caller.calls);
+    json.puts(kCallerDownloadsLead);
+    json.integer(caller.downloads);
+    json.puts(kCallerUploadsLead);
+    json.integer(caller.uploads);
+    json.puts(kFileEnd);
+  }
+  json.puts(list.empty() ? kEmptyListEnd : kInnerListEnd);
+  json.puts(kCallersEnd);
+}
+
 }  // namespace
 
 void writeJsonReport(ReportStream& stream, const TallyStore& store,
@@ -247,6 +320,7 @@ void writeJsonReport(ReportStream& stream, const TallyStore& store,
   writeMonths(json, store, downloadList);
   writeFiles(json, store, choice);
   writeUploadedFiles(json, store.uploads);
+  writeCallers(json, store.callers);
 }
 
 }  // namespace zolven

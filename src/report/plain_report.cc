@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "report/callers_section.h"
 #include "report/file_list.h"
 #include "report/report_format.h"
 #include "report/statistics_block.h"
@@ -40,6 +41,9 @@ const StatisticsStyle kStatisticsStyle = {
 // File lists: the header ends in a colon.
 const FileListStyle kFileListStyle = {"", ":", ""};
 
+// The callers' section: titles end in a colon, as the file lists' do.
+const CallersStyle kCallersStyle = {"", ":", "", "", ""};
+
 const char kClosing[] = "\n\n";
 
 // Writes the banner: each logo row with a line of the title beside it, and
@@ -63,6 +67,9 @@ void writePlainReport(ReportStream& stream, const TallyStore& store,
   writeStatisticsBlock(stream, store, kStatisticsStyle);
   writeFileList(stream, store, choice, kFileListStyle);
   if (choice.uploadList) writeUploadList(stream, store.uploads, kFileListStyle);
+  if (store.callers.wanted) {
+    writeCallersSection(stream, store.callers, choice, kCallersStyle);
+  }
   streamPuts(stream, kClosing);
 }
 

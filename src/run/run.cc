@@ -283,6 +283,7 @@ int runZolven(const std::vector<std::string>& arguments) try {
   if (options.numberedSeries) watchCalendarOrder(store);
   store.uploads.wanted =
       options.lists.uploadList || options.jsonReport || options.htmlReport;
+  store.callers.wanted = options.callerReport;
 
   // The exclusion lists are inputs: read whole before any report is opened.
   std::vector<std::string> excluded;

@@ -15,7 +15,14 @@ void clearFilesAndProtocols(TallyStore& store) {
 
 bool completeCounts(TallyStore& store) {
   completeUploads(store.uploads);
-  return store.files.completeCounts();
+  // A file's reading ends here: its current caller's transfers are
+  // settled, and the next file starts with none.
+  CallerTable& callers = store.callers;
+  const bool settled =
+      settleCurrentCaller(callers, store.transfers.downloadsSuccessful,
+                          store.transfers.uploadsSuccessful);
+  callers.current = -1;
+  return store.files.completeCounts() && settled;
 }
 
 std::string isoMonth(const MonthTally& month) {

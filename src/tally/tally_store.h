@@ -50,6 +50,7 @@
 #include <vector>
 
 #include "tally/calendar.h"
+#include "tally/caller_table.h"
 #include "tally/entry_storage.h"
 #include "tally/file_table.h"
 #include "tally/memory_seam.h"
@@ -152,6 +153,7 @@ struct TallyStore {
 
   FileTable files;      // the entries and their list; counts the downloads
   UploadTable uploads;  // the uploaded files, for a report that lists them
+  CallerTable callers;  // the callers, for a report that shows them
 };
 
 /// Empties the file table, the entry list and the downloads waiting to be
@@ -194,8 +196,10 @@ inline bool downloadsWait(const TallyStore& store) {
 }
 
 /// countWaitingDownloads, and brings every count into its entry and every
-/// upload into its file; false when memory runs out. Entries, counts and
-/// uploads are complete only after it. Out of line: the readers' loops call
+/// upload into its file, and the current caller's transfers into that
+/// caller, which it ends (a file's reading ends with it); false when memory
+/// runs out. Entries, counts, uploads and callers are complete only after
+/// it. Out of line: the readers' loops call
 /// it where they stop, and the two tables' calls inline there took a
 /// register from a download list's loop.
 bool completeCounts(TallyStore& store);

@@ -1,49 +1,10 @@
-// The uploaded files' table: the list of files and its near index, keyed
-// and hashed as the file table keys and hashes a name.
+// The uploaded files' table: a name table of files, whose near slots count
+// the uploads of the names they hold.
 #include "tally/upload_table.h"
 
-#include <algorithm>
 #include <new>
-#include <utility>
 
 namespace zolven {
-namespace {
-
-constexpr size_t kInitialSlots = 16;  // a power of two
-
-// The slot of the name of this key: the one that holds it, or the empty
-// slot where it belongs. The index is not empty. A slot of a short name
-// decides by its key alone; one of any other name by its file's name.
-size_t slotOf(const UploadTable& table, const unsigned char* name,
-              size_t length, const NameKey& key) {
-  const NearIndex& index = table.index;
-  const size_t mask = index.slots.size() - 1;
-  for (size_t at = index.slots.home(key.hash);; at = (at + 1) & mask) {
-    const NearSlot& slot = index.slots[at];
-    if (isEmpty(slot)) return at;
-    if (slot.head == key.head && slot.tail == key.tail) {
-      if (key.tail != kHashedTail) return at;
-      const std::string& held = table.files[index.entries[at] - 1].name;
-      if (held.size() == length &&
-          sameName(reinterpret_cast<const unsigned char*>(held.data()), name,
-                   length)) {
-        return at;
-      }
-    }
-  }
-}
-
-// An index of twice the slots, every slot placed again with its count;
-// throws std::bad_alloc, the table then as it was.
-void growIndex(UploadTable& table) {
-  const NearIndex& old = table.index;
-  const size_t count = std::max(kInitialSlots, 2 * old.slots.size());
-  // At most 2^32 slots, so that 1 + a file's index fits in an entry.
-  if (uint64_t{count} > uint64_t{1} << 32) throw std::bad_alloc();
-  table.index = regrownNearIndex(old, count, table.memory);
-}
-
-}  // namespace
 
 bool countUploadedFile(UploadTable& table, const unsigned char* name,
                        size_t length, const std::optional<CalendarDate>& date) {
@@ -53,12 +14,12 @@ bool countUploadedFile(UploadTable& table, const unsigned char* name,
   if (!table.index.slots.empty()) {
     // A name that has its slot is counted there, as at its home: its file
     // and the entry that names it are not read.
-    const size_t at = slotOf(table, name, length, key);
+    const size_t at = nameSlot(table, name, length, key);
     NearSlot& slot = table.index.slots[at];
     if (!isEmpty(slot)) {
       if (table.byCalendar) {
         std::optional<CalendarDate>& earliest =
-            table.files[table.index.entries[at] - 1].earliest;
+            table.list[table.index.entries[at] - 1].earliest;
         if (date && (!earliest || dayNumber(*date) < dayNumber(*earliest))) {
           earliest = date;
         }
@@ -69,21 +30,7 @@ bool countUploadedFile(UploadTable& table, const unsigned char* name,
     }
   }
   try {
-    // Room for one more file and its slot before anything is added, so
-    // that nothing needs to be taken back.
-    if (table.files.size() == table.files.capacity()) {
-      table.memory.take();
-      table.files.reserve(std::max<size_t>(16, 2 * table.files.capacity()));
-    }
-    if (2 * (table.files.size() + 1) > table.index.slots.size()) {
-      growIndex(table);
-    }
-    table.memory.takeForName(length);
-    std::string copy(reinterpret_cast<const char*>(name), length);
-    const size_t at = slotOf(table, name, length, key);
-    table.index.slots[at] = {key.head, key.tail, 0};
-    table.index.entries[at] = static_cast<uint32_t>(table.files.size() + 1);
-    table.files.push_back({std::move(copy), 1, date, date});  // room made
+    addName(table, name, length, key, UploadedFile{{}, 1, date, date});
   } catch (const std::bad_alloc&) {
     return false;
   }
@@ -91,7 +38,7 @@ bool countUploadedFile(UploadTable& table, const unsigned char* name,
 }
 
 void carryUploadCount(UploadTable& table, size_t at) {
-  table.files[table.index.entries[at] - 1].uploads += uint64_t{1} << 32;
+  table.list[table.index.entries[at] - 1].uploads += uint64_t{1} << 32;
 }
 
 void completeUploads(UploadTable& table) {
@@ -99,7 +46,7 @@ void completeUploads(UploadTable& table) {
   for (size_t at = 0; at < index.slots.size(); ++at) {
     NearSlot& slot = index.slots[at];
     if (slot.newCount == 0) continue;
-    table.files[index.entries[at] - 1].uploads += slot.newCount;
+    table.list[index.entries[at] - 1].uploads += slot.newCount;
     slot.newCount = 0;
   }
   table.countsInSlots = false;
@@ -107,10 +54,8 @@ void completeUploads(UploadTable& table) {
 
 const UploadedFile* findUploadedFile(const UploadTable& table,
                                      const unsigned char* name, size_t length) {
-  if (table.index.slots.empty()) return nullptr;
-  const size_t at = slotOf(table, name, length, keyOf(name, length));
-  if (isEmpty(table.index.slots[at])) return nullptr;
-  return &table.files[table.index.entries[at] - 1];
+  const int64_t at = findName(table, name, length);
+  return at < 0 ? nullptr : &table.list[static_cast<size_t>(at)];
 }
 
 }  // namespace zolven

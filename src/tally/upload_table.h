@@ -1,8 +1,7 @@
 // The successfully uploaded files of a run, each name once, in the order
 // first uploaded. Uploads are few beside downloads, so they are kept apart
-// from the download table: a list of files and a near index of them, whose
-// slots hold a short name whole and count its uploads as the file table's
-// near slots do.
+// from the download table: a name table of files, whose near slots hold a
+// short name whole and count its uploads as the file table's near slots do.
 #pragma once
 
 #include <cassert>
@@ -16,6 +15,7 @@
 #include "tally/calendar.h"
 #include "tally/file_index.h"
 #include "tally/memory_seam.h"
+#include "tally/name_table.h"
 #include "tally/rule_check.h"
 
 namespace zolven {
@@ -31,19 +31,15 @@ struct UploadedFile {
   std::optional<CalendarDate> earliest = std::nullopt;
 };
 
-/// The uploaded files. Names are kept only when `wanted` (a report that
-/// lists them); the table is empty otherwise. `index` is a near index of
-/// `files` (its entries hold 1 + a file's index), at most half full; every
-/// file has exactly one slot. A file's uploads are complete only after
+/// The uploaded files, a name table whose `list` is in the order first
+/// uploaded. Names are kept only when `wanted` (a report that lists them);
+/// the table is empty otherwise. A file's uploads are complete only after
 /// completeUploads: until then some may lie in its slot.
-struct UploadTable {
+struct UploadTable : NameTable<UploadedFile> {
   bool wanted = false;
   // Every upload's date is looked at, for the earliest: none is counted at
   // its home slot inline.
   bool byCalendar = false;
-  std::vector<UploadedFile> files;  // order first uploaded
-  NearIndex index;
-  MemorySeam memory;  // every taking of the table's memory passes here
   // An upload was counted in a slot since completeUploads; followed only in
   // a build with assertions.
   bool countsInSlots = false;
@@ -92,7 +88,7 @@ void completeUploads(UploadTable& table);
 inline const std::vector<UploadedFile>& uploadedFiles(
     const UploadTable& table) {
   assert(!table.countsInSlots);
-  return table.files;
+  return table.list;
 }
 
 /// The file of this name, or nullptr if it was never uploaded.
