@@ -201,7 +201,7 @@ TEST_F(ReaderTest, BlocksHandOverWhatWindowsDo) {
     int appends;
   };
   const Case cases[] = {
-      {"within the first block", 100000, 0},
+      {"within the first block", 40000, 0},
       {"one block exactly", static_cast<size_t>(kReadBlockBytes), 0},
       {"a byte past a block", static_cast<size_t>(kReadBlockBytes) + 1, 0},
       {"a byte short of a window's room past a block",

@@ -154,19 +154,19 @@ TEST(RealFile, BytesAppendedWhileReadingAreTallied) {
 TEST(RealFile, FileTruncatedWhileReadingEnds) {
   TempDir dir;
   const std::string path = dir.file("CALLER");
-  writeFile(path, repeatLine(kGrowLine, 20000));  // 760,000 bytes
+  writeFile(path, repeatLine(kGrowLine, 6000));  // 228,000 bytes
   TallyStore store;
   std::string shown;
   const ReadOutcome outcome = readChangingFile(
       path, [](const std::string& name) { fs::resize_file(name, 5000); }, store,
       &shown);
   EXPECT_EQ(outcome.status, ReadStatus::Read);
-  // The first read brought one block, 262,144 bytes: 6,898 lines of 38
-  // bytes, and 20 bytes of the next, "      (D) GROW.ZIP C", which name
-  // the file whole.
-  static_assert(kReadBlockBytes == 262144);
-  EXPECT_EQ(store.transfers.downloadsAttempted, 6899u);
-  EXPECT_EQ(countOf(store, "GROW.ZIP"), 6899);
+  // The first read brought one block, 65,536 bytes: 1,724 lines of 38
+  // bytes, and 24 bytes of the next, "      (D) GROW.ZIP Compl", which
+  // name the file whole.
+  static_assert(kReadBlockBytes == 65536);
+  EXPECT_EQ(store.transfers.downloadsAttempted, 1725u);
+  EXPECT_EQ(countOf(store, "GROW.ZIP"), 1725);
   EXPECT_EQ(shown.substr(shown.size() - 5), "100%\n");
 }
 

@@ -18,7 +18,7 @@ inline constexpr int64_t kWindowBytes = 16384;
 /// A file of known length is read this many bytes at a time, and each
 /// window is a view over the bytes read: it hands every record the bytes
 /// that reading one window at a time would.
-inline constexpr int64_t kReadBlockBytes = int64_t{256} << 10;
+inline constexpr int64_t kReadBlockBytes = int64_t{64} << 10;
 
 enum class ReadStatus { Read, CannotOpen, ReadFailed, Stopped };
 
