@@ -3,7 +3,8 @@
 # scratch directory, then times zolven against the floor (reading the file
 # through a 16,384-byte window), `cat`, `wc -l` and the awk peer, each with
 # the file in the page cache, times the web page (/H) against the plain
-# report on the log of a million names, and runs the parser microbenchmark.
+# report on the log of a million names (and the peak memory of every
+# report there), and runs the parser microbenchmark.
 # zolven, the floor, cat and wc -l run in alternation, one run of each a
 # round, so that a slow spell of a busy machine falls on all four alike.
 #
@@ -220,22 +221,57 @@ done
 
 # The web page (/H) against the plain report on the log of a million names,
 # in alternation: where the report is largest, a row of the page's file
-# table costs more than a cell of the plain list.
+# table costs more than a cell of the plain list. With --baseline the other
+# binary's plain report and page run in the same rounds. Then the peak
+# memory of each report (plain, /J, /H, /U) there, against the budget of
+# 4 MiB and 80 bytes a distinct name.
 page_case=c12-dense-1M
 page_line=""
+memory_lines=""
 for entry in "${cases[@]}"; do
   read -r name kind size names transfers padded _ <<<"$entry"
   [ "$name" = "$page_case" ] || continue
   case "$only" in ""|*",$name,"*) ;; *) continue ;; esac
   input="$scratch/$kind-$size-$names-$transfers-$padded.in"
+  page_commands=(plain "$zolven $input $reports/$name.plain"
+                 page "$zolven $input $reports/$name.html /H")
+  if [ -n "$baseline" ]; then
+    page_commands+=(base-plain "$baseline $input $reports/$name.base-plain"
+                    base-page "$baseline $input $reports/$name.base-html /H")
+  fi
   "${pin[@]}" "$alternate" "${measure[@]}" --warmup "$warmup" --runs "$runs" \
-    plain "$zolven $input $scratch/$name.plain" \
-    page "$zolven $input $scratch/$name.html /H" >"$scratch/$name.page-times"
-  plain_time=$(figure "$scratch/$name.page-times" plain 2)
-  page_time=$(figure "$scratch/$name.page-times" page 2)
-  page_line=$(awk -v c="$name" -v p="$plain_time" -v h="$page_time" \
-    -v pb="$(stat -c %s "$scratch/$name.plain")" -v hb="$(stat -c %s "$scratch/$name.html")" \
-    'BEGIN { printf "%s: plain %.4f s (%d bytes), /H %.4f s (%d bytes): /H / plain %.2f (aim: 1.3 at most)", c, p, pb, h, hb, h / p }')
+    "${page_commands[@]}" >"$scratch/$name.page-times"
+  page_ratio() {
+    awk -v c="$1" -v p="$(figure "$scratch/$name.page-times" "$2" 2)" \
+      -v h="$(figure "$scratch/$name.page-times" "$3" 2)" \
+      -v pb="$(stat -c %s "$reports/$name.$4")" -v hb="$(stat -c %s "$reports/$name.$5")" \
+      'BEGIN { printf "%s: plain %.4f s (%d bytes), /H %.4f s (%d bytes): /H / plain %.2f (aim: 1.3 at most)", c, p, pb, h, hb, h / p }'
+  }
+  page_line=$(page_ratio "$name" plain page plain html)
+  if [ -n "$baseline" ]; then
+    page_line="$page_line"$'\n'"$(page_ratio "$name (base)" base-plain base-page base-plain base-html)"
+    page_line="$page_line"$'\n'"$(awk -v n="$(figure "$scratch/$name.page-times" page 2)" \
+      -v b="$(figure "$scratch/$name.page-times" base-page 2)" \
+      'BEGIN { printf "/H new/base %.3f", n / b }')"
+    cmp -s "$reports/$name.html" "$reports/$name.base-html" ||
+      page_line="$page_line (PAGES DIFFER)"
+  fi
+  distinct=$(awk '{ print $4 }' "$input.summary")
+  budget=$(( 4096 + 80 * distinct / 1024 ))
+  binaries=(new "$zolven")
+  [ -n "$baseline" ] && binaries+=(base "$baseline")
+  for ((k = 0; k < ${#binaries[@]}; k += 2)); do
+    line="peak RSS KiB, ${binaries[k]}:"
+    for option in plain /J /H /U; do
+      extra=()
+      [ "$option" = plain ] || extra=("$option")
+      "${pin[@]}" /usr/bin/time -f %M -o "$scratch/$name.rss-option" \
+        "${binaries[k + 1]}" "$input" "$reports/$name.rss-report" "${extra[@]}" \
+        >/dev/null 2>&1
+      line="$line $option $(tail -1 "$scratch/$name.rss-option")"
+    done
+    memory_lines="$memory_lines$line (budget $budget)"$'\n'
+  done
 done
 
 echo
@@ -263,7 +299,7 @@ awk '
   }
   {
     ratio_awk = $8 == "-" ? "-" : sprintf("%.1f", $8 / $4)
-    budget = 4096 + 100 * $3 / 1024
+    budget = 4096 + 80 * $3 / 1024
     printf "%-13s %7.1f %8d %8.4f %7.4f-%-7.4f %8.4f %7.4f-%-7.4f %7.2f %7.2f %7.2f %6.2f %6s %7.3f %8d %8d %5s",
       $1, $2 / 1048576, $3, $4, $11, $14, $5, $12, $15, $4 / $5, $11 / $12,
       $4 / $6, $4 / $7, ratio_awk, $4 / $2 * 1e9, $9, budget, $10
@@ -279,7 +315,7 @@ awk '
     print "(min-max): the fastest and the slowest run of zolven, of the floor;"
     print "z/floor: zolven / floor, of the medians; (min): of the fastest runs;"
     print "z/cat, z/wc: zolven / cat, zolven / wc -l; awk/z: awk / zolven;"
-    print "ns/B: zolven per input byte; budget: 4 MiB + 100 bytes a distinct"
+    print "ns/B: zolven per input byte; budget: 4 MiB + 80 bytes a distinct"
     print "name; agree: transfer counts of the zolven report and the awk peer"
     print "are the same; new/base: zolven / the --baseline binary."
     if (("c12-dense-1M" in per_byte) && ("c12-dense-5k" in per_byte))
@@ -297,6 +333,7 @@ if [ -n "$page_line" ]; then
   echo
   echo "== the web page against the plain report (medians, $clock)"
   echo "$page_line" | tee "$scratch/page-table.txt"
+  printf '%s' "$memory_lines" | tee -a "$scratch/page-table.txt"
 fi
 
 if [ "$parser_bench" = 1 ]; then

@@ -35,14 +35,12 @@ inline void require(bool holds, const char* what) {
   std::abort();
 }
 
-/// The parser under test and the window it works in. A RecordParser is a
-/// plain function, so the checking wrapper finds them here; the fuzzers run
-/// one input at a time on one thread.
+/// The parser under test. A RecordParser is a plain function, so the
+/// checking wrapper finds it here; the fuzzers run one input at a time on
+/// one thread.
 struct ParserUnderTest {
   RecordParser parse = nullptr;
   int64_t longestRecord = 0;  // no record consumes more bytes
-  const unsigned char* windowBegin = nullptr;
-  const unsigned char* windowEnd = nullptr;
   bool callerLog = false;  // records of a caller log: lines end at a line feed
 };
 
@@ -105,13 +103,17 @@ inline void checkLineEnd(const RecordResult& result, int64_t available,
           "a line record ends at its first line feed");
 }
 
-/// Where a record handed over lies: in the window, with 1 or more bytes.
+/// What a record is handed: 1 or more bytes, within one window. The window
+/// is a view over the reader's memory: both ends of the bytes handed over
+/// are read, so AddressSanitizer finds one that lies outside it.
 inline void checkRecordPlace(const unsigned char* record, int64_t available) {
-  const ParserUnderTest& current = parserUnderTest();
-  require(available >= 1, "a record is handed over with 1 or more bytes");
-  require(
-      record >= current.windowBegin && record + available <= current.windowEnd,
-      "a record lies inside the window");
+  require(record != nullptr && available >= 1,
+          "a record is handed over with 1 or more bytes");
+  require(available <= kWindowBytes, "a record lies inside one window");
+  const volatile unsigned char first = record[0];
+  const volatile unsigned char last = record[available - 1];
+  static_cast<void>(first);
+  static_cast<void>(last);
 }
 
 /// Runs the real parser on a heap copy of exactly the bytes it is handed, so
@@ -583,8 +585,7 @@ inline void fuzzContent(const ReadPlan& plan, const std::string& content,
                         int64_t longestRecord, RecordParser checked) {
   static unsigned char window[kWindowBytes];
   ParserUnderTest& current = parserUnderTest();
-  current = {parser, longestRecord, window, window + kWindowBytes,
-             kind == InputKind::CallerLog};
+  current = {parser, longestRecord, kind == InputKind::CallerLog};
 
   TallyStore store;
   bool outOfMemory = false;

@@ -168,6 +168,74 @@ TEST_F(ReaderTest, UnknownLengthReadsToTheEndWithoutEntries) {
   }
 }
 
+// Lines of 1 to 199 bytes, so that windows and blocks end anywhere in them.
+std::string mixedLines(size_t total) {
+  std::string bytes;
+  for (size_t k = 0; bytes.size() < total; ++k) {
+    bytes.append(k * 37 % 199, 'x');
+    bytes.push_back('\n');
+  }
+  bytes.resize(total);
+  return bytes;
+}
+
+// A file that another program appends the same lines to at each of its
+// first reads.
+class GrowingAppends : public MemoryInput {
+ public:
+  GrowingAppends(std::string content, int appends)
+      : MemoryInput(std::move(content)), appends_(appends) {}
+  int64_t read(unsigned char* buffer, int64_t capacity) override {
+    const int64_t got = MemoryInput::read(buffer, capacity);
+    if (appends_-- > 0) bytes += mixedLines(70001);
+    return got;
+  }
+
+ private:
+  int appends_;
+};
+
+// A file read in blocks hands each record the bytes that a pipe read a
+// window at a time, every read as long as asked, hands it; and so does a
+// file that grows while it is read.
+TEST_F(ReaderTest, BlocksHandOverWhatWindowsDo) {
+  struct Case {
+    const char* name;
+    size_t size;
+    int appends;
+  };
+  const Case cases[] = {
+      {"within the first block", 40000, 0},
+      {"one block exactly", static_cast<size_t>(kReadBlockBytes), 0},
+      {"a byte past a block", static_cast<size_t>(kReadBlockBytes) + 1, 0},
+      {"a byte short of a window's room past a block",
+       static_cast<size_t>(kReadBlockBytes + kWindowBytes) - 1, 0},
+      {"many blocks", static_cast<size_t>(5 * kReadBlockBytes + 12345), 0},
+      {"grown while read", 300000, 3},
+  };
+  forEachRow(cases, [&](const Case& c) {
+    const std::string content = mixedLines(c.size);
+    std::string whole = content;
+    for (int k = 0; k < c.appends; ++k) whole += mixedLines(70001);
+
+    calls.clear();
+    MemoryInput pipe(whole);
+    pipe.lengthKnown = false;
+    read(pipe);
+    const std::vector<Call> windows = calls;
+
+    calls.clear();
+    GrowingAppends file(content, c.appends);
+    ReadOutcome outcome;
+    read(file, &outcome);
+    EXPECT_EQ(outcome.status, ReadStatus::Read);
+    ASSERT_EQ(calls.size(), windows.size());
+    for (size_t i = 0; i < calls.size(); ++i) {
+      ASSERT_EQ(calls[i].available, windows[i].available) << "record " << i;
+    }
+  });
+}
+
 TEST_F(ReaderTest, ShortReadsLoseNothing) {
   MemoryInput input(lines(50000, 50));
   input.maxRead = 7;
@@ -178,8 +246,9 @@ TEST_F(ReaderTest, ShortReadsLoseNothing) {
 }
 
 TEST_F(ReaderTest, ReadErrorIsReported) {
-  MemoryInput input(lines(50000, 50));
-  input.failAt = 20000;
+  // Past the first blocks read: the error comes once the reading reaches it.
+  MemoryInput input(lines(4 * kReadBlockBytes, 50));
+  input.failAt = 2 * kReadBlockBytes;
   ReadOutcome outcome;
   const std::string shown = read(input, &outcome);
   EXPECT_EQ(outcome.status, ReadStatus::ReadFailed);

@@ -76,6 +76,25 @@ TEST(Calendar, RecordDates) {
   });
 }
 
+// The ISO text of a date is what "%04d-%02d-%02d" writes, at the edges of
+// four-digit years and two-digit fields and past them.
+TEST(Calendar, IsoDateWritesWhatTheFormatterWould) {
+  struct Row {
+    CalendarDate date;
+    const char* expected;
+  };
+  const Row rows[] = {
+      {{1987, 10, 5}, "1987-10-05"},   {{0, 0, 0}, "0000-00-00"},
+      {{9, 1, 1}, "0009-01-01"},       {{9999, 99, 99}, "9999-99-99"},
+      {{10000, 1, 1}, "10000-01-01"},  {{2024, 100, 1}, "2024-100-01"},
+      {{2024, 1, 100}, "2024-01-100"}, {{-1, 1, 1}, "-001-01-01"},
+      {{2024, -1, 5}, "2024--1-05"},
+  };
+  for (const Row& row : rows) {
+    EXPECT_EQ(isoDate(row.date), row.expected);
+  }
+}
+
 TEST(Calendar, PeriodDatesOfAMonthAreItsFirstAndLastDay) {
   const auto iso = [](const char* text, PeriodSide side) {
     const std::optional<CalendarDate> date = readPeriodDate(text, side);

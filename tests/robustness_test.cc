@@ -154,17 +154,19 @@ TEST(RealFile, BytesAppendedWhileReadingAreTallied) {
 TEST(RealFile, FileTruncatedWhileReadingEnds) {
   TempDir dir;
   const std::string path = dir.file("CALLER");
-  writeFile(path, repeatLine(kGrowLine, 3000));  // 114,000 bytes
+  writeFile(path, repeatLine(kGrowLine, 6000));  // 228,000 bytes
   TallyStore store;
   std::string shown;
   const ReadOutcome outcome = readChangingFile(
       path, [](const std::string& name) { fs::resize_file(name, 5000); }, store,
       &shown);
   EXPECT_EQ(outcome.status, ReadStatus::Read);
-  // The first read brought 16,384 bytes: 431 lines of 38 bytes, and 6
-  // blanks of the next line, which are no transfer.
-  EXPECT_EQ(store.transfers.downloadsAttempted, 431u);
-  EXPECT_EQ(countOf(store, "GROW.ZIP"), 431);
+  // The first read brought one block, 65,536 bytes: 1,724 lines of 38
+  // bytes, and 24 bytes of the next, "      (D) GROW.ZIP Compl", which
+  // name the file whole.
+  static_assert(kReadBlockBytes == 65536);
+  EXPECT_EQ(store.transfers.downloadsAttempted, 1725u);
+  EXPECT_EQ(countOf(store, "GROW.ZIP"), 1725);
   EXPECT_EQ(shown.substr(shown.size() - 5), "100%\n");
 }
 

@@ -1,11 +1,14 @@
 // The read cycle: fill the window behind the carried bytes, hand over every
 // record that has more than 150 bytes behind it, carry the rest, and at the
-// end of the file hand over what is left.
+// end of the file hand over what is left. A file is read in large blocks,
+// the window a view over them.
 #include "intake/caller_file_reader.h"
 
 #include <cassert>
 #include <cinttypes>
 #include <cstring>
+#include <memory>
+#include <new>
 
 #include "intake/caller_log_rows.h"
 #include "intake/caller_log_rules.h"
@@ -35,6 +38,22 @@ struct Progress {
   }
 };
 
+// A source of known length is read in large blocks, which cost far fewer
+// reads than windows do. A source of unknown length (a pipe, a file whose
+// length reads as 0) is read a window at a time, as much as the window
+// asks for, so that what each read hands over stays what it always was.
+//
+// The bytes read and not yet handed over: the window's start within them,
+// and their end. The window's carried bytes come first, the bytes behind
+// them are already read for the next window.
+struct ReadBuffer {
+  unsigned char* bytes;
+  int64_t capacity;    // kWindowBytes, or room for a window and a block
+  int64_t start = 0;   // of the window
+  int64_t end = 0;     // of the bytes read
+  bool ahead = false;  // reads ask for a whole block, not one window
+};
+
 // Where the read cycle stands, from one window to the next.
 struct ReadCursor {
   int64_t carried = 0;       // bytes carried to the front of the window
@@ -43,25 +62,44 @@ struct ReadCursor {
   bool filled = false;       // the last read gave all the bytes asked for
 };
 
-// Reads into the window behind the carried bytes; answers the bytes read, 0
-// at the end of the data, or -1 when the read failed. The end: the position
+// Fills the window behind the carried bytes; answers the bytes added, 0 at
+// the end of the data, or -1 when the read failed. The end: the position
 // has reached the file's current length, or that length cannot be taken; a
 // source of unknown length runs to a read of 0. After a read that filled
 // the window the length is not taken: the next read answers the same
 // question, with 0 at the end, and saves a query of the file's length for
-// every window of a long file.
+// every window of a long file. A window gives what one read of the bytes
+// it lacks gives from a file that only grows: all of them, or all up to
+// the file's end; bytes already read ahead count as read.
 int64_t readBehindCarried(InputSource& source, bool lengthKnown,
-                          unsigned char* window, ReadCursor& cursor) {
+                          ReadBuffer& buffer, ReadCursor& cursor) {
   if (lengthKnown && !cursor.filled) {
     const int64_t current = source.length();
     if (current < 0 || cursor.position == current) return 0;
   }
   const int64_t wanted = kWindowBytes - cursor.carried;
-  const int64_t got = source.read(window + cursor.carried, wanted);
-  if (got <= 0) return got;  // a failure; or a pipe's end, a file that shrank
-  cursor.filled = got == wanted;
-  cursor.position += got;
-  return got;
+  int64_t behind = buffer.end - buffer.start - cursor.carried;
+  if (behind < wanted) {
+    // The bytes kept, fewer than a window, go to the front, and the read
+    // fills what follows them.
+    const int64_t kept = buffer.end - buffer.start;
+    std::memmove(buffer.bytes, buffer.bytes + buffer.start,
+                 static_cast<size_t>(kept));
+    buffer.start = 0;
+    buffer.end = kept;
+    const int64_t asked = buffer.ahead ? kReadBlockBytes : wanted - behind;
+    assert(kept + asked <= buffer.capacity);
+    const int64_t got = source.read(buffer.bytes + kept, asked);
+    // A failure with bytes read ahead hands those over first; the next
+    // read meets it again.
+    if (got < 0 && behind == 0) return -1;
+    if (got > 0) buffer.end += got;
+    behind = buffer.end - cursor.carried;
+  }
+  const int64_t given = behind < wanted ? behind : wanted;
+  cursor.filled = given == wanted;
+  cursor.position += given;
+  return given;
 }
 
 // How the hand-over step takes the records mid-window: one at a time, or
@@ -69,10 +107,10 @@ int64_t readBehindCarried(InputSource& source, bool lengthKnown,
 // cannot measure one at a time.
 enum class Taking { OneByOne, InRows };
 
-// The hand-over step: gives the parser every record of the window that
-// starts before `limit`, each with the bytes up to `dataEnd` available and
-// the file's reading, then counts the downloads still waiting, so that
-// memory running out for one of them ends the run before the progress row
+// The hand-over step: gives the parser every record of the window at
+// `records` that starts before `limit`, each with the bytes up to `dataEnd`
+// available and the file's reading, then counts the downloads still waiting, so
+// that memory running out for one of them ends the run before the progress row
 // shows more. Answers where the next record starts; or -1 when a record
 // stopped the run, and `outcome` tells why. The loop's state is kept in
 // locals, which the calls it makes cannot change, so that it stays in
@@ -80,15 +118,14 @@ enum class Taking { OneByOne, InRows };
 template <typename Parse, Taking kTaking>
 struct RecordHandOver {
   Parse parse;
-  unsigned char* window;
   TallyStore& store;
   FileReading& reading;
   std::FILE* console;
   int64_t& recordNumber;  // of the next record, within the file
   ReadOutcome& outcome;
 
-  int64_t operator()(int64_t limit, int64_t dataEnd) const {
-    unsigned char* const records = window;
+  int64_t operator()(unsigned char* const records, int64_t limit,
+                     int64_t dataEnd) const {
     TallyStore& tallies = store;
     FileReading& file = reading;
     std::FILE* const notices = console;
@@ -135,9 +172,9 @@ struct RecordHandOver {
 };
 
 // The read cycle: fills the window, hands over every record with more than
-// 150 bytes behind it, carries the rest to the front, and at the end of the
-// data hands over what is left. The file's reading begins before its first
-// record and ends once after its last; a file that stops the run is not
+// 150 bytes behind it, carries the rest into the next window, and at the
+// end of the data hands over what is left. The file's reading begins before its
+// first record and ends once after its last; a file that stops the run is not
 // ended.
 template <Taking kTaking, typename Parse>
 ReadOutcome readWith(InputSource& source, const std::string& name,
@@ -156,26 +193,40 @@ ReadOutcome readWith(InputSource& source, const std::string& name,
                  name.c_str());
   }
 
+  // Without memory for a block the file is read a window at a time.
+  const std::unique_ptr<unsigned char[]> block(
+      lengthKnown
+          ? new (std::nothrow) unsigned char[kReadBlockBytes + kWindowBytes]
+          : nullptr);
+  ReadBuffer buffer =
+      block ? ReadBuffer{block.get(), kReadBlockBytes + kWindowBytes}
+            : ReadBuffer{window, kWindowBytes};
+  buffer.ahead = block != nullptr;
+
   ReadCursor cursor;
   ReadOutcome outcome;
   const CallerRecordWatch watch(store);
   FileReading reading = beginFileReading(store);
   const RecordHandOver<Parse, kTaking> handOver{
-      parse, window, store, reading, console, cursor.recordNumber, outcome};
+      parse, store, reading, console, cursor.recordNumber, outcome};
   for (;;) {
-    const int64_t got = readBehindCarried(source, lengthKnown, window, cursor);
+    const int64_t got = readBehindCarried(source, lengthKnown, buffer, cursor);
     if (got < 0) return {ReadStatus::ReadFailed, RecordStop::None, 0};
     if (got == 0) break;
     const int64_t dataEnd = cursor.carried + got;
     // Records are handed over only while more than 150 bytes follow them.
-    const int64_t parsed = handOver(dataEnd - kLookahead, dataEnd);
+    const int64_t parsed =
+        handOver(buffer.bytes + buffer.start, dataEnd - kLookahead, dataEnd);
     if (parsed < 0) return outcome;
     cursor.carried = dataEnd - parsed;
-    std::memmove(window, window + parsed, static_cast<size_t>(cursor.carried));
+    buffer.start += parsed;
     progress.afterCycle(cursor.position, console);
   }
 
-  if (handOver(cursor.carried, cursor.carried) < 0) return outcome;
+  if (handOver(buffer.bytes + buffer.start, cursor.carried, cursor.carried) <
+      0) {
+    return outcome;
+  }
   const bool noCallerRecord = watch.foundNone(reading, cursor.position);
   if (!endFileReading(reading, store)) {
     return {ReadStatus::Stopped, RecordStop::OutOfMemory, cursor.recordNumber};

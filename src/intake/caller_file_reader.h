@@ -15,6 +15,11 @@ namespace zolven {
 /// Size of the one window every input is read through.
 inline constexpr int64_t kWindowBytes = 16384;
 
+/// A file of known length is read this many bytes at a time, and each
+/// window is a view over the bytes read: it hands every record the bytes
+/// that reading one window at a time would.
+inline constexpr int64_t kReadBlockBytes = int64_t{64} << 10;
+
 enum class ReadStatus { Read, CannotOpen, ReadFailed, Stopped };
 
 /// How reading one file ended; `stop` and `recordNumber` tell, for Stopped,

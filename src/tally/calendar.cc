@@ -202,6 +202,26 @@ bool periodEndsBeforeItBegins(const ReportPeriod& period) {
 }
 
 std::string isoDate(const CalendarDate& date) {
+  // Every date of a log has a year of four digits and a month and day of
+  // two: those are written without the formatter, which a list of a
+  // million uploaded files would call as often.
+  if (date.year >= 0 && date.year <= 9999 && date.month >= 0 &&
+      date.month <= 99 && date.day >= 0 && date.day <= 99) {
+    const auto digit = [](int32_t value) {
+      return static_cast<char>('0' + value % 10);
+    };
+    const char text[10] = {digit(date.year / 1000),
+                           digit(date.year / 100),
+                           digit(date.year / 10),
+                           digit(date.year),
+                           '-',
+                           digit(date.month / 10),
+                           digit(date.month),
+                           '-',
+                           digit(date.day / 10),
+                           digit(date.day)};
+    return std::string(text, sizeof text);
+  }
   char text[16];
   std::snprintf(text, sizeof text, "%04d-%02d-%02d",
                 static_cast<int>(date.year), static_cast<int>(date.month),

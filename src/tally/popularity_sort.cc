@@ -161,10 +161,11 @@ uint64_t* sortKeys(const KeyShape& shape, size_t n, uint64_t* keys,
 
 // Step 5, ties by name: the keys settle almost every pair; runs of equal
 // keys above the slot (the same count and the same first bytes) are sorted
-// by their names' bytes, and the list is written anew from the slots.
-void writeListBreakingTies(const EntryStorage& storage,
-                           std::vector<FileEntry*>& list, const KeyShape& shape,
-                           uint64_t* keys) {
+// by their names' bytes, and the list is written anew from the slots, at
+// `places`: each place once the key at the same place in `keys` is read,
+// so the keys may lie in the list's own memory.
+void writeListBreakingTies(const EntryStorage& storage, FileEntry** places,
+                           const KeyShape& shape, uint64_t* keys) {
   const size_t n = storage.size();
   const uint64_t slotMask = shape.slotMask;
   const auto byName = [&storage, slotMask](uint64_t a, uint64_t b) {
@@ -178,30 +179,52 @@ void writeListBreakingTies(const EntryStorage& storage,
       std::sort(keys + first, keys + last, byName);
     }
     for (size_t i = first; i < last; ++i) {
-      list[i] = &storage[keys[i] & slotMask];
+      FileEntry* const entry = &storage[keys[i] & slotMask];
+      ::new (static_cast<void*>(places + i)) FileEntry*(entry);
     }
     first = last;
   }
 }
 
+// The list's memory made the keys' memory: a key and a pointer are of one
+// size and alignment, and the list is written anew from the keys (step 5).
+uint64_t* keysInListMemory(std::vector<FileEntry*>& list) {
+  static_assert(sizeof(uint64_t) == sizeof(FileEntry*) &&
+                alignof(uint64_t) <= alignof(FileEntry*));
+  return std::launder(::new (static_cast<void*>(list.data()))
+                          uint64_t[list.size()]);
+}
+
+// The list once more in slot order, after its memory held keys.
+void listInSlotOrder(const EntryStorage& storage,
+                     std::vector<FileEntry*>& list) {
+  for (size_t slot = 0; slot < storage.size(); ++slot) {
+    ::new (static_cast<void*>(list.data() + slot)) FileEntry*(&storage[slot]);
+  }
+}
+
 // The sort of `list`, the entries of `storage` in any order, its memory
-// taken through `memory`: keys where they serve, else by comparison.
+// taken through `memory`: keys where they serve, else by comparison. The
+// keys take the list's own memory and one array more.
 void sortList(const EntryStorage& storage, std::vector<FileEntry*>& list,
               MemorySeam& memory) {
   const size_t n = storage.size();
   if (n < 2) return;
+  assert(list.size() == n);
+  bool listHoldsKeys = false;
   try {
     // Large keys take a large block: a pass writes to two thousand places
     // at once, which then lie in a few pages. Until the keys are made, the
     // spare keys' memory holds the names' first bytes.
-    TableMemory keyStore = memory.table(n * sizeof(uint64_t));
     TableMemory spareStore = memory.table(n * sizeof(uint64_t));
-    uint64_t* keys = static_cast<uint64_t*>(keyStore.data());
     uint64_t* const spare = static_cast<uint64_t*>(spareStore.data());
     static_assert(kKeyNameBytes == sizeof(uint64_t));
     unsigned char* const heads = reinterpret_cast<unsigned char*>(spare);
+    uint64_t* keys = keysInListMemory(list);
+    listHoldsKeys = true;
     KeyShape shape;
     if (!shapeKeys(storage, shape, keys, heads)) {
+      listInSlotOrder(storage, list);
       sortByComparison(list);
       return;
     }
@@ -210,9 +233,10 @@ void sortList(const EntryStorage& storage, std::vector<FileEntry*>& list,
         static_cast<size_t>(shape.passes) << shape.digitBits, 0);
     buildKeys(shape, n, keys, heads, tally);
     keys = sortKeys(shape, n, keys, spare, tally);
-    writeListBreakingTies(storage, list, shape, keys);
+    writeListBreakingTies(storage, list.data(), shape, keys);
   } catch (const std::bad_alloc&) {
     // Memory for the keys ran out.
+    if (listHoldsKeys) listInSlotOrder(storage, list);
     sortByComparison(list);
   }
 }
