@@ -55,6 +55,60 @@ bool heldByAnother(DWORD error) {
   return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION;
 }
 
+// True if `handle`, opened under the lock file's name `wide`, is a lock
+// file: an empty regular file, writable, of that one name, and no link. Wine
+// follows a Unix symbolic link even with FILE_FLAG_OPEN_REPARSE_POINT, so
+// the path the file is found under must be the name's own.
+bool isLockFile(HANDLE handle, const std::wstring& wide) {
+  FILE_ATTRIBUTE_TAG_INFO tag;
+  BY_HANDLE_FILE_INFORMATION info;
+  LARGE_INTEGER size;
+  constexpr DWORD kNoLockFile = FILE_ATTRIBUTE_DIRECTORY |
+                                FILE_ATTRIBUTE_REPARSE_POINT |
+                                FILE_ATTRIBUTE_READONLY;
+  if (::GetFileType(handle) != FILE_TYPE_DISK ||
+      !::GetFileInformationByHandleEx(handle, FileAttributeTagInfo, &tag,
+                                      sizeof tag) ||
+      (tag.FileAttributes & kNoLockFile) != 0 ||
+      !::GetFileInformationByHandle(handle, &info) ||
+      info.nNumberOfLinks != 1 || !::GetFileSizeEx(handle, &size) ||
+      size.QuadPart != 0) {
+    return false;
+  }
+  std::wstring found(32768, L'\0');
+  const DWORD foundLength = ::GetFinalPathNameByHandleW(
+      handle, found.data(), static_cast<DWORD>(found.size()), 0);
+  std::wstring full(32768, L'\0');
+  wchar_t* last = nullptr;
+  const DWORD fullLength = ::GetFullPathNameW(
+      wide.c_str(), static_cast<DWORD>(full.size()), full.data(), &last);
+  // A volume that gives no final path has links of the system's own only,
+  // and those the flag has opened as they are.
+  if (foundLength == 0 || foundLength >= found.size()) return true;
+  if (fullLength == 0 || fullLength >= full.size() || last == nullptr) {
+    return false;
+  }
+  // The directory is the one the report's links lead to, so its final path
+  // with the name's last part is where a lock file of that name is.
+  const std::wstring name(last);
+  full.resize(static_cast<size_t>(last - full.data()));
+  const HANDLE directory =
+      ::CreateFileW(full.c_str(), 0, kAllSharing, nullptr, OPEN_EXISTING,
+                    FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (directory == INVALID_HANDLE_VALUE) return false;
+  std::wstring expected(32768, L'\0');
+  const DWORD expectedLength = ::GetFinalPathNameByHandleW(
+      directory, expected.data(), static_cast<DWORD>(expected.size()), 0);
+  ::CloseHandle(directory);
+  if (expectedLength == 0 || expectedLength >= expected.size()) return false;
+  expected.resize(expectedLength);
+  if (!expected.ends_with(L'\\')) expected += L'\\';
+  expected += name;
+  return ::CompareStringOrdinal(
+             found.data(), static_cast<int>(foundLength), expected.data(),
+             static_cast<int>(expected.size()), TRUE) == CSTR_EQUAL;
+}
+
 }  // namespace
 
 const size_t kLongestPath = 32767;
@@ -224,14 +278,24 @@ LockTaken ReportFileSystem::lock(const std::string& path,
   for (;;) {
     // Shared with no one, the open file is the lock; marked for deletion,
     // the system removes it when the handle goes, however the process ends.
-    const HANDLE handle =
-        ::CreateFileW(wide.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, 0,
-                      nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    // A new file is made only where no name is, a link's included; the
+    // flag opens a link itself, where the system has links of its own.
+    constexpr DWORD kAccess = GENERIC_READ | GENERIC_WRITE | DELETE;
+    constexpr DWORD kFlags =
+        FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT;
+    HANDLE handle = ::CreateFileW(wide.c_str(), kAccess, 0, nullptr, CREATE_NEW,
+                                  kFlags, nullptr);
+    DWORD error = ::GetLastError();
+    const bool made = handle != INVALID_HANDLE_VALUE;
+    if (!made &&
+        (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS)) {
+      handle = ::CreateFileW(wide.c_str(), kAccess, 0, nullptr, OPEN_EXISTING,
+                             kFlags, nullptr);
+      error = ::GetLastError();
+    }
     if (handle != INVALID_HANDLE_VALUE) {
-      // A file of that name with content is no lock file of ours: it is
-      // left alone.
-      LARGE_INTEGER size;
-      if (!::GetFileSizeEx(handle, &size) || size.QuadPart != 0) {
+      // A file of that name that is no lock file of ours is left alone.
+      if (!made && !isLockFile(handle, wide)) {
         ::CloseHandle(handle);
         return LockTaken::InTheWay;
       }
@@ -245,13 +309,16 @@ LockTaken ReportFileSystem::lock(const std::string& path,
       return LockTaken::Held;
     }
     // A file being deleted answers "access denied" until its last handle
-    // goes, which takes a moment; for longer it is a directory or a file
-    // that may not be written, in the way of the lock.
-    const DWORD error = ::GetLastError();
-    const bool beingDeleted = error == ERROR_ACCESS_DENIED &&
-                              ::GetTickCount64() - start < kHeldWaitMillis;
-    if (!heldByAnother(error) && !beingDeleted) {
-      return ::GetFileAttributesW(wide.c_str()) != INVALID_FILE_ATTRIBUTES
+    // goes, which takes a moment, and a name taken but not found is a lock
+    // file just removed; either for longer is in the way of the lock: a
+    // directory, a file that may not be written, a link that leads nowhere.
+    const bool passing =
+        (error == ERROR_ACCESS_DENIED || error == ERROR_FILE_NOT_FOUND) &&
+        ::GetTickCount64() - start < kHeldWaitMillis;
+    if (!heldByAnother(error) && !passing) {
+      return error == ERROR_FILE_NOT_FOUND ||
+                     ::GetFileAttributesW(wide.c_str()) !=
+                         INVALID_FILE_ATTRIBUTES
                  ? LockTaken::InTheWay
                  : LockTaken::NoLocks;
     }
