@@ -28,6 +28,9 @@ constexpr DWORD kAllSharing =
 constexpr ULONGLONG kHeldWaitMillis = 2000;
 constexpr DWORD kRetryMillis = 50;
 constexpr ULONGLONG kLockNoticeMillis = 1000;
+// How often in a row a lock file's name may be taken but lead to no file
+// before it is judged a link that leads nowhere.
+constexpr int kMostVanished = 10;
 
 // A FILE* in binary mode over a handle; nullptr (the handle closed) if the
 // runtime cannot take it.
@@ -261,8 +264,14 @@ KeptAside ReportFileSystem::keepAside(const std::string& path,
 bool ReportFileSystem::remove(const std::string& path) {
   std::wstring wide;
   if (!toWideName(path, wide)) return false;
-  return ::DeleteFileW(wide.c_str()) ||
-         ::GetLastError() == ERROR_FILE_NOT_FOUND;
+  if (!::DeleteFileW(wide.c_str())) {
+    return ::GetLastError() == ERROR_FILE_NOT_FOUND;
+  }
+  // Wine removes the file only as its handle closes, and answers success
+  // even where the Unix system then refuses (another user's file in a
+  // sticky directory): a name still found is still there. One that a
+  // program holds open goes when it closes, and is found no more meanwhile.
+  return ::GetFileAttributesW(wide.c_str()) == INVALID_FILE_ATTRIBUTES;
 }
 
 void ReportFileSystem::removeAtSignal(const char* path) { removeFileNow(path); }
@@ -275,6 +284,7 @@ LockTaken ReportFileSystem::lock(const std::string& path,
   if (!toWideName(path, wide)) return LockTaken::NoLocks;
   const ULONGLONG start = ::GetTickCount64();
   bool shown = false;
+  int vanished = 0;  // how often in a row the name was taken but not found
   for (;;) {
     // Shared with no one, the open file is the lock; marked for deletion,
     // the system removes it when the handle goes, however the process ends.
@@ -287,8 +297,9 @@ LockTaken ReportFileSystem::lock(const std::string& path,
                                   kFlags, nullptr);
     DWORD error = ::GetLastError();
     const bool made = handle != INVALID_HANDLE_VALUE;
-    if (!made &&
-        (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS)) {
+    const bool taken =
+        error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS;
+    if (!made && taken) {
       handle = ::CreateFileW(wide.c_str(), kAccess, 0, nullptr, OPEN_EXISTING,
                              kFlags, nullptr);
       error = ::GetLastError();
@@ -308,17 +319,30 @@ LockTaken ReportFileSystem::lock(const std::string& path,
       lock = reinterpret_cast<FileLock>(handle);
       return LockTaken::Held;
     }
-    // A file being deleted answers "access denied" until its last handle
-    // goes, which takes a moment, and a name taken but not found is a lock
-    // file just removed; either for longer is in the way of the lock: a
-    // directory, a file that may not be written, a link that leads nowhere.
-    const bool passing =
-        (error == ERROR_ACCESS_DENIED || error == ERROR_FILE_NOT_FOUND) &&
-        ::GetTickCount64() - start < kHeldWaitMillis;
+    // A lock file being deleted answers "access denied" until its last
+    // handle goes, which takes a moment, and one just removed is taken but
+    // not found, once or twice in a row; for longer either is in the way of
+    // the lock: a file that may not be written, a link that leads nowhere.
+    // A name that shows as a directory or read-only, or that only a file
+    // (another user's FIFO, under Wine) has, is in the way at once.
+    vanished = error == ERROR_FILE_NOT_FOUND ? vanished + 1 : 0;
+    bool passing = false;
+    if (error == ERROR_ACCESS_DENIED) {
+      // A file being deleted, or gone meanwhile, answers no attributes.
+      const DWORD attributes = ::GetFileAttributesW(wide.c_str());
+      const DWORD attributesError = ::GetLastError();
+      const bool inTheWay = attributes == INVALID_FILE_ATTRIBUTES
+                                ? attributesError != ERROR_ACCESS_DENIED &&
+                                      attributesError != ERROR_FILE_NOT_FOUND
+                                : (attributes & (FILE_ATTRIBUTE_DIRECTORY |
+                                                 FILE_ATTRIBUTE_READONLY)) != 0;
+      passing = !inTheWay && ::GetTickCount64() - start < kHeldWaitMillis;
+    } else if (error == ERROR_FILE_NOT_FOUND) {
+      passing = vanished < kMostVanished;
+    }
     if (!heldByAnother(error) && !passing) {
-      return error == ERROR_FILE_NOT_FOUND ||
-                     ::GetFileAttributesW(wide.c_str()) !=
-                         INVALID_FILE_ATTRIBUTES
+      return taken || ::GetFileAttributesW(wide.c_str()) !=
+                          INVALID_FILE_ATTRIBUTES
                  ? LockTaken::InTheWay
                  : LockTaken::NoLocks;
     }
