@@ -49,27 +49,45 @@ fresh() {
   chmod 666 RG
 }
 
-# 20 runs as nobody writing R and RG: each refused, the old RG whole, and
-# every file the run leaves named in a "can't remove" message.
-why=""
-for trial in $(seq 20); do
-  fresh
-  as_nobody "$wine" ../zolven.exe LOG R /G >/dev/null 2>../err
+# One run as nobody writing R and RG in the sticky directory DIR: refused,
+# the old RG whole, and every file the run leaves named in a "can't remove"
+# message; what is wrong goes to DIR.why.
+sticky_trial() {
+  local dir=$1 why="" status left
+  mkdir -m 1777 "$dir"
+  install -m 644 ../log "$dir/LOG"
+  printf 'OLDG' >"$dir/RG"
+  chmod 666 "$dir/RG"
+  (cd "$dir" && as_nobody "$wine" ../../zolven.exe LOG R /G >/dev/null \
+    2>"../$dir.err")
   status=$?
   [ $status = 1 ] || why+="status $status; "
-  grep -q "can't write to RG" ../err || why+="no refusal in: $(cat ../err); "
-  [ "$(cat RG)" = OLDG ] || why+="RG changed; "
-  for left in *; do
-    case $left in
+  grep -q "can't write to RG" "$dir.err" ||
+    why+="no refusal in: $(cat "$dir.err"); "
+  [ "$(cat "$dir/RG")" = OLDG ] || why+="RG changed; "
+  for left in "$dir"/*; do
+    case ${left#"$dir"/} in
       LOG | RG) ;;
-      *) grep -q "can't remove .*$left$" ../err || why+="$left left unsaid; " ;;
+      *) grep -q "can't remove .*${left#"$dir"/}$" "$dir.err" ||
+        why+="${left#"$dir"/} left unsaid; " ;;
     esac
   done
-  if [ -n "$why" ]; then
-    why="trial $trial: $why"
-    break
-  fi
+  printf '%s' "$why" >"$dir.why"
+}
+
+# 20 trials, five at a time (each waits two seconds for the rename).
+why=""
+for lane in 0 5 10 15; do
+  for trial in $((lane + 1)) $((lane + 2)) $((lane + 3)) $((lane + 4)) \
+    $((lane + 5)); do
+    sticky_trial "t$trial" &
+  done
+  wait
 done
+for trial in $(seq 20); do
+  [ -z "$(cat "t$trial.why")" ] || why+="trial $trial: $(cat "t$trial.why")"
+done
+rm -rf ./*
 result "another user's graphic report in a sticky directory, 20 trials" "$why"
 
 # 20 trials of six runs at once as nobody, a FIFO in the lock file's name.
