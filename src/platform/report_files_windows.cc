@@ -85,8 +85,8 @@ bool isLockFile(HANDLE handle, const std::wstring& wide) {
   wchar_t* last = nullptr;
   const DWORD fullLength = ::GetFullPathNameW(
       wide.c_str(), static_cast<DWORD>(full.size()), full.data(), &last);
-  // A volume that gives no final path has links of the system's own only,
-  // and those the flag has opened as they are.
+  // Where the system gives no final path, its own links are all there is,
+  // and the flag has opened those as they are.
   if (foundLength == 0 || foundLength >= found.size()) return true;
   if (fullLength == 0 || fullLength >= full.size() || last == nullptr) {
     return false;
@@ -323,8 +323,9 @@ LockTaken ReportFileSystem::lock(const std::string& path,
     // handle goes, which takes a moment, and one just removed is taken but
     // not found, once or twice in a row; for longer either is in the way of
     // the lock: a file that may not be written, a link that leads nowhere.
-    // A name that shows as a directory or read-only, or that only a file
-    // (another user's FIFO, under Wine) has, is in the way at once.
+    // A name whose attributes show a directory or a read-only file, or that
+    // answers none for another reason (another user's FIFO, under Wine), is
+    // in the way at once.
     vanished = error == ERROR_FILE_NOT_FOUND ? vanished + 1 : 0;
     bool passing = false;
     if (error == ERROR_ACCESS_DENIED) {
