@@ -1,6 +1,7 @@
-// Ending signals on Windows: the console's Ctrl+C, Ctrl+Break and close
-// call a handler on a thread of their own, while the run goes on; holding
-// them back is a lock that the handler waits for.
+// Ending signals on Windows: the console's Ctrl+C, Ctrl+Break and close,
+// and the end of the session (logoff, shutdown), call a handler on a thread
+// of their own, while the run goes on; holding them back is a lock that the
+// handler waits for.
 #include <windows.h>
 
 #include "platform/ending_signals.h"
@@ -19,7 +20,11 @@ BOOL WINAPI cleanUpAndEnd(DWORD) {
   // Never released: the run must not make a file after its clean-up.
   ::AcquireSRWLockExclusive(&heldBack);
   cleanUpAtSignal();
-  return FALSE;  // the default handler ends the process
+  // Ended at once with the status of a console program stopped by Ctrl+C,
+  // as the system's own handler does; Wine's would exit with 0. Nothing of
+  // the main thread runs after the clean-up.
+  ::TerminateProcess(::GetCurrentProcess(), STATUS_CONTROL_C_EXIT);
+  return TRUE;
 }
 
 }  // namespace

@@ -28,6 +28,9 @@ constexpr DWORD kAllSharing =
 constexpr ULONGLONG kHeldWaitMillis = 2000;
 constexpr DWORD kRetryMillis = 50;
 constexpr ULONGLONG kLockNoticeMillis = 1000;
+// How often in a row a lock file's name may be taken but lead to no file
+// before it is judged a link that leads nowhere.
+constexpr int kMostVanished = 10;
 
 // A FILE* in binary mode over a handle; nullptr (the handle closed) if the
 // runtime cannot take it.
@@ -53,6 +56,60 @@ std::wstring wideOf(const std::string& name) {
 // True for the errors of a file that another program holds open.
 bool heldByAnother(DWORD error) {
   return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION;
+}
+
+// True if `handle`, opened under the lock file's name `wide`, is a lock
+// file: an empty regular file, writable, of that one name, and no link. Wine
+// follows a Unix symbolic link even with FILE_FLAG_OPEN_REPARSE_POINT, so
+// the path the file is found under must be the name's own.
+bool isLockFile(HANDLE handle, const std::wstring& wide) {
+  FILE_ATTRIBUTE_TAG_INFO tag;
+  BY_HANDLE_FILE_INFORMATION info;
+  LARGE_INTEGER size;
+  constexpr DWORD kNoLockFile = FILE_ATTRIBUTE_DIRECTORY |
+                                FILE_ATTRIBUTE_REPARSE_POINT |
+                                FILE_ATTRIBUTE_READONLY;
+  if (::GetFileType(handle) != FILE_TYPE_DISK ||
+      !::GetFileInformationByHandleEx(handle, FileAttributeTagInfo, &tag,
+                                      sizeof tag) ||
+      (tag.FileAttributes & kNoLockFile) != 0 ||
+      !::GetFileInformationByHandle(handle, &info) ||
+      info.nNumberOfLinks != 1 || !::GetFileSizeEx(handle, &size) ||
+      size.QuadPart != 0) {
+    return false;
+  }
+  std::wstring found(32768, L'\0');
+  const DWORD foundLength = ::GetFinalPathNameByHandleW(
+      handle, found.data(), static_cast<DWORD>(found.size()), 0);
+  std::wstring full(32768, L'\0');
+  wchar_t* last = nullptr;
+  const DWORD fullLength = ::GetFullPathNameW(
+      wide.c_str(), static_cast<DWORD>(full.size()), full.data(), &last);
+  // Where the system gives no final path, its own links are all there is,
+  // and the flag has opened those as they are.
+  if (foundLength == 0 || foundLength >= found.size()) return true;
+  if (fullLength == 0 || fullLength >= full.size() || last == nullptr) {
+    return false;
+  }
+  // The directory is the one the report's links lead to, so its final path
+  // with the name's last part is where a lock file of that name is.
+  const std::wstring name(last);
+  full.resize(static_cast<size_t>(last - full.data()));
+  const HANDLE directory =
+      ::CreateFileW(full.c_str(), 0, kAllSharing, nullptr, OPEN_EXISTING,
+                    FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (directory == INVALID_HANDLE_VALUE) return false;
+  std::wstring expected(32768, L'\0');
+  const DWORD expectedLength = ::GetFinalPathNameByHandleW(
+      directory, expected.data(), static_cast<DWORD>(expected.size()), 0);
+  ::CloseHandle(directory);
+  if (expectedLength == 0 || expectedLength >= expected.size()) return false;
+  expected.resize(expectedLength);
+  if (!expected.ends_with(L'\\')) expected += L'\\';
+  expected += name;
+  return ::CompareStringOrdinal(
+             found.data(), static_cast<int>(foundLength), expected.data(),
+             static_cast<int>(expected.size()), TRUE) == CSTR_EQUAL;
 }
 
 }  // namespace
@@ -207,8 +264,14 @@ KeptAside ReportFileSystem::keepAside(const std::string& path,
 bool ReportFileSystem::remove(const std::string& path) {
   std::wstring wide;
   if (!toWideName(path, wide)) return false;
-  return ::DeleteFileW(wide.c_str()) ||
-         ::GetLastError() == ERROR_FILE_NOT_FOUND;
+  if (!::DeleteFileW(wide.c_str())) {
+    return ::GetLastError() == ERROR_FILE_NOT_FOUND;
+  }
+  // Wine removes the file only as its handle closes, and answers success
+  // even where the Unix system then refuses (another user's file in a
+  // sticky directory): a name still found is still there. One that a
+  // program holds open goes when it closes, and is found no more meanwhile.
+  return ::GetFileAttributesW(wide.c_str()) == INVALID_FILE_ATTRIBUTES;
 }
 
 void ReportFileSystem::removeAtSignal(const char* path) { removeFileNow(path); }
@@ -221,17 +284,29 @@ LockTaken ReportFileSystem::lock(const std::string& path,
   if (!toWideName(path, wide)) return LockTaken::NoLocks;
   const ULONGLONG start = ::GetTickCount64();
   bool shown = false;
+  int vanished = 0;  // how often in a row the name was taken but not found
   for (;;) {
     // Shared with no one, the open file is the lock; marked for deletion,
     // the system removes it when the handle goes, however the process ends.
-    const HANDLE handle =
-        ::CreateFileW(wide.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, 0,
-                      nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    // A new file is made only where no name is, a link's included; the
+    // flag opens a link itself, where the system has links of its own.
+    constexpr DWORD kAccess = GENERIC_READ | GENERIC_WRITE | DELETE;
+    constexpr DWORD kFlags =
+        FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT;
+    HANDLE handle = ::CreateFileW(wide.c_str(), kAccess, 0, nullptr, CREATE_NEW,
+                                  kFlags, nullptr);
+    DWORD error = ::GetLastError();
+    const bool made = handle != INVALID_HANDLE_VALUE;
+    const bool taken =
+        error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS;
+    if (!made && taken) {
+      handle = ::CreateFileW(wide.c_str(), kAccess, 0, nullptr, OPEN_EXISTING,
+                             kFlags, nullptr);
+      error = ::GetLastError();
+    }
     if (handle != INVALID_HANDLE_VALUE) {
-      // A file of that name with content is no lock file of ours: it is
-      // left alone.
-      LARGE_INTEGER size;
-      if (!::GetFileSizeEx(handle, &size) || size.QuadPart != 0) {
+      // A file of that name that is no lock file of ours is left alone.
+      if (!made && !isLockFile(handle, wide)) {
         ::CloseHandle(handle);
         return LockTaken::InTheWay;
       }
@@ -244,14 +319,31 @@ LockTaken ReportFileSystem::lock(const std::string& path,
       lock = reinterpret_cast<FileLock>(handle);
       return LockTaken::Held;
     }
-    // A file being deleted answers "access denied" until its last handle
-    // goes, which takes a moment; for longer it is a directory or a file
-    // that may not be written, in the way of the lock.
-    const DWORD error = ::GetLastError();
-    const bool beingDeleted = error == ERROR_ACCESS_DENIED &&
-                              ::GetTickCount64() - start < kHeldWaitMillis;
-    if (!heldByAnother(error) && !beingDeleted) {
-      return ::GetFileAttributesW(wide.c_str()) != INVALID_FILE_ATTRIBUTES
+    // A lock file being deleted answers "access denied" until its last
+    // handle goes, which takes a moment, and one just removed is taken but
+    // not found, once or twice in a row; for longer either is in the way of
+    // the lock: a file that may not be written, a link that leads nowhere.
+    // A name whose attributes show a directory or a read-only file, or that
+    // answers none for another reason (another user's FIFO, under Wine), is
+    // in the way at once.
+    vanished = error == ERROR_FILE_NOT_FOUND ? vanished + 1 : 0;
+    bool passing = false;
+    if (error == ERROR_ACCESS_DENIED) {
+      // A file being deleted, or gone meanwhile, answers no attributes.
+      const DWORD attributes = ::GetFileAttributesW(wide.c_str());
+      const DWORD attributesError = ::GetLastError();
+      const bool inTheWay = attributes == INVALID_FILE_ATTRIBUTES
+                                ? attributesError != ERROR_ACCESS_DENIED &&
+                                      attributesError != ERROR_FILE_NOT_FOUND
+                                : (attributes & (FILE_ATTRIBUTE_DIRECTORY |
+                                                 FILE_ATTRIBUTE_READONLY)) != 0;
+      passing = !inTheWay && ::GetTickCount64() - start < kHeldWaitMillis;
+    } else if (error == ERROR_FILE_NOT_FOUND) {
+      passing = vanished < kMostVanished;
+    }
+    if (!heldByAnother(error) && !passing) {
+      return taken || ::GetFileAttributesW(wide.c_str()) !=
+                          INVALID_FILE_ATTRIBUTES
                  ? LockTaken::InTheWay
                  : LockTaken::NoLocks;
     }

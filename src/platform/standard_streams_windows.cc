@@ -1,6 +1,7 @@
 // Standard streams on Windows: a descriptor of the C runtime that has no
 // handle (a program started without one) gets the null device, "NUL"; so
-// does standard output or error whose handle is a directory's.
+// does standard output or error whose handle is a directory's, or, after a
+// standard handle that is a directory's, a pipe.
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
@@ -25,10 +26,20 @@ bool isDirectory(intptr_t handle) {
          info.Directory;
 }
 
+bool isPipe(intptr_t handle) {
+  return ::GetFileType(reinterpret_cast<HANDLE>(handle)) == FILE_TYPE_PIPE;
+}
+
 }  // namespace
 
 void openClosedStandardStreams() {
   std::FILE* const streams[] = {stdin, stdout, stderr};
+  // Wine puts its own descriptors on the ones closed at the start, lowest
+  // first: the directory, then its server's socket and a pipe of its own,
+  // all three pipes to the program. Writing to either ends the process, or
+  // hangs it. So once a standard handle is a directory's, a pipe on a later
+  // one cannot be told from Wine's own, and is no stream of the run's.
+  bool filledByWine = false;
   for (int fd = 0; fd <= 2; ++fd) {
     // A runtime that gave the stream no descriptor at all (-2) reopens it.
     if (::_fileno(streams[fd]) < 0) {
@@ -36,9 +47,12 @@ void openClosedStandardStreams() {
     }
     // -1: no handle; -2: the runtime knows the stream has none.
     const intptr_t handle = ::_get_osfhandle(fd);
-    if (handle != -1 && handle != -2 && (fd == 0 || !isDirectory(handle))) {
-      continue;
-    }
+    const bool closed = handle == -1 || handle == -2;
+    const bool directory = !closed && isDirectory(handle);
+    const bool foreign =
+        fd > 0 && (directory || (filledByWine && isPipe(handle)));
+    filledByWine = filledByWine || directory;
+    if (!closed && !foreign) continue;
     const int opened =
         ::_open("NUL", (fd == 0 ? _O_RDONLY : _O_WRONLY) | _O_BINARY);
     if (opened < 0) continue;

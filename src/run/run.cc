@@ -17,6 +17,7 @@
 #include "platform/file_identity.h"
 #include "platform/local_date.h"
 #include "platform/program_name.h"
+#include "platform/report_files.h"
 #include "report/graphic_report.h"
 #include "report/html_report.h"
 #include "report/json_report.h"
@@ -213,8 +214,19 @@ int finishReports(ReportStream& report, ReportFiles& reports,
   const bool flushed = flushReportStream(report);
   if (!closeOutputFile(reports.plain) || !flushed)
     return cannotWrite(reportName);
+  // A report that replaces a file must be found there before the run says
+  // it succeeded, even where the system answered success for the rename.
+  const OutputFile* const replacing[] = {
+      reports.graphic.temporary.empty() ? nullptr : &reports.graphic,
+      reports.plain.temporary.empty() ? nullptr : &reports.plain};
   if (const OutputFile* const failed = commitReports(reports)) {
     return cannotWrite(failed == &reports.graphic ? graphicName : reportName);
+  }
+  for (const OutputFile* const output : replacing) {
+    if (output != nullptr &&
+        output->files->inspect(output->target).kind != NamedKind::Regular) {
+      return cannotWrite(output == &reports.graphic ? graphicName : reportName);
+    }
   }
   return 0;
 }

@@ -2,7 +2,9 @@
 # The pair's lock for zolven.exe under Wine: a run that waits for another
 # run's lock looks at its names once it has the lock, so a report name made
 # a link to the log meanwhile is refused and the log left as it was; and a
-# file with content in the lock file's name refuses the run, left as it was.
+# file in the lock file's name that is no lock file (content, a FIFO, a
+# read-only empty file, a link, a dangling link) refuses the run, left as it
+# was with what a link leads to.
 #
 #   lock_test.sh WINE PATH/zolven.exe
 set -u
@@ -101,4 +103,67 @@ planted() {
 }
 
 planted "content in the report's lock file" R.zolven-lock LOG R /G
+
+# Plants the lock file's name in the current directory as KIND; a link
+# leads to ../other/EMPTY, an empty file (a dangling one to ../other/none).
+plant() {
+  rm -rf ../other
+  mkdir ../other
+  : >../other/EMPTY
+  case $1 in
+    fifo) mkfifo R.zolven-lock ;;
+    read-only) : >R.zolven-lock && chmod 444 R.zolven-lock ;;
+    link) ln -s ../other/EMPTY R.zolven-lock ;;
+    dangling) ln -s ../other/none R.zolven-lock ;;
+  esac
+}
+
+# What a planted lock file's name must still be after the runs.
+unchanged() {
+  case $1 in
+    fifo) [ -p R.zolven-lock ] ;;
+    read-only) [ -f R.zolven-lock ] && [ ! -s R.zolven-lock ] ;;
+    link) [ "$(readlink R.zolven-lock)" = ../other/EMPTY ] ;;
+    dangling) [ "$(readlink R.zolven-lock)" = ../other/none ] ;;
+  esac && [ -f ../other/EMPTY ] && [ ! -e ../other/none ] &&
+    [ "$(ls ../other)" = EMPTY ]
+}
+
+# refused KIND TRIALS RUNS: TRIALS times, RUNS runs at once write the pair
+# R, RG with the lock file's name planted as KIND; every run must be refused
+# with the message, the pair and the planted name left as they were.
+refused() {
+  local kind=$1 trials=$2 runs=$3 why="" trial k status
+  for trial in $(seq "$trials"); do
+    fresh
+    plant "$kind"
+    local pids=()
+    for k in $(seq "$runs"); do
+      "$wine" "$program" LOG R /G >/dev/null 2>"err$k" &
+      pids+=($!)
+    done
+    for k in $(seq "$runs"); do
+      wait "${pids[k - 1]}"
+      status=$?
+      [ $status = 1 ] || why+="run $k: status $status; "
+      grep -q "can't lock R: another file has the name .*R\.zolven-lock$" \
+        "err$k" || why+="run $k: no message, last line: $(tail -n1 "err$k"); "
+    done
+    [ "$(cat R)" = OLDR ] || why+="R changed; "
+    [ ! -e RG ] || why+="RG made; "
+    unchanged "$kind" || why+="the planted name or its target changed; "
+    rm -f err*
+    [ "$(ls -A | wc -l)" = 4 ] || why+="files left: $(ls -A | tr '\n' ' '); "
+    if [ -n "$why" ]; then
+      why="trial $trial: $why"
+      break
+    fi
+  done
+  result "planted $kind, $runs at once, $trials trials" "$why"
+}
+
+refused fifo 70 6
+refused read-only 70 6
+refused link 20 1
+refused dangling 20 1
 exit $failed

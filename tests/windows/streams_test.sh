@@ -2,7 +2,9 @@
 # Standard streams that the Linux shell sends to a file, for zolven.exe under
 # Wine: a report or standard output that is the log is refused, the log left
 # as it was; another file is written. A closed standard output is the null
-# device, as on Linux: the run succeeds.
+# device, as on Linux: the run succeeds. Two or three closed streams, on
+# which Wine puts descriptors of its own, are the null device too: the run
+# writes both reports and ends with 0, every one of 20 trials.
 #
 #   streams_test.sh WINE PATH/zolven.exe
 set -u
@@ -67,4 +69,30 @@ fresh
 "$wine" "$program" LOG 1<LOG 2>err
 check "standard output the log, opened for reading" 1 \
   "can't write to standard output" $?
+
+# closed NAME REDIRECTIONS: 20 runs writing R and RG with the given
+# streams closed, each given 20 seconds (a stream left on Wine's own
+# descriptors hangs the run or ends it at its first message).
+closed() {
+  local name=$1 redirections=$2 why="" trial status
+  for trial in $(seq 20); do
+    fresh
+    eval "timeout 20 \"\$wine\" \"\$program\" LOG R /G $redirections"
+    status=$?
+    [ $status = 0 ] || why+="trial $trial: status $status; "
+    grep -q IOTA.ZIP R 2>/dev/null && grep -q IOTA.ZIP RG 2>/dev/null ||
+      why+="trial $trial: no report; "
+    [ -z "$why" ] || break
+  done
+  if [ -z "$why" ]; then
+    echo "[PASS] $1"
+  else
+    echo "[FAIL] $1: $why"
+    failed=1
+  fi
+}
+
+closed "standard output and error closed" '>&- 2>&-'
+closed "standard error and input closed" '2>&- <&-'
+closed "all three standard streams closed" '>&- 2>&- <&-'
 exit $failed
