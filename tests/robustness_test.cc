@@ -516,14 +516,13 @@ class FaultyFiles : public ReportFileSystem {
     EXPECT_NE(done, Exchanged::Unsupported) << "the test's file system";
     return done;
   }
-  KeptAside keepAside(const std::string& path, const std::string& aside,
-                      bool& taken) override {
+  // The system's own move and its undo run where a link cannot be made.
+  LinkMade hardLink(const std::string& path,
+                    const std::string& aside) override {
     if (keeping_ != Keeping::Move) {
-      return ReportFileSystem::keepAside(path, aside, taken);
+      return ReportFileSystem::hardLink(path, aside);
     }
-    taken = false;
-    if (std::rename(path.c_str(), aside.c_str()) == 0) return KeptAside::Moved;
-    return errno == ENOENT ? KeptAside::Missing : KeptAside::Failed;
+    return LinkMade::Unsupported;
   }
   bool remove(const std::string& path) override {
     if (faults_.keptRemoval && path.find(".old") != std::string::npos) {

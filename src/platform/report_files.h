@@ -4,7 +4,10 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <string>
+
+#include "platform/file_identity.h"
 
 namespace zolven {
 
@@ -33,6 +36,14 @@ enum class KeptAside {
   Moved,    // no second name possible: the old file was moved aside
   Missing,  // there was no old file
   Failed,
+};
+
+/// What came of making a second name of a file.
+enum class LinkMade {
+  Done,
+  Missing,      // there is no file to link
+  Taken,        // the second name exists
+  Unsupported,  // no hard link here (FAT, a share), or refused
 };
 
 /// A lock taken by ReportFileSystem::lock; kNoLock where none is held.
@@ -85,10 +96,13 @@ class ReportFileSystem {
   /// Puts the file `from` in the place of `to` and the old file of `to` in
   /// the place of `from`, in one step.
   virtual Exchanged exchange(const std::string& from, const std::string& to);
+  /// Makes `aside` a second name of the file at `path`, a hard link.
+  virtual LinkMade hardLink(const std::string& path, const std::string& aside);
   /// Keeps the file at `path` under the new name `aside` (a hard link where
-  /// the file system has them); `taken` is set if `aside` exists. On Windows
-  /// a file that a program holds open without delete sharing is waited for
-  /// about two seconds, as at the replace, and then not kept (Failed).
+  /// the file system has them, by hardLink; else the file is moved); `taken` is
+  /// set if `aside` exists. On Windows a file that a program holds open without
+  /// delete sharing is waited for about two seconds, as at the replace, and
+  /// then not kept (Failed).
   virtual KeptAside keepAside(const std::string& path, const std::string& aside,
                               bool& taken);
   /// Removes a file; false if it is still there.
@@ -111,6 +125,23 @@ class ReportFileSystem {
   virtual uint64_t randomNumber();
   /// This process's id.
   virtual unsigned long processId();
+  /// The checks of a report against the inputs (platform/file_identity.h).
+  virtual std::optional<FileIdentity> identity(const std::string& name) {
+    return fileIdentity(name);
+  }
+  virtual std::optional<FileIdentity> standardOutputIdentity() {
+    return zolven::standardOutputIdentity();
+  }
+  virtual std::optional<FileIdentity> standardInputIdentity() {
+    return zolven::standardInputIdentity();
+  }
+  virtual bool sameEntry(const std::string& first, const std::string& second) {
+    return sameDirectoryEntry(first, second);
+  }
+  virtual bool isEntryOf(const std::string& entry, const std::string& name) {
+    return isDirectoryEntryOf(entry, name);
+  }
+  virtual bool exists(const std::string& name) { return fileExists(name); }
   /// Where `name` leads, its links followed (platform/link_target.h).
   virtual std::string linkTarget(const std::string& name);
   /// The directory part of a path (platform/link_target.h).

@@ -123,7 +123,11 @@ bool ReportFileSystem::takeOverPermissions(std::FILE* file,
     [[maybe_unused]] const int given = ::fchown(
         fd, static_cast<uid_t>(old.owner), static_cast<gid_t>(old.group));
   }
-  return ::fchmod(fd, static_cast<mode_t>(old.mode)) == 0;
+  if (::fchmod(fd, static_cast<mode_t>(old.mode)) == 0) return true;
+  // A file system that keeps no modes (FAT: ENOSYS through FUSE, EPERM in
+  // the kernel's driver) gives every file the same ones: nothing to keep.
+  return errno == ENOSYS || errno == EPERM || errno == EOPNOTSUPP ||
+         errno == ENOTSUP;
 }
 
 bool ReportFileSystem::syncToDisk(std::FILE* file) {
@@ -156,14 +160,28 @@ Exchanged ReportFileSystem::exchange(const std::string& from,
 #endif
 }
 
+LinkMade ReportFileSystem::hardLink(const std::string& path,
+                                    const std::string& aside) {
+  if (::link(path.c_str(), aside.c_str()) == 0) return LinkMade::Done;
+  if (errno == ENOENT) return LinkMade::Missing;
+  if (errno == EEXIST) return LinkMade::Taken;
+  // EPERM, EXDEV, ENOTSUP: FAT and some shares have no hard links.
+  return LinkMade::Unsupported;
+}
+
 KeptAside ReportFileSystem::keepAside(const std::string& path,
                                       const std::string& aside, bool& taken) {
   taken = false;
-  if (::link(path.c_str(), aside.c_str()) == 0) return KeptAside::Linked;
-  if (errno == ENOENT) return KeptAside::Missing;
-  if (errno == EEXIST) {
-    taken = true;
-    return KeptAside::Failed;
+  switch (hardLink(path, aside)) {
+    case LinkMade::Done:
+      return KeptAside::Linked;
+    case LinkMade::Missing:
+      return KeptAside::Missing;
+    case LinkMade::Taken:
+      taken = true;
+      return KeptAside::Failed;
+    case LinkMade::Unsupported:
+      break;
   }
   // A file system without hard links: the old file moves aside for the
   // moment until the new one takes its place.

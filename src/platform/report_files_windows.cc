@@ -163,6 +163,19 @@ Exchanged ReportFileSystem::exchange(const std::string&, const std::string&) {
   return Exchanged::Unsupported;
 }
 
+LinkMade ReportFileSystem::hardLink(const std::string& path,
+                                    const std::string& aside) {
+  if (::CreateHardLinkW(wideOf(aside).c_str(), wideOf(path).c_str(), nullptr)) {
+    return LinkMade::Done;
+  }
+  const DWORD error = ::GetLastError();
+  if (error == ERROR_FILE_NOT_FOUND) return LinkMade::Missing;
+  if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS) {
+    return LinkMade::Taken;
+  }
+  return LinkMade::Unsupported;
+}
+
 KeptAside ReportFileSystem::keepAside(const std::string& path,
                                       const std::string& aside, bool& taken) {
   taken = false;

@@ -9,7 +9,6 @@
 #include <optional>
 
 #include "intake/caller_file_reader.h"
-#include "platform/file_identity.h"
 #include "platform/local_date.h"
 #include "platform/program_name.h"
 #include "report/graphic_report.h"
@@ -63,7 +62,7 @@ bool writeGraphicFile(const TallyStore& store, const ReportChoice& choice,
 
 // Reads every input of the run; answers an exit status when one failed.
 std::optional<int> readInputs(const RunOptions& options, TallyStore& store,
-                              unsigned char* window) {
+                              unsigned char* window, ReportFileSystem& files) {
   const int last = options.numberedSeries ? kSeriesLength : 1;
   for (int k = 1; k <= last; ++k) {
     const std::string name = options.numberedSeries
@@ -76,7 +75,7 @@ std::optional<int> readInputs(const RunOptions& options, TallyStore& store,
       case ReadStatus::CannotOpen:
         // A series ends quietly at its first missing file after the first;
         // one that is there but cannot be read is an error.
-        if (k > 1 && !fileExists(name)) return std::nullopt;
+        if (k > 1 && !files.exists(name)) return std::nullopt;
         return errorReading(name);
       case ReadStatus::ReadFailed:
         return errorReading(name);
@@ -209,7 +208,8 @@ int writeReports(const RunOptions& options, const TallyStore& store,
 
 }  // namespace
 
-int runZolven(const std::vector<std::string>& arguments) {
+int runZolven(const std::vector<std::string>& arguments,
+              ReportFileSystem& files) {
   const CommandLine line = parseCommandLine(arguments, localToday());
   if (line.status == CommandLineStatus::Help ||
       line.status == CommandLineStatus::Version) {
@@ -231,14 +231,15 @@ int runZolven(const std::vector<std::string>& arguments) {
       options.lists.uploadList || options.jsonReport || options.htmlReport;
 
   ReportFiles reports;
-  if (const std::optional<int> refused = openReport(options, reports)) {
+  if (const std::optional<int> refused = openReport(options, reports, files)) {
     return *refused;
   }
   clearFilesAndProtocols(store);
   // The input window, which becomes the reports' buffer once reading is done.
   std::array<unsigned char, kWindowBytes> windowBytes;
   unsigned char* const window = windowBytes.data();
-  if (const std::optional<int> failed = readInputs(options, store, window)) {
+  if (const std::optional<int> failed =
+          readInputs(options, store, window, files)) {
     return *failed;
   }
   writePeriodNotices(store);
