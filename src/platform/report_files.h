@@ -32,8 +32,9 @@ struct NamedFile {
 
 /// How an old file was kept for the undoing of its replacement.
 enum class KeptAside {
-  Linked,   // a second name of it made: the old file is still in place
-  Moved,    // no second name possible: the old file was moved aside
+  Linked,   // a second name, or a copy, of it made: the old file is still
+            // in place
+  Moved,    // the old file was moved aside
   Missing,  // there was no old file
   Failed,
 };
@@ -99,7 +100,8 @@ class ReportFileSystem {
   /// Makes `aside` a second name of the file at `path`, a hard link.
   virtual LinkMade hardLink(const std::string& path, const std::string& aside);
   /// Keeps the file at `path` under the new name `aside` (a hard link where
-  /// the file system has them, by hardLink; else the file is moved); `taken` is
+  /// the file system has them, by hardLink; else on POSIX a copy, and on
+  /// Windows the file moved); `taken` is
   /// set if `aside` exists. On Windows a file that a program holds open without
   /// delete sharing is waited for about two seconds, as at the replace, and
   /// then not kept (Failed).

@@ -1,6 +1,7 @@
 // Report files on POSIX systems: stat(2) and open(2) with O_EXCL, fsync(2),
 // rename(2), renameat2(2) to exchange two names where Linux has it, link(2)
-// to keep an old file, flock(2) on a lock file.
+// to keep an old file (a copy where there are no hard links), flock(2) on a
+// lock file.
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -64,6 +65,62 @@ bool waitForLockLettingSignalsIn(int fd, void (*waiting)(void*),
   const bool locked = waitForLock(fd, waiting, context);
   holdEndingSignals();
   return locked;
+}
+
+// Writes all of `size` bytes, across short writes and interruptions.
+bool writeAll(int fd, const char* bytes, size_t size) {
+  while (size > 0) {
+    const ssize_t wrote = ::write(fd, bytes, size);
+    if (wrote < 0 && errno == EINTR) continue;
+    if (wrote <= 0) return false;
+    bytes += wrote;
+    size -= static_cast<size_t>(wrote);
+  }
+  return true;
+}
+
+// Copies the regular file `path` to the new file `aside`, with its
+// permission bits where the file system keeps them, through to the disk.
+KeptAside copyAside(const std::string& path, const std::string& aside,
+                    bool& taken) {
+  const int from = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (from < 0) return errno == ENOENT ? KeptAside::Missing : KeptAside::Failed;
+  struct stat info;
+  if (::fstat(from, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(from);
+    return KeptAside::Failed;
+  }
+  const int to =
+      ::open(aside.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (to < 0) {
+    taken = errno == EEXIST;
+    ::close(from);
+    return KeptAside::Failed;
+  }
+  bool copied = true;
+  char buffer[16384];
+  for (;;) {
+    const ssize_t got = ::read(from, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) {
+      copied = got == 0;
+      break;
+    }
+    if (!writeAll(to, buffer, static_cast<size_t>(got))) {
+      copied = false;
+      break;
+    }
+  }
+  [[maybe_unused]] const int moded =
+      ::fchmod(to, static_cast<mode_t>(info.st_mode & 07777));
+  copied = copied && ::fsync(to) == 0;
+  copied = ::close(to) == 0 && copied;
+  ::close(from);
+  if (!copied) {
+    ::unlink(aside.c_str());
+    return KeptAside::Failed;
+  }
+  return KeptAside::Linked;
 }
 
 }  // namespace
@@ -183,15 +240,10 @@ KeptAside ReportFileSystem::keepAside(const std::string& path,
     case LinkMade::Unsupported:
       break;
   }
-  // A file system without hard links: the old file moves aside for the
-  // moment until the new one takes its place.
-  struct stat info;
-  if (::lstat(aside.c_str(), &info) == 0) {
-    taken = true;
-    return KeptAside::Failed;
-  }
-  if (::rename(path.c_str(), aside.c_str()) == 0) return KeptAside::Moved;
-  return errno == ENOENT ? KeptAside::Missing : KeptAside::Failed;
+  // A file system without hard links (FAT, some shares): the old file is
+  // copied, so that its own name holds it until the new file takes that
+  // name in one rename.
+  return copyAside(path, aside, taken);
 }
 
 bool ReportFileSystem::remove(const std::string& path) {
