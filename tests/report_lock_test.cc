@@ -283,5 +283,49 @@ TEST(ReportLock, GraphicReportOfAnotherUserInAStickyDirectoryLeavesNothing) {
           {"LOG", kLog}, {"R", "old report\r\n"}, {"RG", "old graphic\r\n"}}));
 }
 
+// A lock file's name never meets a file the run needs: a report named as a
+// lock file (it could be another run's lock, and a cut name would be its own
+// lock), and an input in the report's lock name, are refused, and every
+// file is left as it was.
+TEST(ReportLock, ALockNameThatMeetsAFileIsRefused) {
+  const std::string longName = std::string(200, 'r') + ".zolven-lock";
+  struct Case {
+    const char* name;
+    std::map<std::string, std::string> files;
+    std::vector<std::string> arguments;
+    std::string message;  // on standard error after the startup line
+  };
+  const Case cases[] = {
+      {"an empty input in the report's lock name",
+       {{"R.zolven-lock", ""}, {"R", "old report\r\n"}},
+       {"R.zolven-lock", "R"},
+       "ZOLVEN: can't lock R: its lock file R.zolven-lock would be a report "
+       "or an input\nZOLVEN: can't write to R\n"},
+      {"a report of 200 bytes and the lock's ending",
+       {{"LOG", kLog}},
+       {"LOG", longName},
+       "ZOLVEN: can't write to " + longName + "\n"},
+      {"a report in the lock's ending, in capitals",
+       {{"LOG", kLog}},
+       {"LOG", "R.ZOLVEN-LOCK", "/G"},
+       "ZOLVEN: can't write to R.ZOLVEN-LOCK\n"},
+      {"a link to a lock file's name",
+       {{"LOG", kLog}, {"R.zolven-lock", ""}},
+       {"LOG", "LINK"},
+       "ZOLVEN: can't write to LINK\n"},
+  };
+  forEachRow(cases, [](const Case& c) {
+    RunSetup setup;
+    setup.files = c.files;
+    setup.arguments = c.arguments;
+    if (c.arguments[1] == "LINK")
+      setup.setupScript = "ln -s R.zolven-lock LINK";
+    const RunResult result = runBinary(setup);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, kStartup + c.message);
+    EXPECT_EQ(result.files, c.files);
+  });
+}
+
 }  // namespace
 }  // namespace zolven::testing_support
