@@ -22,6 +22,29 @@ std::string seriesName(const std::string& base, int k) {
 
 std::string graphicNameOf(const std::string& report) { return report + "G"; }
 
+std::string ResolvedNames::linkTarget(const std::string& name) {
+  const auto found = targets_.find(name);
+  if (found != targets_.end()) return found->second;
+  std::string target = system_.linkTarget(name);
+  targets_.emplace(name, target);
+  return target;
+}
+
+NamedFile ResolvedNames::inspect(const std::string& name) {
+  const std::string target = linkTarget(name);
+  NamedFile named = system_.inspect(target);
+  // What now lies at the target is replaced there, wherever a link put in
+  // its place since would lead.
+  if (named.kind == NamedKind::Missing || named.kind == NamedKind::Regular) {
+    named.target = target;
+  }
+  return named;
+}
+
+std::optional<FileIdentity> ResolvedNames::identity(const std::string& name) {
+  return system_.identity(linkTarget(name));
+}
+
 namespace {
 
 // True if the file of identity `target` is one of the run's inputs.
@@ -207,22 +230,25 @@ std::optional<int> openReport(const RunOptions& options, ReportFiles& reports,
                    options, reports, files)) {
     return refused;
   }
-  if (takesAnInputsPlace(name, options, files) ||
-      !openOutputFile(name, reports.plain, files)) {
+  // From here on each report's name leads where it led at its check.
+  reports.names = std::make_unique<ResolvedNames>(files);
+  ReportFileSystem& resolved = *reports.names;
+  if (takesAnInputsPlace(name, options, resolved) ||
+      !openOutputFile(name, reports.plain, resolved)) {
     return cannotWrite(name);
   }
   if (options.graphicReport) {
     // Nor over an input, nor over the report itself (REPORTG a link to it,
     // or both links to one name that does not exist yet).
     const std::optional<FileIdentity> graphicIdentity =
-        files.identity(graphicName);
-    if (takesAnInputsPlace(graphicName, options, files) ||
-        (graphicIdentity && graphicIdentity == files.identity(name)) ||
-        files.sameEntry(graphicName, name)) {
+        resolved.identity(graphicName);
+    if (takesAnInputsPlace(graphicName, options, resolved) ||
+        (graphicIdentity && graphicIdentity == resolved.identity(name)) ||
+        resolved.sameEntry(graphicName, name)) {
       return cannotWrite(graphicName);
     }
     // Opened now as the report is, its links followed once.
-    if (!openOutputFile(graphicName, reports.graphic, files)) {
+    if (!openOutputFile(graphicName, reports.graphic, resolved)) {
       return cannotWrite(graphicName);
     }
   }
