@@ -2,6 +2,7 @@
 // creation, syncing, renaming, keeping an old file aside, and locks.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <optional>
@@ -66,6 +67,25 @@ enum class Exchanged {
   Unsupported,  // not done: the system or the file system cannot exchange
                 // names, or `to` is missing
   Failed,       // not done: `to` may not be replaced
+};
+
+/// The directories that the report files of a run lie in, each opened the
+/// first time a file there is made (POSIX): every later making, renaming
+/// and removal of a file there goes through that handle, wherever the
+/// directory has moved since. Filled with the ending signals held; read by
+/// the removal at a signal.
+struct OpenedDirectories {
+  struct Slot {
+    std::atomic<char*> path{nullptr};  // with its separator; "" for "."
+    intptr_t handle = -1;
+    unsigned long process = 0;  // the process that opened it
+  };
+  Slot slots[4];
+
+  OpenedDirectories() = default;
+  OpenedDirectories(const OpenedDirectories&) = delete;
+  OpenedDirectories& operator=(const OpenedDirectories&) = delete;
+  ~OpenedDirectories();
 };
 
 /// The system's file operations for the report files. The class itself is
@@ -148,6 +168,13 @@ class ReportFileSystem {
   virtual std::string linkTarget(const std::string& name);
   /// The directory part of a path (platform/link_target.h).
   virtual std::string directoryOf(const std::string& path);
+
+  /// The handle of `directory` (a directory part, "" for "."), opened the
+  /// first time it is asked for; -1 if it does not open or no slot is free.
+  intptr_t openedDirectory(const std::string& directory);
+
+ private:
+  OpenedDirectories directories_;
 };
 
 /// Standard output, in binary mode where the platform has one.

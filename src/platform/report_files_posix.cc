@@ -1,7 +1,8 @@
-// Report files on POSIX systems: stat(2) and open(2) with O_EXCL, fsync(2),
-// rename(2), renameat2(2) to exchange two names where Linux has it, link(2)
-// to keep an old file (a copy where there are no hard links), flock(2) on a
-// lock file.
+// Report files on POSIX systems, each made, renamed and removed relative to
+// its directory opened once (openat(2) and the other *at calls): open(2)
+// with O_EXCL, fsync(2), renameat(2), renameat2(2) to exchange two names
+// where Linux has it, linkat(2) to keep an old file (a copy where there are
+// no hard links), flock(2) on a lock file.
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -11,6 +12,8 @@
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 #include "platform/ending_signals.h"
 #include "platform/file_identity.h"
@@ -32,6 +35,20 @@ namespace {
 // that file_identity.h compares cannot ask.
 bool sameFile(const struct stat& a, const struct stat& b) {
   return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// A file named by its directory's handle and its last part, or where the
+// directory has no handle by its whole path.
+struct Entry {
+  int directory = AT_FDCWD;
+  std::string name;
+};
+
+Entry entryOf(ReportFileSystem& files, const std::string& path) {
+  const std::string directory = directoryPart(path);
+  const intptr_t handle = files.openedDirectory(directory);
+  if (handle < 0) return Entry{AT_FDCWD, path};
+  return Entry{static_cast<int>(handle), path.substr(directory.size())};
 }
 
 std::FILE* streamOf(int fd) {
@@ -81,17 +98,17 @@ bool writeAll(int fd, const char* bytes, size_t size) {
 
 // Copies the regular file `path` to the new file `aside`, with its
 // permission bits where the file system keeps them, through to the disk.
-KeptAside copyAside(const std::string& path, const std::string& aside,
-                    bool& taken) {
-  const int from = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+KeptAside copyAside(const Entry& path, const Entry& aside, bool& taken) {
+  const int from = ::openat(path.directory, path.name.c_str(),
+                            O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (from < 0) return errno == ENOENT ? KeptAside::Missing : KeptAside::Failed;
   struct stat info;
   if (::fstat(from, &info) != 0 || !S_ISREG(info.st_mode)) {
     ::close(from);
     return KeptAside::Failed;
   }
-  const int to =
-      ::open(aside.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  const int to = ::openat(aside.directory, aside.name.c_str(),
+                          O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
   if (to < 0) {
     taken = errno == EEXIST;
     ::close(from);
@@ -117,7 +134,7 @@ KeptAside copyAside(const std::string& path, const std::string& aside,
   copied = ::close(to) == 0 && copied;
   ::close(from);
   if (!copied) {
-    ::unlink(aside.c_str());
+    ::unlinkat(aside.directory, aside.name.c_str(), 0);
     return KeptAside::Failed;
   }
   return KeptAside::Linked;
@@ -126,6 +143,47 @@ KeptAside copyAside(const std::string& path, const std::string& aside,
 }  // namespace
 
 const size_t kLongestPath = PATH_MAX - 1;
+
+OpenedDirectories::~OpenedDirectories() {
+  const unsigned long self = static_cast<unsigned long>(::getpid());
+  for (Slot& slot : slots) {
+    char* const path = slot.path.exchange(nullptr);
+    if (path != nullptr && slot.process == self) {
+      ::close(static_cast<int>(slot.handle));
+    }
+    std::free(path);
+  }
+}
+
+intptr_t ReportFileSystem::openedDirectory(const std::string& directory) {
+  // A forked process has its own files to make: its parent's slots are not
+  // its own.
+  const unsigned long self = static_cast<unsigned long>(::getpid());
+  OpenedDirectories::Slot* free = nullptr;
+  for (OpenedDirectories::Slot& slot : directories_.slots) {
+    const char* const path = slot.path.load();
+    if (path == nullptr || slot.process != self) {
+      if (free == nullptr) free = &slot;
+    } else if (directory == path) {
+      return slot.handle;
+    }
+  }
+  if (free == nullptr) return -1;
+  const int handle = ::open(directory.empty() ? "." : directory.c_str(),
+                            O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (handle < 0) return -1;
+  char* const copy = static_cast<char*>(std::malloc(directory.size() + 1));
+  if (copy == nullptr) {
+    ::close(handle);
+    return -1;
+  }
+  std::memcpy(copy, directory.c_str(), directory.size() + 1);
+  std::free(free->path.exchange(nullptr));
+  free->handle = handle;
+  free->process = self;
+  free->path.store(copy);
+  return handle;
+}
 
 NamedFile ReportFileSystem::inspect(const std::string& name) {
   NamedFile named;
@@ -156,7 +214,9 @@ NamedFile ReportFileSystem::inspect(const std::string& name) {
 
 bool ReportFileSystem::mayWrite(const std::string& path) {
   // Non-blocking, should a FIFO have taken the file's place.
-  const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+  const Entry entry = entryOf(*this, path);
+  const int fd = ::openat(entry.directory, entry.name.c_str(),
+                          O_WRONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return false;
   ::close(fd);
   return true;
@@ -167,8 +227,9 @@ std::FILE* ReportFileSystem::openDirectly(const std::string& name) {
 }
 
 std::FILE* ReportFileSystem::createNew(const std::string& path, bool& taken) {
-  const int fd =
-      ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  const Entry entry = entryOf(*this, path);
+  const int fd = ::openat(entry.directory, entry.name.c_str(),
+                          O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   taken = fd < 0 && errno == EEXIST;
   return streamOf(fd);
 }
@@ -192,13 +253,18 @@ bool ReportFileSystem::syncToDisk(std::FILE* file) {
 }
 
 bool ReportFileSystem::replace(const std::string& from, const std::string& to) {
-  return ::rename(from.c_str(), to.c_str()) == 0;
+  const Entry a = entryOf(*this, from);
+  const Entry b = entryOf(*this, to);
+  return ::renameat(a.directory, a.name.c_str(), b.directory, b.name.c_str()) ==
+         0;
 }
 
 Exchanged ReportFileSystem::exchange(const std::string& from,
                                      const std::string& to) {
 #if defined(RENAME_EXCHANGE)
-  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(),
+  const Entry a = entryOf(*this, from);
+  const Entry b = entryOf(*this, to);
+  if (::renameat2(a.directory, a.name.c_str(), b.directory, b.name.c_str(),
                   RENAME_EXCHANGE) == 0) {
     return Exchanged::Done;
   }
@@ -219,7 +285,12 @@ Exchanged ReportFileSystem::exchange(const std::string& from,
 
 LinkMade ReportFileSystem::hardLink(const std::string& path,
                                     const std::string& aside) {
-  if (::link(path.c_str(), aside.c_str()) == 0) return LinkMade::Done;
+  const Entry a = entryOf(*this, path);
+  const Entry b = entryOf(*this, aside);
+  if (::linkat(a.directory, a.name.c_str(), b.directory, b.name.c_str(), 0) ==
+      0) {
+    return LinkMade::Done;
+  }
   if (errno == ENOENT) return LinkMade::Missing;
   if (errno == EEXIST) return LinkMade::Taken;
   // EPERM, EXDEV, ENOTSUP: FAT and some shares have no hard links.
@@ -243,32 +314,51 @@ KeptAside ReportFileSystem::keepAside(const std::string& path,
   // A file system without hard links (FAT, some shares): the old file is
   // copied, so that its own name holds it until the new file takes that
   // name in one rename.
-  return copyAside(path, aside, taken);
+  return copyAside(entryOf(*this, path), entryOf(*this, aside), taken);
 }
 
 bool ReportFileSystem::remove(const std::string& path) {
-  return ::unlink(path.c_str()) == 0 || errno == ENOENT;
+  const Entry entry = entryOf(*this, path);
+  return ::unlinkat(entry.directory, entry.name.c_str(), 0) == 0 ||
+         errno == ENOENT;
 }
 
-void ReportFileSystem::removeAtSignal(const char* path) { removeFileNow(path); }
+void ReportFileSystem::removeAtSignal(const char* path) {
+  // Allocates nothing: the slot whose directory holds the file, or its path.
+  const unsigned long self = static_cast<unsigned long>(::getpid());
+  for (const OpenedDirectories::Slot& slot : directories_.slots) {
+    const char* const directory = slot.path.load();
+    if (directory == nullptr || slot.process != self) continue;
+    const size_t length = std::strlen(directory);
+    if (std::strncmp(path, directory, length) == 0 &&
+        std::strchr(path + length, '/') == nullptr) {
+      ::unlinkat(static_cast<int>(slot.handle), path + length, 0);
+      return;
+    }
+  }
+  removeFileNow(path);
+}
 
 LockTaken ReportFileSystem::lock(const std::string& path,
                                  void (*waiting)(void*), void* context,
                                  FileLock& lock) {
   lock = kNoLock;
+  const Entry entry = entryOf(*this, path);
   for (;;) {
     // Read-only, so that a lock file another user made serves as well; a
     // symbolic link in its place is not followed, nor does a FIFO block.
-    const int fd =
-        ::open(path.c_str(),
-               O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+    const int fd = ::openat(
+        entry.directory, entry.name.c_str(),
+        O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
     if (fd < 0) {
       // A name that is there but does not open (a link, a directory, a
       // file we may not read) is in the way; a lock file that cannot be
       // made (a directory we may not write) means no lock.
       struct stat there;
-      return ::lstat(path.c_str(), &there) == 0 ? LockTaken::InTheWay
-                                                : LockTaken::NoLocks;
+      return ::fstatat(entry.directory, entry.name.c_str(), &there,
+                       AT_SYMLINK_NOFOLLOW) == 0
+                 ? LockTaken::InTheWay
+                 : LockTaken::NoLocks;
     }
     // A file of that name with content, or no regular file, is no lock
     // file of ours: it is left alone.
@@ -289,7 +379,9 @@ LockTaken ReportFileSystem::lock(const std::string& path,
     // no longer has this name guards nothing, and is taken anew.
     struct stat held;
     struct stat named;
-    if (::fstat(fd, &held) == 0 && ::lstat(path.c_str(), &named) == 0 &&
+    if (::fstat(fd, &held) == 0 &&
+        ::fstatat(entry.directory, entry.name.c_str(), &named,
+                  AT_SYMLINK_NOFOLLOW) == 0 &&
         sameFile(held, named)) {
       lock = fd;
       return LockTaken::Held;
@@ -299,7 +391,8 @@ LockTaken ReportFileSystem::lock(const std::string& path,
 }
 
 void ReportFileSystem::unlock(FileLock lock, const std::string& path) {
-  ::unlink(path.c_str());
+  const Entry entry = entryOf(*this, path);
+  ::unlinkat(entry.directory, entry.name.c_str(), 0);
   ::close(static_cast<int>(lock));
 }
 

@@ -163,6 +163,9 @@ Exchanged ReportFileSystem::exchange(const std::string&, const std::string&) {
   return Exchanged::Unsupported;
 }
 
+// Windows opens no directory handles for the report files.
+OpenedDirectories::~OpenedDirectories() = default;
+
 LinkMade ReportFileSystem::hardLink(const std::string& path,
                                     const std::string& aside) {
   if (::CreateHardLinkW(wideOf(aside).c_str(), wideOf(path).c_str(), nullptr)) {
