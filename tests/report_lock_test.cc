@@ -231,16 +231,26 @@ TEST(ReportLock, PlantedLockFilesRefuseTheRun) {
 // A graphic report that another user owns, in a sticky directory: the run
 // may write it (it is writable by all) but not replace it, so the commit
 // fails, both old reports stay, and nothing of the run is left beside
-// them. Needs root, to make the other user's file and run as nobody.
+// them. Needs root, to make the other user's file and run as nobody. The
+// test has a tree of its own under /tmp, with a copy of the binary, as the
+// build tree and the usual temporary directory may be closed to nobody.
 TEST(ReportLock, GraphicReportOfAnotherUserInAStickyDirectoryLeavesNothing) {
   if (std::getenv("ZOLVEN_LAUNCHER")) GTEST_SKIP() << "runs under a launcher";
   if (::geteuid() != 0) GTEST_SKIP() << "needs root";
   const struct passwd* const nobody = ::getpwnam("nobody");
   if (nobody == nullptr) GTEST_SKIP() << "no user nobody";
-  const TempDir scratch;
-  const std::string dir = scratch.path() + "/sticky";
+  char made[] = "/tmp/zolven-sticky-XXXXXX";
+  ASSERT_NE(::mkdtemp(made), nullptr);
+  struct Tree {
+    std::string path;
+    ~Tree() { fs::remove_all(path); }
+  } scratch{made};
+  const std::string dir = scratch.path + "/sticky";
   fs::create_directory(dir);
-  ::chmod(scratch.path().c_str(), 0755);
+  ::chmod(scratch.path.c_str(), 0755);
+  const std::string binary = scratch.path + "/zolven";
+  fs::copy_file(zolvenBinary(), binary);
+  ::chmod(binary.c_str(), 0755);
   ::chmod(dir.c_str(), 01777);
   writeFile(dir + "/LOG", kLog);
   writeFile(dir + "/R", "old report\r\n");
@@ -248,7 +258,7 @@ TEST(ReportLock, GraphicReportOfAnotherUserInAStickyDirectoryLeavesNothing) {
   ::chmod((dir + "/RG").c_str(), 0666);
   ASSERT_EQ(::chown((dir + "/R").c_str(), nobody->pw_uid, nobody->pw_gid), 0);
   // The run as nobody, its standard error in a file of root's directory.
-  const std::string err = scratch.path() + "/err";
+  const std::string err = scratch.path + "/err";
   const pid_t child = ::fork();
   if (child == 0) {
     const int error = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -257,17 +267,21 @@ TEST(ReportLock, GraphicReportOfAnotherUserInAStickyDirectoryLeavesNothing) {
         ::setgid(nobody->pw_gid) != 0 || ::setuid(nobody->pw_uid) != 0) {
       _exit(127);
     }
+    if (::access(binary.c_str(), X_OK) != 0) _exit(126);
     ::dup2(null, 0);
     ::dup2(null, 1);
     ::dup2(error, 2);
     const std::string log = dir + "/LOG";
     const std::string report = dir + "/R";
-    ::execl(zolvenBinary(), zolvenBinary(), log.c_str(), report.c_str(), "/G",
+    ::execl(binary.c_str(), binary.c_str(), log.c_str(), report.c_str(), "/G",
             static_cast<char*>(nullptr));
     _exit(127);
   }
   int status = 0;
   ASSERT_EQ(::waitpid(child, &status, 0), child);
+  if (WIFEXITED(status) && WEXITSTATUS(status) == 126) {
+    GTEST_SKIP() << "nobody cannot enter /tmp, so cannot run the binary";
+  }
   const std::string messages = readFile(err);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << messages;
   const std::string tail = "ZOLVEN: can't write to " + dir + "/RG\n";
