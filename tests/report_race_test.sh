@@ -39,18 +39,20 @@ logB=$cases/caller-v12-date-lines/CALLER
 "$zolven" "$logB" refB >/dev/null 2>&1
 
 # strace_at CALL N DELAY_US COMMAND...: the run held still for DELAY_US once
-# its Nth CALL has returned.
+# its Nth CALL has returned. (LeakSanitizer cannot run under a tracer.)
 strace_at() {
   local call=$1 n=$2 delay=$3
   shift 3
-  strace -qq -f -o /dev/null -e trace="$call" \
+  ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
+    strace -qq -f -o /dev/null -e trace="$call" \
     -e inject="$call":delay_exit="$delay":when="$n" "$@"
 }
 
 # The report's name made a link to the input while the run is held at each
 # of its first stats in turn: the input is never written over, whatever
 # the run's status.
-stats=$(strace -qq -f -e trace=newfstatat -o "$work/trace" \
+stats=$(ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
+  strace -qq -f -e trace=newfstatat -o "$work/trace" \
   "$zolven" "$logA" probe >/dev/null 2>&1
   grep -c newfstatat "$work/trace")
 [ "$stats" -gt 5 ] || fail "the run makes $stats stats: no stat to hold"
