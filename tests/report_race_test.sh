@@ -110,7 +110,7 @@ wait_for_text() {
 # the waiting run has it: the waiting run takes the new lock in turn, and
 # writes only after the third run.
 rm -rf d fa fc && mkdir d && mkfifo fa fc
-strace_at unlinkat 1 600000 "$zolven" fa d/R >/dev/null 2>a.err 6>&- 7>&- &
+strace_at unlinkat 1 2000000 "$zolven" fa d/R >/dev/null 2>a.err 6>&- 7>&- &
 first=$!
 pids+=($first)
 exec 6>fa
