@@ -282,6 +282,22 @@ TEST(RunControl, FullStandardErrorFailsTheRun) {
   });
 }
 
+// A report named /dev/stdout goes through standard output, also where that
+// is a pipe (the name's link then leads to no file).
+TEST(RunControl, AReportNamedStandardOutputIntoAPipe) {
+  const TempDir dir;
+  writeFile(dir.file("LOG"), "10-01-87 (18:02) A CALLER\r\n");
+  writeFile(dir.file("run.sh"),
+            "cd \"$(dirname \"$0\")\" && \"$1\" LOG /dev/stdout 2>/dev/null "
+            "| cat >OUT\nexit ${PIPESTATUS[0]}\n");
+  const std::string command =
+      "bash '" + dir.file("run.sh") + "' '" + zolvenBinary() + "'";
+  EXPECT_EQ(std::system(command.c_str()), 0);
+  const std::string out = readFile(dir.file("OUT"));
+  EXPECT_NE(out.find("Popular File and Statistics Report"), std::string::npos)
+      << out;
+}
+
 // A drive whose names match in either case and whose driver gives each
 // spelling of a name its own file number, as a FAT driver may: the checks
 // of the report's names see it only through the file system's seam.

@@ -31,12 +31,13 @@ std::string ResolvedNames::linkTarget(const std::string& name) {
 }
 
 NamedFile ResolvedNames::inspect(const std::string& name) {
-  const std::string target = linkTarget(name);
-  NamedFile named = system_.inspect(target);
-  // What now lies at the target is replaced there, wherever a link put in
-  // its place since would lead.
+  // The name itself tells standard output and streams (/dev/stdout, whose
+  // link leads into the process's descriptors); a file that is replaced is
+  // replaced where the name led first, whatever a link put in its place
+  // since would lead to.
+  NamedFile named = system_.inspect(name);
   if (named.kind == NamedKind::Missing || named.kind == NamedKind::Regular) {
-    named.target = target;
+    named.target = linkTarget(name);
   }
   return named;
 }
