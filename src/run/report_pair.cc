@@ -43,7 +43,12 @@ NamedFile ResolvedNames::inspect(const std::string& name) {
 }
 
 std::optional<FileIdentity> ResolvedNames::identity(const std::string& name) {
-  return system_.identity(linkTarget(name));
+  const auto found = targets_.find(name);
+  if (found == targets_.end()) return system_.identity(name);
+  // A link into the process's descriptors (/dev/stdout) may lead to no
+  // path that names its file: the name itself tells then.
+  const std::optional<FileIdentity> target = system_.identity(found->second);
+  return target ? target : system_.identity(name);
 }
 
 namespace {
@@ -234,6 +239,8 @@ std::optional<int> openReport(const RunOptions& options, ReportFiles& reports,
   // From here on each report's name leads where it led at its check.
   reports.names = std::make_unique<ResolvedNames>(files);
   ReportFileSystem& resolved = *reports.names;
+  resolved.linkTarget(name);
+  if (options.graphicReport) resolved.linkTarget(graphicName);
   if (takesAnInputsPlace(name, options, resolved) ||
       !openOutputFile(name, reports.plain, resolved)) {
     return cannotWrite(name);
