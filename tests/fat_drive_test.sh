@@ -27,12 +27,14 @@ cases=$(cd "$2" && pwd)
 work=$(mktemp -d /tmp/zolven-fat.XXXXXX)
 mounts=()
 cleanup() {
+  # Lazily, should a run killed with the test still hold a file there.
   for m in "${mounts[@]}"; do
-    fusermount -u "$m" 2>/dev/null || umount "$m" 2>/dev/null
+    fusermount -u -z "$m" 2>/dev/null || umount -l "$m" 2>/dev/null
   done
   rm -rf "$work"
 }
 trap cleanup EXIT
+trap 'exit 1' INT TERM
 
 failures=0
 fail() {
