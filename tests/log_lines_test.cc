@@ -152,7 +152,7 @@ TEST(KeptLog, LooksAtTheFirst64KiBOfARegularFile) {
   ASSERT_EQ(::mkfifo(dir.file("FIFO").c_str(), 0600), 0);
   forEachRow(rows, [](const auto& row) {
     testing::internal::CaptureStderr();
-    const std::optional<int> status = keepLogInPlace(row.path);
+    const std::optional<int> status = keepLogInPlace(row.path, row.path);
     const std::string said = testing::internal::GetCapturedStderr();
     EXPECT_EQ(status.has_value(), row.kept);
     if (row.kept) {
@@ -163,10 +163,10 @@ TEST(KeptLog, LooksAtTheFirst64KiBOfARegularFile) {
       EXPECT_EQ(said, "");
     }
   });
-  EXPECT_EQ(keepLogInPlace(dir.file("LINK")), std::optional<int>(1))
+  EXPECT_EQ(keepLogInPlace("LINK", dir.file("LINK")), std::optional<int>(1))
       << "a link to a log";
   // A FIFO is no regular file, and is never waited for.
-  EXPECT_EQ(keepLogInPlace(dir.file("FIFO")), std::nullopt);
+  EXPECT_EQ(keepLogInPlace("FIFO", dir.file("FIFO")), std::nullopt);
 }
 
 }  // namespace

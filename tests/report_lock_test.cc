@@ -231,16 +231,26 @@ TEST(ReportLock, PlantedLockFilesRefuseTheRun) {
 // A graphic report that another user owns, in a sticky directory: the run
 // may write it (it is writable by all) but not replace it, so the commit
 // fails, both old reports stay, and nothing of the run is left beside
-// them. Needs root, to make the other user's file and run as nobody.
+// them. Needs root, to make the other user's file and run as nobody. The
+// test has a tree of its own under /tmp, with a copy of the binary, as the
+// build tree and the usual temporary directory may be closed to nobody.
 TEST(ReportLock, GraphicReportOfAnotherUserInAStickyDirectoryLeavesNothing) {
   if (std::getenv("ZOLVEN_LAUNCHER")) GTEST_SKIP() << "runs under a launcher";
   if (::geteuid() != 0) GTEST_SKIP() << "needs root";
   const struct passwd* const nobody = ::getpwnam("nobody");
   if (nobody == nullptr) GTEST_SKIP() << "no user nobody";
-  const TempDir scratch;
-  const std::string dir = scratch.path() + "/sticky";
+  char made[] = "/tmp/zolven-sticky-XXXXXX";
+  ASSERT_NE(::mkdtemp(made), nullptr);
+  struct Tree {
+    std::string path;
+    ~Tree() { fs::remove_all(path); }
+  } scratch{made};
+  const std::string dir = scratch.path + "/sticky";
   fs::create_directory(dir);
-  ::chmod(scratch.path().c_str(), 0755);
+  ::chmod(scratch.path.c_str(), 0755);
+  const std::string binary = scratch.path + "/zolven";
+  fs::copy_file(zolvenBinary(), binary);
+  ::chmod(binary.c_str(), 0755);
   ::chmod(dir.c_str(), 01777);
   writeFile(dir + "/LOG", kLog);
   writeFile(dir + "/R", "old report\r\n");
@@ -248,7 +258,7 @@ TEST(ReportLock, GraphicReportOfAnotherUserInAStickyDirectoryLeavesNothing) {
   ::chmod((dir + "/RG").c_str(), 0666);
   ASSERT_EQ(::chown((dir + "/R").c_str(), nobody->pw_uid, nobody->pw_gid), 0);
   // The run as nobody, its standard error in a file of root's directory.
-  const std::string err = scratch.path() + "/err";
+  const std::string err = scratch.path + "/err";
   const pid_t child = ::fork();
   if (child == 0) {
     const int error = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -257,17 +267,21 @@ TEST(ReportLock, GraphicReportOfAnotherUserInAStickyDirectoryLeavesNothing) {
         ::setgid(nobody->pw_gid) != 0 || ::setuid(nobody->pw_uid) != 0) {
       _exit(127);
     }
+    if (::access(binary.c_str(), X_OK) != 0) _exit(126);
     ::dup2(null, 0);
     ::dup2(null, 1);
     ::dup2(error, 2);
     const std::string log = dir + "/LOG";
     const std::string report = dir + "/R";
-    ::execl(zolvenBinary(), zolvenBinary(), log.c_str(), report.c_str(), "/G",
+    ::execl(binary.c_str(), binary.c_str(), log.c_str(), report.c_str(), "/G",
             static_cast<char*>(nullptr));
     _exit(127);
   }
   int status = 0;
   ASSERT_EQ(::waitpid(child, &status, 0), child);
+  if (WIFEXITED(status) && WEXITSTATUS(status) == 126) {
+    GTEST_SKIP() << "nobody cannot enter /tmp, so cannot run the binary";
+  }
   const std::string messages = readFile(err);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << messages;
   const std::string tail = "ZOLVEN: can't write to " + dir + "/RG\n";
@@ -281,6 +295,50 @@ TEST(ReportLock, GraphicReportOfAnotherUserInAStickyDirectoryLeavesNothing) {
       after,
       (std::map<std::string, std::string>{
           {"LOG", kLog}, {"R", "old report\r\n"}, {"RG", "old graphic\r\n"}}));
+}
+
+// A lock file's name never meets a file the run needs: a report named as a
+// lock file (it could be another run's lock, and a cut name would be its own
+// lock), and an input in the report's lock name, are refused, and every
+// file is left as it was.
+TEST(ReportLock, ALockNameThatMeetsAFileIsRefused) {
+  const std::string longName = std::string(200, 'r') + ".zolven-lock";
+  struct Case {
+    const char* name;
+    std::map<std::string, std::string> files;
+    std::vector<std::string> arguments;
+    std::string message;  // on standard error after the startup line
+  };
+  const Case cases[] = {
+      {"an empty input in the report's lock name",
+       {{"R.zolven-lock", ""}, {"R", "old report\r\n"}},
+       {"R.zolven-lock", "R"},
+       "ZOLVEN: can't lock R: its lock file R.zolven-lock would be a report "
+       "or an input\nZOLVEN: can't write to R\n"},
+      {"a report of 200 bytes and the lock's ending",
+       {{"LOG", kLog}},
+       {"LOG", longName},
+       "ZOLVEN: can't write to " + longName + "\n"},
+      {"a report in the lock's ending, in capitals",
+       {{"LOG", kLog}},
+       {"LOG", "R.ZOLVEN-LOCK", "/G"},
+       "ZOLVEN: can't write to R.ZOLVEN-LOCK\n"},
+      {"a link to a lock file's name",
+       {{"LOG", kLog}, {"R.zolven-lock", ""}},
+       {"LOG", "LINK"},
+       "ZOLVEN: can't write to LINK\n"},
+  };
+  forEachRow(cases, [](const Case& c) {
+    RunSetup setup;
+    setup.files = c.files;
+    setup.arguments = c.arguments;
+    if (c.arguments[1] == "LINK")
+      setup.setupScript = "ln -s R.zolven-lock LINK";
+    const RunResult result = runBinary(setup);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, kStartup + c.message);
+    EXPECT_EQ(result.files, c.files);
+  });
 }
 
 }  // namespace

@@ -463,8 +463,8 @@ TEST(Binary, SignalWhileReportsAreWrittenLeavesTheOldReports) {
 
 // How a file system keeps the old report of the first of a pair while the
 // second is renamed: both names exchanged in one step (Linux), a second
-// name made first (a hard link), or the old file moved aside (FAT).
-enum class Keeping { Exchange, HardLink, Move };
+// name made first (a hard link), or a copy of it made (FAT).
+enum class Keeping { Exchange, HardLink, Copy };
 
 // The system's file operations with some of them made to fail, or with an
 // ending signal's clean-up run in the middle of one.
@@ -518,14 +518,13 @@ class FaultyFiles : public ReportFileSystem {
     EXPECT_NE(done, Exchanged::Unsupported) << "the test's file system";
     return done;
   }
-  KeptAside keepAside(const std::string& path, const std::string& aside,
-                      bool& taken) override {
-    if (keeping_ != Keeping::Move) {
-      return ReportFileSystem::keepAside(path, aside, taken);
+  // The system's own copy and its undo run where a link cannot be made.
+  LinkMade hardLink(const std::string& path,
+                    const std::string& aside) override {
+    if (keeping_ != Keeping::Copy) {
+      return ReportFileSystem::hardLink(path, aside);
     }
-    taken = false;
-    if (std::rename(path.c_str(), aside.c_str()) == 0) return KeptAside::Moved;
-    return errno == ENOENT ? KeptAside::Missing : KeptAside::Failed;
+    return LinkMade::Unsupported;
   }
   bool remove(const std::string& path) override {
     if (faults_.keptRemoval && path.find(".old") != std::string::npos) {
@@ -612,10 +611,10 @@ TEST(OutputFileFault, APairIsReplacedWholeOrNotAtAll) {
   };
   forEachRow(cases, [](const Case& c) {
     for (const Keeping keeping :
-         {Keeping::Exchange, Keeping::HardLink, Keeping::Move}) {
+         {Keeping::Exchange, Keeping::HardLink, Keeping::Copy}) {
       SCOPED_TRACE(keeping == Keeping::Exchange   ? "exchange"
                    : keeping == Keeping::HardLink ? "hard link"
-                                                  : "move");
+                                                  : "copy");
       TempDir dir;
       std::map<std::string, std::string> old = {{"REPORT", "old report\r\n"}};
       if (c.graphicExists) old["REPORTG"] = "old graphic\r\n";
@@ -667,9 +666,9 @@ TEST(OutputFileFault, AFileLeftBehindIsNamed) {
        "ZOLVEN: can't put back the old ",
        {{"REPORT", "old report\r\n"}, {"REPORTG", "new graphic\r\n"}},
        "old graphic\r\n"},
-      {"the old report moved aside not put back",
+      {"the old report copied aside not put back",
        {.secondReplace = true, .undo = true},
-       Keeping::Move,
+       Keeping::Copy,
        "commit REPORT",
        "ZOLVEN: can't put back the old ",
        {{"REPORT", "old report\r\n"}, {"REPORTG", "new graphic\r\n"}},

@@ -8,8 +8,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <iterator>
+#include <set>
 
+#include "platform/report_files.h"
+#include "run/command_line.h"
+#include "run/report_pair.h"
 #include "run_binary.h"
 #include "test_support.h"
 
@@ -273,6 +278,101 @@ TEST(RunControl, FullStandardErrorFailsTheRun) {
       EXPECT_NE(result.files.at("REPORT").find("GAMES.ZIP"), std::string::npos);
     } else {
       EXPECT_FALSE(result.out.empty());
+    }
+  });
+}
+
+// A report named /dev/stdout goes through standard output, also where that
+// is a pipe (the name's link then leads to no file).
+TEST(RunControl, AReportNamedStandardOutputIntoAPipe) {
+  const TempDir dir;
+  writeFile(dir.file("LOG"), "10-01-87 (18:02) A CALLER\r\n");
+  writeFile(dir.file("run.sh"),
+            "cd \"$(dirname \"$0\")\" && \"$1\" LOG /dev/stdout 2>/dev/null "
+            "| cat >OUT\nexit ${PIPESTATUS[0]}\n");
+  const std::string command =
+      "bash '" + dir.file("run.sh") + "' '" + zolvenBinary() + "'";
+  EXPECT_EQ(std::system(command.c_str()), 0);
+  const std::string out = readFile(dir.file("OUT"));
+  EXPECT_NE(out.find("Popular File and Statistics Report"), std::string::npos)
+      << out;
+}
+
+// A drive whose names match in either case and whose driver gives each
+// spelling of a name its own file number, as a FAT driver may: the checks
+// of the report's names see it only through the file system's seam.
+class FoldingNames : public ReportFileSystem {
+ public:
+  FoldingNames(const std::string& existing, bool folds) : folds_(folds) {
+    files_.insert(key(existing));
+  }
+
+  std::optional<FileIdentity> identity(const std::string& name) override {
+    if (!exists(name)) return std::nullopt;
+    return FileIdentity{1, std::hash<std::string>()(name)};
+  }
+  bool sameEntry(const std::string& first, const std::string& second) override {
+    return key(first) == key(second);
+  }
+  bool isEntryOf(const std::string& entry, const std::string& name) override {
+    return key(entry) == key(name);
+  }
+  bool exists(const std::string& name) override {
+    return files_.count(key(name)) != 0;
+  }
+
+ private:
+  std::string key(const std::string& name) const {
+    std::string folded = name;
+    if (folds_) {
+      for (char& c : folded) {
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+      }
+    }
+    return folded;
+  }
+  bool folds_;
+  std::set<std::string> files_;  // the names of the files there, as keys
+};
+
+// Names that differ from an input's only in case are that input where the
+// names fold: the report, the graphic report, a series member, the lock.
+TEST(RunControl, NamesInAnotherCaseAreTheInputWhereNamesFold) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> arguments;  // the names relative to the dir
+    const char* input;                   // the file there, in its case
+    const char* refused;                 // where the names fold
+  };
+  const Case cases[] = {
+      {"the report", {"CALLER", "caller"}, "CALLER", "caller"},
+      {"the graphic report", {"RG", "r", "/G"}, "RG", "rG"},
+      {"a series member", {"LOG", "log2", "/N"}, "LOG2", "log2"},
+      {"the lock", {"r.zolven-lock", "R"}, "r.zolven-lock", "R"},
+  };
+  forEachRow(cases, [](const Case& c) {
+    for (const bool folds : {true, false}) {
+      SCOPED_TRACE(folds ? "names fold" : "names exact");
+      const TempDir dir;
+      std::vector<std::string> arguments;
+      for (const std::string& argument : c.arguments) {
+        arguments.push_back(argument[0] == '/' ? argument : dir.file(argument));
+      }
+      const CommandLine line = parseCommandLine(arguments, std::nullopt);
+      ASSERT_EQ(line.status, CommandLineStatus::Ok);
+      FoldingNames names(dir.file(c.input), folds);
+      ReportFiles reports;
+      testing::internal::CaptureStderr();
+      const std::optional<int> refused =
+          openReport(line.options, reports, names);
+      const std::string err = testing::internal::GetCapturedStderr();
+      if (folds) {
+        EXPECT_EQ(refused, std::optional<int>(1));
+        const std::string tail = "can't write to " + dir.file(c.refused) + "\n";
+        EXPECT_NE(err.find(tail), std::string::npos) << err;
+      } else {
+        EXPECT_EQ(refused, std::nullopt) << err;
+      }
     }
   });
 }

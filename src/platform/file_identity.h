@@ -46,9 +46,15 @@ bool namesStandardOutput(const std::string& name);
 bool fileExists(const std::string& name);
 
 /// True if both names, their links followed, are the same name in the same
-/// directory, whether a file of that name exists yet or not. On Windows the
+/// directory, whether a file of that name exists yet or not: in either case
+/// where the directory finds its entries so (FAT). On Windows the
 /// names are compared as the system resolves them: in either case, and
 /// without the trailing dots and blanks that it drops.
 bool sameDirectoryEntry(const std::string& first, const std::string& second);
+
+/// True if `entry`, a link there not followed, is the directory entry that
+/// `name` leads to once its links are followed; compared as
+/// sameDirectoryEntry compares.
+bool isDirectoryEntryOf(const std::string& entry, const std::string& name);
 
 }  // namespace zolven

@@ -146,4 +146,9 @@ bool sameDirectoryEntry(const std::string& first, const std::string& second) {
          aFolder == identityOfName(toUtf8Name(b.substr(0, bDirectory)), true);
 }
 
+// A link in the entry's place is rare on Windows: compared as names are.
+bool isDirectoryEntryOf(const std::string& entry, const std::string& name) {
+  return sameDirectoryEntry(entry, name);
+}
+
 }  // namespace zolven

@@ -2,9 +2,14 @@
 // creation, syncing, renaming, keeping an old file aside, and locks.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <string>
+#include <string_view>
+
+#include "platform/file_identity.h"
 
 namespace zolven {
 
@@ -29,10 +34,19 @@ struct NamedFile {
 
 /// How an old file was kept for the undoing of its replacement.
 enum class KeptAside {
-  Linked,   // a second name of it made: the old file is still in place
-  Moved,    // no second name possible: the old file was moved aside
+  Linked,   // a second name, or a copy, of it made: the old file is still
+            // in place
+  Moved,    // the old file was moved aside
   Missing,  // there was no old file
   Failed,
+};
+
+/// What came of making a second name of a file.
+enum class LinkMade {
+  Done,
+  Missing,      // there is no file to link
+  Taken,        // the second name exists
+  Unsupported,  // no hard link here (FAT, a share), or refused
 };
 
 /// A lock taken by ReportFileSystem::lock; kNoLock where none is held.
@@ -54,6 +68,25 @@ enum class Exchanged {
   Unsupported,  // not done: the system or the file system cannot exchange
                 // names, or `to` is missing
   Failed,       // not done: `to` may not be replaced
+};
+
+/// The directories that the report files of a run lie in, each opened the
+/// first time a file there is made (POSIX): every later making, renaming
+/// and removal of a file there goes through that handle, wherever the
+/// directory has moved since. Filled with the ending signals held; read by
+/// the removal at a signal.
+struct OpenedDirectories {
+  struct Slot {
+    std::atomic<char*> path{nullptr};  // with its separator; "" for "."
+    intptr_t handle = -1;
+    unsigned long process = 0;  // the process that opened it
+  };
+  Slot slots[4];
+
+  OpenedDirectories() = default;
+  OpenedDirectories(const OpenedDirectories&) = delete;
+  OpenedDirectories& operator=(const OpenedDirectories&) = delete;
+  ~OpenedDirectories();
 };
 
 /// The system's file operations for the report files. The class itself is
@@ -85,14 +118,23 @@ class ReportFileSystem {
   /// Puts the file `from` in the place of `to` and the old file of `to` in
   /// the place of `from`, in one step.
   virtual Exchanged exchange(const std::string& from, const std::string& to);
+  /// Makes `aside` a second name of the file at `path`, a hard link.
+  virtual LinkMade hardLink(const std::string& path, const std::string& aside);
   /// Keeps the file at `path` under the new name `aside` (a hard link where
-  /// the file system has them); `taken` is set if `aside` exists. On Windows
-  /// a file that a program holds open without delete sharing is waited for
-  /// about two seconds, as at the replace, and then not kept (Failed).
+  /// the file system has them, by hardLink; else on POSIX a copy, and on
+  /// Windows the file moved); `taken` is
+  /// set if `aside` exists. On Windows a file that a program holds open without
+  /// delete sharing is waited for about two seconds, as at the replace, and
+  /// then not kept (Failed).
   virtual KeptAside keepAside(const std::string& path, const std::string& aside,
                               bool& taken);
   /// Removes a file; false if it is still there.
   virtual bool remove(const std::string& path);
+  /// True when a regular file has the name `path` now, looked up as the
+  /// report files are made (on POSIX through the directory opened once):
+  /// a report that replaced a file is found there before the run ends
+  /// with success.
+  virtual bool holdsRegularFile(const std::string& path);
   /// Removes a file at an ending signal: safe in a signal handler, and on
   /// Windows on the console handler's thread (removeFileNow).
   virtual void removeAtSignal(const char* path);
@@ -111,10 +153,35 @@ class ReportFileSystem {
   virtual uint64_t randomNumber();
   /// This process's id.
   virtual unsigned long processId();
+  /// The checks of a report against the inputs (platform/file_identity.h).
+  virtual std::optional<FileIdentity> identity(const std::string& name) {
+    return fileIdentity(name);
+  }
+  virtual std::optional<FileIdentity> standardOutputIdentity() {
+    return zolven::standardOutputIdentity();
+  }
+  virtual std::optional<FileIdentity> standardInputIdentity() {
+    return zolven::standardInputIdentity();
+  }
+  virtual bool sameEntry(const std::string& first, const std::string& second) {
+    return sameDirectoryEntry(first, second);
+  }
+  virtual bool isEntryOf(const std::string& entry, const std::string& name) {
+    return isDirectoryEntryOf(entry, name);
+  }
+  virtual bool exists(const std::string& name) { return fileExists(name); }
   /// Where `name` leads, its links followed (platform/link_target.h).
   virtual std::string linkTarget(const std::string& name);
   /// The directory part of a path (platform/link_target.h).
   virtual std::string directoryOf(const std::string& path);
+
+  /// The handle of `directory` (a directory part, "" for "."), opened the
+  /// first time it is asked for; -1 if it does not open or no slot is free.
+  /// Takes no memory once the directory is open.
+  intptr_t openedDirectory(std::string_view directory);
+
+ private:
+  OpenedDirectories directories_;
 };
 
 /// Standard output, in binary mode where the platform has one.

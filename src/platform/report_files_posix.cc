@@ -1,6 +1,8 @@
-// Report files on POSIX systems: stat(2) and open(2) with O_EXCL, fsync(2),
-// rename(2), renameat2(2) to exchange two names where Linux has it, link(2)
-// to keep an old file, flock(2) on a lock file.
+// Report files on POSIX systems, each made, renamed and removed relative to
+// its directory opened once (openat(2) and the other *at calls): open(2)
+// with O_EXCL, fsync(2), renameat(2), renameat2(2) to exchange two names
+// where Linux has it, linkat(2) to keep an old file (a copy where there are
+// no hard links), flock(2) on a lock file.
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -10,6 +12,8 @@
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 #include "platform/ending_signals.h"
 #include "platform/file_identity.h"
@@ -31,6 +35,24 @@ namespace {
 // that file_identity.h compares cannot ask.
 bool sameFile(const struct stat& a, const struct stat& b) {
   return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// A file named by its directory's handle and its last part, or where the
+// directory has no handle by its whole path. `name` points into the path
+// it was made of; finding it takes no memory, so that the steps of a
+// commit cannot run out of it between their renames.
+struct Entry {
+  int directory = AT_FDCWD;
+  const char* name = nullptr;
+};
+
+Entry entryOf(ReportFileSystem& files, const std::string& path) {
+  const size_t slash = path.rfind('/');
+  const size_t directory = slash == std::string::npos ? 0 : slash + 1;
+  const intptr_t handle =
+      files.openedDirectory(std::string_view(path).substr(0, directory));
+  if (handle < 0) return Entry{AT_FDCWD, path.c_str()};
+  return Entry{static_cast<int>(handle), path.c_str() + directory};
 }
 
 std::FILE* streamOf(int fd) {
@@ -66,9 +88,107 @@ bool waitForLockLettingSignalsIn(int fd, void (*waiting)(void*),
   return locked;
 }
 
+// Writes all of `size` bytes, across short writes and interruptions.
+bool writeAll(int fd, const char* bytes, size_t size) {
+  while (size > 0) {
+    const ssize_t wrote = ::write(fd, bytes, size);
+    if (wrote < 0 && errno == EINTR) continue;
+    if (wrote <= 0) return false;
+    bytes += wrote;
+    size -= static_cast<size_t>(wrote);
+  }
+  return true;
+}
+
+// Copies the regular file `path` to the new file `aside`, with its
+// permission bits where the file system keeps them, through to the disk.
+KeptAside copyAside(const Entry& path, const Entry& aside, bool& taken) {
+  const int from =
+      ::openat(path.directory, path.name, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (from < 0) return errno == ENOENT ? KeptAside::Missing : KeptAside::Failed;
+  struct stat info;
+  if (::fstat(from, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(from);
+    return KeptAside::Failed;
+  }
+  const int to = ::openat(aside.directory, aside.name,
+                          O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (to < 0) {
+    taken = errno == EEXIST;
+    ::close(from);
+    return KeptAside::Failed;
+  }
+  bool copied = true;
+  char buffer[16384];
+  for (;;) {
+    const ssize_t got = ::read(from, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) {
+      copied = got == 0;
+      break;
+    }
+    if (!writeAll(to, buffer, static_cast<size_t>(got))) {
+      copied = false;
+      break;
+    }
+  }
+  [[maybe_unused]] const int moded =
+      ::fchmod(to, static_cast<mode_t>(info.st_mode & 07777));
+  copied = copied && ::fsync(to) == 0;
+  copied = ::close(to) == 0 && copied;
+  ::close(from);
+  if (!copied) {
+    ::unlinkat(aside.directory, aside.name, 0);
+    return KeptAside::Failed;
+  }
+  return KeptAside::Linked;
+}
+
 }  // namespace
 
 const size_t kLongestPath = PATH_MAX - 1;
+
+OpenedDirectories::~OpenedDirectories() {
+  const unsigned long self = static_cast<unsigned long>(::getpid());
+  for (Slot& slot : slots) {
+    char* const path = slot.path.exchange(nullptr);
+    if (path != nullptr && slot.process == self) {
+      ::close(static_cast<int>(slot.handle));
+    }
+    std::free(path);
+  }
+}
+
+intptr_t ReportFileSystem::openedDirectory(std::string_view directory) {
+  // A forked process has its own files to make: its parent's slots are not
+  // its own.
+  const unsigned long self = static_cast<unsigned long>(::getpid());
+  OpenedDirectories::Slot* free = nullptr;
+  for (OpenedDirectories::Slot& slot : directories_.slots) {
+    const char* const path = slot.path.load();
+    if (path == nullptr || slot.process != self) {
+      if (free == nullptr) free = &slot;
+    } else if (directory == path) {
+      return slot.handle;
+    }
+  }
+  if (free == nullptr) return -1;
+  char* const copy = static_cast<char*>(std::malloc(directory.size() + 1));
+  if (copy == nullptr) return -1;
+  std::memcpy(copy, directory.data(), directory.size());
+  copy[directory.size()] = '\0';
+  const int handle = ::open(directory.empty() ? "." : copy,
+                            O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (handle < 0) {
+    std::free(copy);
+    return -1;
+  }
+  std::free(free->path.exchange(nullptr));
+  free->handle = handle;
+  free->process = self;
+  free->path.store(copy);
+  return handle;
+}
 
 NamedFile ReportFileSystem::inspect(const std::string& name) {
   NamedFile named;
@@ -99,7 +219,9 @@ NamedFile ReportFileSystem::inspect(const std::string& name) {
 
 bool ReportFileSystem::mayWrite(const std::string& path) {
   // Non-blocking, should a FIFO have taken the file's place.
-  const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+  const Entry entry = entryOf(*this, path);
+  const int fd =
+      ::openat(entry.directory, entry.name, O_WRONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return false;
   ::close(fd);
   return true;
@@ -110,8 +232,9 @@ std::FILE* ReportFileSystem::openDirectly(const std::string& name) {
 }
 
 std::FILE* ReportFileSystem::createNew(const std::string& path, bool& taken) {
-  const int fd =
-      ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  const Entry entry = entryOf(*this, path);
+  const int fd = ::openat(entry.directory, entry.name,
+                          O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   taken = fd < 0 && errno == EEXIST;
   return streamOf(fd);
 }
@@ -123,7 +246,11 @@ bool ReportFileSystem::takeOverPermissions(std::FILE* file,
     [[maybe_unused]] const int given = ::fchown(
         fd, static_cast<uid_t>(old.owner), static_cast<gid_t>(old.group));
   }
-  return ::fchmod(fd, static_cast<mode_t>(old.mode)) == 0;
+  if (::fchmod(fd, static_cast<mode_t>(old.mode)) == 0) return true;
+  // A file system that keeps no modes (FAT: ENOSYS through FUSE, EPERM in
+  // the kernel's driver) gives every file the same ones: nothing to keep.
+  return errno == ENOSYS || errno == EPERM || errno == EOPNOTSUPP ||
+         errno == ENOTSUP;
 }
 
 bool ReportFileSystem::syncToDisk(std::FILE* file) {
@@ -131,14 +258,18 @@ bool ReportFileSystem::syncToDisk(std::FILE* file) {
 }
 
 bool ReportFileSystem::replace(const std::string& from, const std::string& to) {
-  return ::rename(from.c_str(), to.c_str()) == 0;
+  const Entry a = entryOf(*this, from);
+  const Entry b = entryOf(*this, to);
+  return ::renameat(a.directory, a.name, b.directory, b.name) == 0;
 }
 
 Exchanged ReportFileSystem::exchange(const std::string& from,
                                      const std::string& to) {
 #if defined(RENAME_EXCHANGE)
-  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(),
-                  RENAME_EXCHANGE) == 0) {
+  const Entry a = entryOf(*this, from);
+  const Entry b = entryOf(*this, to);
+  if (::renameat2(a.directory, a.name, b.directory, b.name, RENAME_EXCHANGE) ==
+      0) {
     return Exchanged::Done;
   }
   // Refused as a rename over the old file would be: it cannot be replaced.
@@ -156,49 +287,87 @@ Exchanged ReportFileSystem::exchange(const std::string& from,
 #endif
 }
 
+LinkMade ReportFileSystem::hardLink(const std::string& path,
+                                    const std::string& aside) {
+  const Entry a = entryOf(*this, path);
+  const Entry b = entryOf(*this, aside);
+  if (::linkat(a.directory, a.name, b.directory, b.name, 0) == 0) {
+    return LinkMade::Done;
+  }
+  if (errno == ENOENT) return LinkMade::Missing;
+  if (errno == EEXIST) return LinkMade::Taken;
+  // EPERM, EXDEV, ENOTSUP: FAT and some shares have no hard links.
+  return LinkMade::Unsupported;
+}
+
 KeptAside ReportFileSystem::keepAside(const std::string& path,
                                       const std::string& aside, bool& taken) {
   taken = false;
-  if (::link(path.c_str(), aside.c_str()) == 0) return KeptAside::Linked;
-  if (errno == ENOENT) return KeptAside::Missing;
-  if (errno == EEXIST) {
-    taken = true;
-    return KeptAside::Failed;
+  switch (hardLink(path, aside)) {
+    case LinkMade::Done:
+      return KeptAside::Linked;
+    case LinkMade::Missing:
+      return KeptAside::Missing;
+    case LinkMade::Taken:
+      taken = true;
+      return KeptAside::Failed;
+    case LinkMade::Unsupported:
+      break;
   }
-  // A file system without hard links: the old file moves aside for the
-  // moment until the new one takes its place.
-  struct stat info;
-  if (::lstat(aside.c_str(), &info) == 0) {
-    taken = true;
-    return KeptAside::Failed;
-  }
-  if (::rename(path.c_str(), aside.c_str()) == 0) return KeptAside::Moved;
-  return errno == ENOENT ? KeptAside::Missing : KeptAside::Failed;
+  // A file system without hard links (FAT, some shares): the old file is
+  // copied, so that its own name holds it until the new file takes that
+  // name in one rename.
+  return copyAside(entryOf(*this, path), entryOf(*this, aside), taken);
 }
 
 bool ReportFileSystem::remove(const std::string& path) {
-  return ::unlink(path.c_str()) == 0 || errno == ENOENT;
+  const Entry entry = entryOf(*this, path);
+  return ::unlinkat(entry.directory, entry.name, 0) == 0 || errno == ENOENT;
 }
 
-void ReportFileSystem::removeAtSignal(const char* path) { removeFileNow(path); }
+bool ReportFileSystem::holdsRegularFile(const std::string& path) {
+  const Entry entry = entryOf(*this, path);
+  struct stat info;
+  return ::fstatat(entry.directory, entry.name, &info, 0) == 0 &&
+         S_ISREG(info.st_mode);
+}
+
+void ReportFileSystem::removeAtSignal(const char* path) {
+  // Allocates nothing: the slot whose directory holds the file, or its path.
+  const unsigned long self = static_cast<unsigned long>(::getpid());
+  for (const OpenedDirectories::Slot& slot : directories_.slots) {
+    const char* const directory = slot.path.load();
+    if (directory == nullptr || slot.process != self) continue;
+    const size_t length = std::strlen(directory);
+    if (std::strncmp(path, directory, length) == 0 &&
+        std::strchr(path + length, '/') == nullptr) {
+      ::unlinkat(static_cast<int>(slot.handle), path + length, 0);
+      return;
+    }
+  }
+  removeFileNow(path);
+}
 
 LockTaken ReportFileSystem::lock(const std::string& path,
                                  void (*waiting)(void*), void* context,
                                  FileLock& lock) {
   lock = kNoLock;
+  const Entry entry = entryOf(*this, path);
   for (;;) {
     // Read-only, so that a lock file another user made serves as well; a
     // symbolic link in its place is not followed, nor does a FIFO block.
-    const int fd =
-        ::open(path.c_str(),
-               O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+    const int fd = ::openat(
+        entry.directory, entry.name,
+        O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
     if (fd < 0) {
       // A name that is there but does not open (a link, a directory, a
       // file we may not read) is in the way; a lock file that cannot be
       // made (a directory we may not write) means no lock.
       struct stat there;
-      return ::lstat(path.c_str(), &there) == 0 ? LockTaken::InTheWay
-                                                : LockTaken::NoLocks;
+      return ::fstatat(entry.directory, entry.name, &there,
+                       AT_SYMLINK_NOFOLLOW) == 0
+                 ? LockTaken::InTheWay
+                 : LockTaken::NoLocks;
     }
     // A file of that name with content, or no regular file, is no lock
     // file of ours: it is left alone.
@@ -219,7 +388,9 @@ LockTaken ReportFileSystem::lock(const std::string& path,
     // no longer has this name guards nothing, and is taken anew.
     struct stat held;
     struct stat named;
-    if (::fstat(fd, &held) == 0 && ::lstat(path.c_str(), &named) == 0 &&
+    if (::fstat(fd, &held) == 0 &&
+        ::fstatat(entry.directory, entry.name, &named, AT_SYMLINK_NOFOLLOW) ==
+            0 &&
         sameFile(held, named)) {
       lock = fd;
       return LockTaken::Held;
@@ -229,7 +400,8 @@ LockTaken ReportFileSystem::lock(const std::string& path,
 }
 
 void ReportFileSystem::unlock(FileLock lock, const std::string& path) {
-  ::unlink(path.c_str());
+  const Entry entry = entryOf(*this, path);
+  ::unlinkat(entry.directory, entry.name, 0);
   ::close(static_cast<int>(lock));
 }
 

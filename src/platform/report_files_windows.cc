@@ -220,6 +220,22 @@ Exchanged ReportFileSystem::exchange(const std::string&, const std::string&) {
   return Exchanged::Unsupported;
 }
 
+// Windows opens no directory handles for the report files.
+OpenedDirectories::~OpenedDirectories() = default;
+
+LinkMade ReportFileSystem::hardLink(const std::string& path,
+                                    const std::string& aside) {
+  if (::CreateHardLinkW(wideOf(aside).c_str(), wideOf(path).c_str(), nullptr)) {
+    return LinkMade::Done;
+  }
+  const DWORD error = ::GetLastError();
+  if (error == ERROR_FILE_NOT_FOUND) return LinkMade::Missing;
+  if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS) {
+    return LinkMade::Taken;
+  }
+  return LinkMade::Unsupported;
+}
+
 KeptAside ReportFileSystem::keepAside(const std::string& path,
                                       const std::string& aside, bool& taken) {
   taken = false;
@@ -259,6 +275,11 @@ KeptAside ReportFileSystem::keepAside(const std::string& path,
   }
   taken = error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS;
   return KeptAside::Failed;
+}
+
+bool ReportFileSystem::holdsRegularFile(const std::string& path) {
+  // Wine may answer success for a rename that the Unix system refused.
+  return inspect(path).kind == NamedKind::Regular;
 }
 
 bool ReportFileSystem::remove(const std::string& path) {

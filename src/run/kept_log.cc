@@ -10,8 +10,9 @@
 
 namespace zolven {
 
-std::optional<int> keepLogInPlace(const std::string& name) {
-  const std::optional<std::string> head = regularFileHead(name, kLookedAtBytes);
+std::optional<int> keepLogInPlace(const std::string& name,
+                                  const std::string& path) {
+  const std::optional<std::string> head = regularFileHead(path, kLookedAtBytes);
   if (!head ||
       !holdsLogLine(reinterpret_cast<const unsigned char*>(head->data()),
                     head->size())) {

@@ -14,7 +14,6 @@
 
 #include "intake/caller_file_reader.h"
 #include "intake/exclusion_list.h"
-#include "platform/file_identity.h"
 #include "platform/local_date.h"
 #include "platform/program_name.h"
 #include "platform/report_files.h"
@@ -81,7 +80,7 @@ std::optional<int> endSeries(TallyStore& store, int filesRead) {
 
 // Reads every input of the run; answers an exit status when one failed.
 std::optional<int> readInputs(const RunOptions& options, TallyStore& store,
-                              unsigned char* window) {
+                              unsigned char* window, ReportFileSystem& files) {
   const int last = options.numberedSeries ? kSeriesLength : 1;
   for (int k = 1; k <= last; ++k) {
     const std::string name = options.numberedSeries
@@ -94,7 +93,7 @@ std::optional<int> readInputs(const RunOptions& options, TallyStore& store,
       case ReadStatus::CannotOpen:
         // A series ends quietly at its first missing file after the first;
         // one that is there but cannot be read is an error.
-        if (k > 1 && !fileExists(name)) return endSeries(store, k - 1);
+        if (k > 1 && !files.exists(name)) return endSeries(store, k - 1);
         return errorReading(name);
       case ReadStatus::ReadFailed:
         return errorReading(name);
@@ -223,8 +222,7 @@ int finishReports(ReportStream& report, ReportFiles& reports,
     return cannotWrite(failed == &reports.graphic ? graphicName : reportName);
   }
   for (const OutputFile* const output : replacing) {
-    if (output != nullptr &&
-        output->files->inspect(output->target).kind != NamedKind::Regular) {
+    if (output != nullptr && !output->files->holdsRegularFile(output->target)) {
       return cannotWrite(output == &reports.graphic ? graphicName : reportName);
     }
   }
@@ -268,7 +266,8 @@ int writeReports(const RunOptions& options, const TallyStore& store,
 // texts included: whatever was taken is given back and the report files'
 // temporaries and lock removed as the run's frames unwind, before this
 // handler says so and ends the run.
-int runZolven(const std::vector<std::string>& arguments) try {
+int runZolven(const std::vector<std::string>& arguments,
+              ReportFileSystem& files) try {
   const CommandLine line = parseCommandLine(arguments, localToday());
   if (line.status == CommandLineStatus::Help ||
       line.status == CommandLineStatus::Version) {
@@ -304,14 +303,15 @@ int runZolven(const std::vector<std::string>& arguments) try {
   }
 
   ReportFiles reports;
-  if (const std::optional<int> refused = openReport(options, reports)) {
+  if (const std::optional<int> refused = openReport(options, reports, files)) {
     return *refused;
   }
   clearFilesAndProtocols(store);
   // The input window, which becomes the reports' buffer once reading is done.
   std::array<unsigned char, kWindowBytes> windowBytes;
   unsigned char* const window = windowBytes.data();
-  if (const std::optional<int> failed = readInputs(options, store, window)) {
+  if (const std::optional<int> failed =
+          readInputs(options, store, window, files)) {
     return *failed;
   }
   writePeriodNotices(store);
