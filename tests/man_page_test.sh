@@ -64,8 +64,7 @@ for line in "$startup" "$usage"; do
 done
 
 # Every option that --help lists (the help is made from the program's option
-# table) stands in the manual too ("/Fdate" as /F, "/minimum#" as /minimum),
-# and so does the nightly bulletin's batch line, word for word in both.
+# table) stands in the manual too ("/Fdate" as /F, "/minimum#" as /minimum).
 help=$("$binary" --help)
 while read -r option; do
   [[ "$rendered" == *"$option"* ]] ||
@@ -73,9 +72,24 @@ while read -r option; do
 done < <(printf '%s\n' "$help" |
   sed -n 's/^  \([-/][^ ,]*\(, [-/][^ ,]*\)*\) .*/\1/p' | tr ',' '\n' |
   sed 's/^ *//; s/^\(\/[A-Z]\)[a-z]*$/\1/; s/#$//')
-nightly='ZOLVEN C:\PCB\CALLER C:\PCB\GEN\BLT3 /G /Flastmonth /Tlastmonth /L20 /U'
-[[ "$rendered" == *"$nightly"* ]] || fail "the manual does not show: $nightly"
-[[ "$help" == *"$nightly"* ]] || fail "--help does not show: $nightly"
+# The nightly bulletin's batch line and the nightly job's crontab line stand
+# word for word in both.
+for nightly in \
+  'ZOLVEN C:\PCB\CALLER C:\PCB\GEN\BLT3 /G /Flastmonth /Tlastmonth /L20 /U' \
+  '0 4 * * * zolven bbs/CALLER bbs/BLT3 /G /Q /K /L20 /Flastmonth/Tlastmonth'; do
+  [[ "$rendered" == *"$nightly"* ]] || fail "the manual does not show: $nightly"
+  [[ "$help" == *"$nightly"* ]] || fail "--help does not show: $nightly"
+done
+
+# The JSON report's members, as an empty log's document has them, are the
+# entries of the manual's JSON section, in the same order.
+written=$("$binary" /dev/null /J 2>/dev/null |
+  sed -n 's/^  "\([A-Za-z]*\)":.*/\1/p' | tr '\n' ' ')
+described=$(sed -n '/^\.SH JSON REPORT/,/^\.PP/p' "$page" |
+  sed -n '/^\.TP$/{n;s/^\.B \([A-Za-z]*\)$/\1/p;}' | tr '\n' ' ')
+[ -n "$written" ] && [ "$written" = "$described" ] ||
+  fail "the JSON members written ($written) are not those the manual" \
+    "describes ($described)"
 
 # How a file whose name begins with a hyphen is named, and the refusals of
 # the command line that the program prints.

@@ -46,16 +46,21 @@ const std::array<OptionRow, 17> kOptions = {{
      "calls by hour, weekday and speed"},
     {'q', OptionValue::Switch,
      [](RunOptions& options) { options.quiet = true; }, "/Q",
-     "quiet: nothing on standard error unless there is something to warn "
-     "about (for a nightly job)"},
+     "quiet: nothing on standard error but the warnings and errors, each on "
+     "a line of its own (for a nightly job: see below)"},
     {'k', OptionValue::Switch,
      [](RunOptions& options) { options.compact = true; }, "/K",
-     "compact: the file list as a numbered ranking in two columns"},
+     "compact: the plain and graphic file list as a numbered ranking in "
+     "two columns, ties sharing a rank (/K /L20: the statistics and a top "
+     "20 on one screen)"},
     {'b', OptionValue::BoardName, nullptr, "/Bname",
-     "the board's name in the reports' heading (at most 60 bytes)"},
+     "the board's name, in the reports' heading, the page's title and the "
+     "JSON, 1 to 60 bytes (\"/BThe Tool Shop\"); after /B: or /B= it may "
+     "hold a slash"},
     {'x', OptionValue::FileName, nullptr, "/Xfile",
-     "leave the files listed in file (one name a line) out of the "
-     "popular-file list"},
+     "leave the files named in file (one name a line) out of the "
+     "file list, not out of the totals; after /X: or /X= it may hold a "
+     "slash (/X:/etc/zolven/notops.txt); may be given more than once"},
     {'?', OptionValue::Help, nullptr, "--help, -h, /?, /help", "this help"},
     {'\0', OptionValue::Version, nullptr, "--version", "the version"},
 }};

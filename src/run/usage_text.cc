@@ -74,6 +74,10 @@ Examples:
   ZOLVEN C:\PCB\CALLER C:\PCB\GEN\BLT3 /G /Flastmonth /Tlastmonth /L20 /U
                                     the nightly bulletin: last month's top
                                     20 and its uploads, BLT3 and BLT3G
+
+The nightly job as a line of crontab(5), quiet, so that cron mails only a
+warning or an error (cron starts it in the home directory):
+  0 4 * * * zolven bbs/CALLER bbs/BLT3 /G /Q /K /L20 /Flastmonth/Tlastmonth
 )";
 
 // Writes the words of `text` from `column` on, a line at most kHelpWidth
