@@ -259,9 +259,16 @@ TEST_F(JsonReportTest, MinimumCountCutsTheFileList) {
 TEST_F(JsonReportTest, ListLengthFieldAndItsCut) {
   setUpWorkedExample(store_, InputKind::CallerLog);
   addCountedFiles(store_, {{"ZERO.ZIP", 0}});
+  // The two numbers of the choice, not the choice itself: gcc 12 takes the
+  // board name of a ReportChoice in an array made at once for read before
+  // it is set (-Wmaybe-uninitialized, a false warning at -O2 and above).
+  struct Lengths {
+    int16_t minimumCount;
+    uint32_t listLength;
+  };
   struct Case {
     const char* name;
-    ReportChoice choice;
+    Lengths choice;
     const char* fields;  // from "minimumCount" to "files" ...
     std::vector<std::string> files;
   };
@@ -292,7 +299,10 @@ TEST_F(JsonReportTest, ListLengthFieldAndItsCut) {
        {"GAMES.ZIP", "UTIL.ARC", "NEWS.TXT", "TEXT.TXT"}},
   };
   forEachRow(cases, [&](const Case& c) {
-    const std::string all = report(c.choice);
+    ReportChoice choice;
+    choice.minimumCount = c.choice.minimumCount;
+    choice.listLength = c.choice.listLength;
+    const std::string all = report(choice);
     EXPECT_NE(all.find(std::string("  \"distinctFiles\": 5,\n") +
                        "  \"excludedFiles\": 0,\n" + c.fields +
                        "  \"months\": [],\n"),
