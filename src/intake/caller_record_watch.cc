@@ -49,8 +49,8 @@ bool CallerRecordWatch::foundNone(const FileReading& reading,
 
 void writeNoCallerRecordNotice(std::FILE* console, const std::string& name,
                                bool quiet) {
-  std::fprintf(console, "%s%s: no caller-log record in %s\n",
-               quiet ? "" : "\n", kProgramName, name.c_str());
+  std::fprintf(console, "%s%s: no caller-log record in %s\n", quiet ? "" : "\n",
+               kProgramName, name.c_str());
 }
 
 }  // namespace zolven
