@@ -85,8 +85,7 @@ void completeUploads(UploadTable& table);
 
 /// The uploaded files, in the order first uploaded, as the reports read
 /// them: every upload in its file, which holds after completeUploads.
-inline const std::vector<UploadedFile>& uploadedFiles(
-    const UploadTable& table) {
+inline const NameList<UploadedFile>& uploadedFiles(const UploadTable& table) {
   assert(!table.countsInSlots);
   return table.list;
 }
