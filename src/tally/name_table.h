@@ -201,22 +201,37 @@ size_t addName(NameTable<Record>& table, const unsigned char* name,
   return at;
 }
 
+/// The place in the list of a name of 1 to 12 bytes (no zero byte) that
+/// the table holds, found by its slots alone, which hold such a name whole:
+/// no call, and no read of a record. -1 for any other name, and for one
+/// the table lacks: findOrAddName then finds or adds it.
+template <typename Record>
+[[gnu::always_inline]] inline int64_t findShortName(
+    const NameTable<Record>& table, const unsigned char* name, size_t length) {
+  if (length - 1 >= kNearNameBytes || table.index.slots.empty()) return -1;
+  const NameKey key = shortNameKey(name, length);
+  const IndexSlots<NearSlot>& slots = table.index.slots;
+  const size_t mask = slots.size() - 1;
+  for (size_t at = slots.home(key.hash);; at = (at + 1) & mask) {
+    const NearSlot& slot = slots[at];
+    if (slot.head == key.head && slot.tail == key.tail) {
+      return static_cast<int64_t>(table.index.entries[at]) - 1;
+    }
+    if (isEmpty(slot)) return -1;
+  }
+}
+
 /// The place of the name (`length` bytes, no zero byte) in the list, its
 /// record made with nothing counted when new; -1 when memory runs out, the
-/// table then as it was.
+/// table then as it was. Not inline: findShortName finds most names
+/// before it, and the rest pay for the probe anyway.
 template <typename Record>
-int64_t findOrAddName(NameTable<Record>& table, const unsigned char* name,
-                      size_t length) {
+[[gnu::noinline]] int64_t findOrAddName(NameTable<Record>& table,
+                                        const unsigned char* name,
+                                        size_t length) {
   assert(length == 0 || std::memchr(name, 0, length) == nullptr);
   const NameKey key = keyOf(name, length);
   if (!table.index.slots.empty()) {
-    // A short name that its home slot holds is found by the slot alone.
-    const size_t home = table.index.slots.home(key.hash);
-    const NearSlot& slot = table.index.slots[home];
-    if (slot.head == key.head && slot.tail == key.tail &&
-        key.tail != kHashedTail) {
-      return table.index.entries[home] - 1;
-    }
     const size_t at = nameSlot(table, name, length, key);
     if (table.index.entries[at] != 0) return table.index.entries[at] - 1;
   }
