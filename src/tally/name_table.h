@@ -65,14 +65,14 @@ class NameList {
   /// Puts the record after the last one, in the room makeRoom made.
   Record& push(Record&& record) {
     assert(size_ < capacity());
-    Record* const slot = &at(size_);
+    Record* const slot = address(size_);
     new (slot) Record(std::move(record));
     ++size_;
     return *slot;
   }
   /// Takes back every record and gives back the memory.
   void clear() {
-    while (size_ != 0) at(--size_).~Record();
+    while (size_ != 0) address(--size_)->~Record();
     while (chunkCount_ != 0) chunks_[--chunkCount_] = TableMemory();
   }
 
@@ -119,10 +119,14 @@ class NameList {
   }
   Record& at(size_t place) const {
     assert(place < size_);
+    return *address(place);
+  }
+  // Where the record of this place is, or goes.
+  Record* address(size_t place) const {
     const auto chunk =
         static_cast<unsigned>(std::bit_width(place / kFirstChunk));
     const size_t first = chunk == 0 ? 0 : kFirstChunk << (chunk - 1);
-    return static_cast<Record*>(chunks_[chunk].data())[place - first];
+    return static_cast<Record*>(chunks_[chunk].data()) + (place - first);
   }
 
   TableMemory chunks_[kMaxChunks];
