@@ -10,7 +10,6 @@
 #include <cstring>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "tally/calendar.h"
 #include "tally/file_index.h"
