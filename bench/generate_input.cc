@@ -15,7 +15,7 @@ namespace {
 const char kUsage[] =
     "usage: generate_input [--kind v12|v11|v10|list] [--size BYTES[K|M|G]]\n"
     "         [--names N (at most 30000000)] [--transfers PERCENT]\n"
-    "         [--padded PERCENT] [--seed N] [-o FILE]\n"
+    "         [--padded PERCENT] [--callers N] [--seed N] [-o FILE]\n"
     "Sizes count in units of 1024. The input goes to FILE or to standard\n"
     "output; a summary line goes to standard error.\n";
 
@@ -62,6 +62,8 @@ int main(int argc, char** argv) {
       good = parsePercent(value, options.transferPercent);
     } else if (good && option == "--padded") {
       good = parsePercent(value, options.paddedPercent);
+    } else if (good && option == "--callers") {
+      good = parseCount(value, options.callers);
     } else if (good && option == "--seed") {
       good = parseCount(value, options.seed);
     } else if (good && option == "-o") {

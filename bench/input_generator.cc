@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <iterator>
 
 namespace zolven::bench {
 namespace {
@@ -202,9 +204,25 @@ size_t InputGenerator::makeCallStart(unsigned char* line) {
     n += putDate(line + n, day_);
     line[n++] = ' ';
   }
-  n += put(line + n, pickFrom(kFirstNames, random()));
-  line[n++] = ' ';
-  n += put(line + n, pickFrom(kLastNames, random()));
+  if (options_.callers == 0) {
+    n += put(line + n, pickFrom(kFirstNames, random()));
+    line[n++] = ' ';
+    n += put(line + n, pickFrom(kLastNames, random()));
+  } else {
+    // Caller k: a first and a last name, and past the 256 pairs a number.
+    const uint64_t k = callersNamed_ < options_.callers
+                           ? callersNamed_++
+                           : below(options_.callers);
+    constexpr uint64_t kPairs = std::size(kFirstNames) * std::size(kLastNames);
+    n += put(line + n, pickFrom(kFirstNames, k));
+    line[n++] = ' ';
+    n += put(line + n, pickFrom(kLastNames, k / std::size(kFirstNames)));
+    if (k >= kPairs) {
+      n += static_cast<size_t>(
+          std::snprintf(reinterpret_cast<char*>(line + n), 24, " %llu",
+                        static_cast<unsigned long long>(k / kPairs)));
+    }
+  }
   n += put(line + n, " (");
   n += put(line + n, pickFrom(kCities, random()));
   line[n++] = ')';

@@ -22,6 +22,9 @@ struct GeneratorOptions {
   uint64_t names = 5000;     // distinct names downloaded, at most kMaxNames
   int transferPercent = 30;  // caller logs: share of lines that are transfers
   int paddedPercent = 75;    // line logs: share padded to 62 characters
+  // Caller logs: 0 gives each logon line one of 256 names; N gives the
+  // first N logon lines N distinct names, and every later one any of them.
+  uint64_t callers = 0;
   uint64_t seed = 1;
 };
 
@@ -63,6 +66,7 @@ class InputGenerator {
   uint64_t freshCursor_ = 0;  // no unused rank lies below it
   uint64_t successes_ = 0;    // successful downloads written
   int linesLeftInCall_ = 0;
+  uint64_t callersNamed_ = 0;     // distinct callers written so far
   int day_ = 0;                   // days since the log's first date
   int minute_ = 0;                // minute of the day of the current call
   uint64_t shortStarts_[8] = {};  // starts of recent short lines

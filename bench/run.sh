@@ -4,7 +4,8 @@
 # through a 16,384-byte window), `cat`, `wc -l` and the awk peer, each with
 # the file in the page cache, times the web page (/H) against the plain
 # report on the log of a million names (and the peak memory of every
-# report there), and runs the parser microbenchmark.
+# report there), the callers' bulletin (/C) against the run without it on
+# few and on 100,000 callers, and runs the parser microbenchmark.
 # zolven, the floor, cat and wc -l run in alternation, one run of each a
 # round, so that a slow spell of a busy machine falls on all four alike.
 #
@@ -27,7 +28,7 @@
 #            (default 5), after one warm-up round; the tables show medians,
 #            and the fastest and slowest run beside each
 # --awk-runs timed runs of the awk peer per case (default 3)
-# --cases    only these cases (names as in the table)
+# --cases    only these cases (names as in the table; "callers" for /C)
 # --cpu      run every timed program on this CPU only (taskset), which steadies
 #            the figures on a machine that is busy with other work
 # --baseline another zolven binary (an older build, say), timed in the same
@@ -274,6 +275,56 @@ for entry in "${cases[@]}"; do
   done
 done
 
+# The callers' bulletin (/C) against the same run without it, in
+# alternation: on the 100 MB log, whose logon lines name 256 callers, and on
+# a log of 100,000 distinct callers. Then the peak memory of both runs of
+# each, against the budget of 4 MiB and 100 bytes a distinct caller. Chosen
+# with --cases callers.
+callers_lines=""
+case "$only" in ""|*",callers,"*)
+  callers_size=100M
+  many=100000
+  [ "$quick" = 1 ] && { callers_size=2M; many=5000; }
+  for count in 0 "$many"; do
+    input="$scratch/v12-$callers_size-callers$count.in"
+    if [ ! -s "$input" ]; then
+      "$generate" --kind v12 --size "$callers_size" --callers "$count" --seed 1 \
+        -o "$input.tmp" 2>/dev/null
+      mv "$input.tmp" "$input"
+    fi
+    distinct=$count
+    [ "$count" = 0 ] && distinct=256
+    cat "$input" >/dev/null  # into the page cache
+    call_commands=(plain "$zolven $input $reports/callers.plain"
+                   callers "$zolven $input $reports/callers.report /C")
+    if [ -n "$baseline" ]; then
+      call_commands+=(base "$baseline $input $reports/callers.base-report /C")
+    fi
+    times_file="$scratch/callers$count.times"
+    "${pin[@]}" "$alternate" "${measure[@]}" --warmup "$warmup" --runs "$runs" \
+      "${call_commands[@]}" >"$times_file"
+    line=$(awk -v d="$distinct" -v s="$callers_size" \
+      -v p="$(figure "$times_file" plain 2)" -v c="$(figure "$times_file" callers 2)" \
+      'BEGIN { printf "%s, %d callers: plain %.4f s, /C %.4f s: /C / plain %.2f (aim: 1.05 at most)", s, d, p, c, c / p }')
+    if [ -n "$baseline" ]; then
+      line="$line, /C new/base $(awk -v n="$(figure "$times_file" callers 2)" \
+        -v b="$(figure "$times_file" base 2)" 'BEGIN { printf "%.3f", n / b }')"
+      cmp -s "$reports/callers.report" "$reports/callers.base-report" ||
+        line="$line (REPORTS DIFFER)"
+    fi
+    line="$line"$'\n'"   peak RSS KiB:"
+    for option in plain /C; do
+      extra=()
+      [ "$option" = plain ] || extra=("$option")
+      "${pin[@]}" /usr/bin/time -f %M -o "$scratch/callers.rss" \
+        "$zolven" "$input" "$reports/callers.rss-report" "${extra[@]}" >/dev/null 2>&1
+      line="$line $option $(tail -1 "$scratch/callers.rss")"
+    done
+    callers_lines="$callers_lines$line (budget $(( 4096 + 100 * distinct / 1024 )))"$'\n'
+  done
+  ;;
+esac
+
 echo
 echo "== machine: $(nproc) cores, $(lscpu 2>/dev/null | sed -n 's/^Model name: *//p' | head -1)"
 echo "   $(uname -sr); $(awk -W version 2>&1 | head -1)"
@@ -334,6 +385,12 @@ if [ -n "$page_line" ]; then
   echo "== the web page against the plain report (medians, $clock)"
   echo "$page_line" | tee "$scratch/page-table.txt"
   printf '%s' "$memory_lines" | tee -a "$scratch/page-table.txt"
+fi
+
+if [ -n "$callers_lines" ]; then
+  echo
+  echo "== the callers' bulletin (/C) against the run without it (medians, $clock)"
+  printf '%s' "$callers_lines" | tee "$scratch/callers-table.txt"
 fi
 
 if [ "$parser_bench" = 1 ]; then

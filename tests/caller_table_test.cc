@@ -67,6 +67,14 @@ TEST(LogonLine, NameSpeedAndHour) {
       {"an empty speed", "09-06-93 (12:32) X ()", "[X] () 12"},
       {"( at the text end", "09-06-93 (12:32) X (", "[X] () 12"},
       {"the first ( ends the name", "09-06-93 (12:32) A (B) (C)", "[A] (B) 12"},
+      {"the blank and ( in two words", "09-06-93 (12:32) ABCDEFG (2400)",
+       "[ABCDEFG] (2400) 12"},
+      {"the blank and ( in two blocks of 16",
+       "09-06-93 (12:32) ABCDEFGHIJKLMNO (2400)",
+       "[ABCDEFGHIJKLMNO] (2400) 12"},
+      {"a long name, a ( without a blank in it",
+       "09-06-93 (12:32) (7) RAY(9600) COOK OF THE FAR HILLS (9600) X",
+       "[RAY(9600) COOK OF THE FAR HILLS] (9600) 12"},
       {"an empty name after the node group", "09-06-93 (12:32) (3)  (Local)",
        "none"},
       {"an empty name", "09-06-93 (12:32)  (Local)", "none"},
@@ -146,6 +154,40 @@ TEST(CallerTableMemory, EachFailedTakingLeavesTheTableAsItWas) {
       EXPECT_EQ(speedsByCalls(table)[0]->calls, 20u);
     }
   }
+}
+
+// The list of a name table grows in chunks that never move: a record made
+// stays at its address, whatever comes after it, across the chunks' ends,
+// and the list is read back in the order made, by place and in a loop,
+// also once the table is moved.
+TEST(NameTable, RecordsStayWhereTheyWereMade) {
+  CallerTable table;
+  std::vector<const Caller*> made;
+  std::vector<std::string> names;
+  for (int i = 0; i < 5000; ++i) {
+    names.push_back(i % 2 == 0
+                        ? "C" + std::to_string(i)
+                        : "A CALLER WITH A LONG NAME " + std::to_string(i));
+    const int64_t place = callerOf(table, bytesOf(names[i]), names[i].size());
+    ASSERT_EQ(place, i);
+    made.push_back(&table.callers.list[static_cast<size_t>(i)]);
+  }
+  const auto expectMade = [&](const NameTable<Caller>& callers) {
+    ASSERT_EQ(callers.list.size(), names.size());
+    size_t place = 0;
+    for (const Caller& caller : callers.list) {
+      EXPECT_EQ(&caller, made[place]);
+      EXPECT_EQ(&callers.list[place], made[place]);
+      EXPECT_EQ(caller.name, names[place]);
+      EXPECT_EQ(findName(callers, bytesOf(names[place]), names[place].size()),
+                static_cast<int64_t>(place));
+      ++place;
+    }
+    EXPECT_EQ(place, names.size());
+  };
+  expectMade(table.callers);
+  const NameTable<Caller> moved = std::move(table.callers);
+  expectMade(moved);
 }
 
 TEST(Weekday, MondayFirst) {

@@ -548,11 +548,14 @@ TEST_F(HtmlReportTest, UploadedFilesAfterThePopularFiles) {
                         "file was uploaded.</p>\n</section>\n</main>"),
             std::string::npos);
 
-  store_.uploads.list = {
-      {"NEW.ZIP", 2, CalendarDate{1987, 10, 3}},
-      {"<b>&\x01\"", 1, std::nullopt},
-      {"HUGE.ARC", 12345, CalendarDate{2000, 2, 29}},
-  };
+  for (UploadedFile file : {
+           UploadedFile{"NEW.ZIP", 2, CalendarDate{1987, 10, 3}},
+           UploadedFile{"<b>&\x01\"", 1, std::nullopt},
+           UploadedFile{"HUGE.ARC", 12345, CalendarDate{2000, 2, 29}},
+       }) {
+    store_.uploads.list.makeRoom(store_.uploads.memory);
+    store_.uploads.list.push(std::move(file));
+  }
   const std::string all = page();
   EXPECT_EQ(part("<section aria-labelledby=\"uploads\">", "</section>\n"),
             "<section aria-labelledby=\"uploads\">\n"

@@ -101,6 +101,9 @@ TEST(OutOfMemory, EveryTakingOfARunInTurn) {
       {"web page and graphic of every month, no old reports",
        {"CALLER", "R", "/H", "/G"},
        false},
+      {"the callers' bulletin in the plain report and JSON, uploads",
+       {"CALLER", "R", "/C", "/J", "/U"},
+       true},
   };
   const TempDir scratch;
   const std::string takingsFile = scratch.file("takings");

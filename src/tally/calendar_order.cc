@@ -74,7 +74,7 @@ bool followCalendarOrder(TallyStore& store) {
   }
 
   UploadTable& uploads = store.uploads;
-  std::vector<UploadedFile>& files = uploads.list;
+  NameList<UploadedFile>& files = uploads.list;
   for (UploadedFile& file : files) file.first = file.earliest;
   const auto dayOf = [&files](uint32_t at) {
     return files[at].first ? dayNumber(*files[at].first) : 0;

@@ -6,45 +6,17 @@
 #include <new>
 
 namespace zolven {
-namespace {
 
-// Puts the caller into the order before its first count. Throws
-// std::bad_alloc, the table then as it was.
-void listCaller(CallerTable& table, const Caller& caller, size_t place) {
-  if ((caller.calls | caller.downloads | caller.uploads) != 0) return;
-  if (table.order.size() == table.order.capacity()) {
-    table.callers.memory.take();
-    table.order.reserve(std::max<size_t>(16, 2 * table.order.capacity()));
-  }
-  table.order.push_back(static_cast<uint32_t>(place));  // room made above
-}
-
-}  // namespace
-
-int64_t callerOf(CallerTable& table, const unsigned char* name, size_t length) {
-  return findOrAddName(table.callers, name, length);
-}
-
-bool countCall(CallerTable& table, int64_t caller, const CallFacts& facts) {
-  const auto place = static_cast<size_t>(caller);
-  Caller& entry = table.callers.list[place];
-  int64_t speed = -1;
-  if (facts.speed != nullptr) {
-    speed = findOrAddName(table.speeds, facts.speed, facts.speedLength);
-    if (speed < 0) return false;
-  }
+bool enterCallerOrder(CallerTable& table, size_t place) {
   try {
-    listCaller(table, entry, place);
+    if (table.order.size() == table.order.capacity()) {
+      table.callers.memory.take();
+      table.order.reserve(std::max<size_t>(16, 2 * table.order.capacity()));
+    }
   } catch (const std::bad_alloc&) {
     return false;
   }
-  ++entry.calls;
-  ++table.calls;
-  if (speed >= 0) ++table.speeds.list[static_cast<size_t>(speed)].calls;
-  if (facts.hour >= 0 && facts.hour < kHours) ++table.byHour[facts.hour];
-  if (facts.weekday >= 0 && facts.weekday < kWeekdays) {
-    ++table.byWeekday[facts.weekday];
-  }
+  table.order.push_back(static_cast<uint32_t>(place));  // room made above
   return true;
 }
 
@@ -52,34 +24,11 @@ bool countCallerTransfer(CallerTable& table, int64_t caller, bool upload) {
   if (caller < 0) return true;
   const auto place = static_cast<size_t>(caller);
   Caller& entry = table.callers.list[place];
-  try {
-    listCaller(table, entry, place);
-  } catch (const std::bad_alloc&) {
+  if ((entry.calls | entry.downloads | entry.uploads) == 0 &&
+      !enterCallerOrder(table, place)) {
     return false;
   }
   ++(upload ? entry.uploads : entry.downloads);
-  return true;
-}
-
-bool settleCurrentCaller(CallerTable& table, uint64_t downloads,
-                         uint64_t uploads) {
-  if (table.current >= 0) {
-    const auto place = static_cast<size_t>(table.current);
-    Caller& entry = table.callers.list[place];
-    const uint64_t downloaded = downloads - table.downloadsMark;
-    const uint64_t uploaded = uploads - table.uploadsMark;
-    if (downloaded + uploaded != 0) {
-      try {
-        listCaller(table, entry, place);
-      } catch (const std::bad_alloc&) {
-        return false;
-      }
-      entry.downloads += downloaded;
-      entry.uploads += uploaded;
-    }
-  }
-  table.downloadsMark = downloads;
-  table.uploadsMark = uploads;
   return true;
 }
 

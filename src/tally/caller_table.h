@@ -63,8 +63,18 @@ struct CallerTable {
 };
 
 /// The place of the caller of this name (`length` bytes, 1 or more, no zero
-/// byte), added uncounted when new; -1 when memory runs out.
-int64_t callerOf(CallerTable& table, const unsigned char* name, size_t length);
+/// byte), added uncounted when new; -1 when memory runs out. Inline: a
+/// short name the table holds costs no call.
+inline int64_t callerOf(CallerTable& table, const unsigned char* name,
+                        size_t length) {
+  const int64_t place = findShortName(table.callers, name, length);
+  return place >= 0 ? place : findOrAddName(table.callers, name, length);
+}
+
+/// Puts the caller at `place`, which has nothing counted yet, into the
+/// order before its first count; false when memory runs out. Not inline:
+/// once a caller.
+[[gnu::noinline]] bool enterCallerOrder(CallerTable& table, size_t place);
 
 /// What a counted call adds beside the caller's own count.
 struct CallFacts {
@@ -75,8 +85,34 @@ struct CallFacts {
 };
 
 /// Counts a call of the caller at `caller` (a place callerOf gave); false
-/// when memory runs out.
-bool countCall(CallerTable& table, int64_t caller, const CallFacts& facts);
+/// when memory runs out, the table then as it was but for a speed made
+/// uncounted. Inline, for each logon line: a speed is short, and found by
+/// its slots alone.
+inline bool countCall(CallerTable& table, int64_t caller,
+                      const CallFacts& facts) {
+  const auto place = static_cast<size_t>(caller);
+  Caller& entry = table.callers.list[place];
+  int64_t speed = -1;
+  if (facts.speed != nullptr) {
+    speed = findShortName(table.speeds, facts.speed, facts.speedLength);
+    if (speed < 0) {
+      speed = findOrAddName(table.speeds, facts.speed, facts.speedLength);
+      if (speed < 0) return false;
+    }
+  }
+  if ((entry.calls | entry.downloads | entry.uploads) == 0 &&
+      !enterCallerOrder(table, place)) {
+    return false;
+  }
+  ++entry.calls;
+  ++table.calls;
+  if (speed >= 0) ++table.speeds.list[static_cast<size_t>(speed)].calls;
+  if (static_cast<unsigned>(facts.hour) < kHours) ++table.byHour[facts.hour];
+  if (static_cast<unsigned>(facts.weekday) < kWeekdays) {
+    ++table.byWeekday[facts.weekday];
+  }
+  return true;
+}
 
 /// Counts a counted transfer for the caller at `caller` (-1: nobody, and
 /// nothing is counted); false when memory runs out.
@@ -85,9 +121,27 @@ bool countCallerTransfer(CallerTable& table, int64_t caller, bool upload);
 /// Settles the successful transfers since the current caller became
 /// current, of the store's totals now `downloads` and `uploads`, to it (to
 /// nobody when there is none), and marks those totals. False when memory
-/// runs out.
-bool settleCurrentCaller(CallerTable& table, uint64_t downloads,
-                         uint64_t uploads);
+/// runs out. Inline, for each logon line.
+inline bool settleCurrentCaller(CallerTable& table, uint64_t downloads,
+                                uint64_t uploads) {
+  if (table.current >= 0) {
+    const auto place = static_cast<size_t>(table.current);
+    const uint64_t downloaded = downloads - table.downloadsMark;
+    const uint64_t uploaded = uploads - table.uploadsMark;
+    if ((downloaded | uploaded) != 0) {
+      Caller& entry = table.callers.list[place];
+      if ((entry.calls | entry.downloads | entry.uploads) == 0 &&
+          !enterCallerOrder(table, place)) {
+        return false;
+      }
+      entry.downloads += downloaded;
+      entry.uploads += uploaded;
+    }
+  }
+  table.downloadsMark = downloads;
+  table.uploadsMark = uploads;
+  return true;
+}
 
 /// The caller of a name in a transfer summary: callerOf, and -1 for an
 /// empty name. False when memory runs out, else counts the transfer.

@@ -10,7 +10,6 @@
 #include <cstring>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "tally/calendar.h"
 #include "tally/file_index.h"
@@ -85,8 +84,7 @@ void completeUploads(UploadTable& table);
 
 /// The uploaded files, in the order first uploaded, as the reports read
 /// them: every upload in its file, which holds after completeUploads.
-inline const std::vector<UploadedFile>& uploadedFiles(
-    const UploadTable& table) {
+inline const NameList<UploadedFile>& uploadedFiles(const UploadTable& table) {
   assert(!table.countsInSlots);
   return table.list;
 }
