@@ -34,6 +34,25 @@ namespace zolven::testing_support {
 namespace {
 namespace fs = std::filesystem;
 
+// True when the bytes are UTF-8 (no check of overlong forms is needed for
+// the arguments of the cases).
+bool isUtf8(const std::string& text) {
+  for (size_t at = 0; at < text.size();) {
+    const auto lead = static_cast<unsigned char>(text[at]);
+    const size_t length = lead < 0x80           ? 1
+                          : (lead >> 5) == 0x6  ? 2
+                          : (lead >> 4) == 0xe  ? 3
+                          : (lead >> 3) == 0x1e ? 4
+                                                : 0;
+    if (length == 0 || at + length > text.size()) return false;
+    for (size_t k = 1; k < length; ++k) {
+      if ((static_cast<unsigned char>(text[at + k]) >> 6) != 0x2) return false;
+    }
+    at += length;
+  }
+  return true;
+}
+
 const std::set<std::string> kCaseControlFiles = {
     "args",  "stdin",   "expected.out", "expected.err", "expected.status",
     "setup", "streams", "faketime"};
@@ -78,6 +97,12 @@ TEST_P(GoldenCase, MatchesByteForByte) {
     setup.timeZone = "UTC0";
   }
   setup.arguments = readArguments((dir / "args").string());
+  // A Windows command line carries text: an argument of bytes that are no
+  // UTF-8 cannot reach the program there as they stand.
+  if (std::getenv("ZOLVEN_LAUNCHER") &&
+      !std::all_of(setup.arguments.begin(), setup.arguments.end(), isUtf8)) {
+    GTEST_SKIP() << "an argument of bytes that are no text";
+  }
   setup.setupScript = readFile((dir / "setup").string());
   std::string streams = readFile((dir / "streams").string());
   streams.erase(streams.find_last_not_of('\n') + 1);

@@ -14,6 +14,14 @@
 namespace zolven {
 namespace {
 
+// A name in the device namespace ("\\.\pipe\BOARD", "//./COM1"): a
+// device or a pipe, which opening would take or disturb.
+bool isDeviceName(const std::string& name) {
+  return name.size() >= 4 && (name[0] == '\\' || name[0] == '/') &&
+         (name[1] == '\\' || name[1] == '/') && name[2] == '.' &&
+         (name[3] == '\\' || name[3] == '/');
+}
+
 // The identity of an open handle to a file on a volume; a directory only
 // when `directory` asks for one.
 std::optional<FileIdentity> identityOf(HANDLE handle, bool directory) {
@@ -113,6 +121,9 @@ bool namesStandardOutput(const std::string& name) {
 }
 
 bool fileExists(const std::string& name) {
+  // A pipe is not opened to be looked at: that would take the connection
+  // its reading waits for.
+  if (isDeviceName(name)) return true;
   std::wstring wide;
   if (!toWideName(name, wide)) return false;
   if (::GetFileAttributesW(wide.c_str()) != INVALID_FILE_ATTRIBUTES) {
@@ -124,6 +135,8 @@ bool fileExists(const std::string& name) {
 }
 
 bool sameDirectoryEntry(const std::string& first, const std::string& second) {
+  // A device or a pipe has no directory entry, and is not opened here.
+  if (isDeviceName(first) || isDeviceName(second)) return false;
   const std::wstring a = fullPathOf(followLinks(first));
   const std::wstring b = fullPathOf(followLinks(second));
   const size_t aDirectory = directoryLength(a);
