@@ -104,6 +104,9 @@ size_t directoryLength(const std::wstring& path) {
 }  // namespace
 
 std::optional<FileIdentity> fileIdentity(const std::string& name) {
+  // A device or a pipe is not opened to be told apart: a pipe's one
+  // connection is the reading's. No report file can be one.
+  if (isDeviceName(name)) return std::nullopt;
   return identityOfName(name, false);
 }
 
