@@ -14,14 +14,6 @@
 namespace zolven {
 namespace {
 
-// A name in the device namespace ("\\.\pipe\BOARD", "//./COM1"): a
-// device or a pipe, which opening would take or disturb.
-bool isDeviceName(const std::string& name) {
-  return name.size() >= 4 && (name[0] == '\\' || name[0] == '/') &&
-         (name[1] == '\\' || name[1] == '/') && name[2] == '.' &&
-         (name[3] == '\\' || name[3] == '/');
-}
-
 // The identity of an open handle to a file on a volume; a directory only
 // when `directory` asks for one.
 std::optional<FileIdentity> identityOf(HANDLE handle, bool directory) {

@@ -102,6 +102,7 @@ std::string directoryPart(const std::string& path) {
 }
 
 std::string followLinks(const std::string& name) {
+  if (isDeviceName(name)) return name;  // no link, and not to be opened
   std::string path = name;
   for (int links = 0; links < kMostLinks; ++links) {
     std::wstring wide;

@@ -39,4 +39,13 @@ inline std::string toUtf8Name(const std::wstring& wide) {
   return bytes;
 }
 
+/// True for a name in the device namespace ("\\.\pipe\BOARD",
+/// "//./COM1"): a device or a pipe, which opening to look at would take or
+/// disturb (a pipe's one connection is its reader's).
+inline bool isDeviceName(const std::string& name) {
+  return name.size() >= 4 && (name[0] == '\\' || name[0] == '/') &&
+         (name[1] == '\\' || name[1] == '/') && name[2] == '.' &&
+         (name[3] == '\\' || name[3] == '/');
+}
+
 }  // namespace zolven
