@@ -16,8 +16,9 @@
 
 #include "intake/caller_file_reader.h"
 #include "intake/file_reading.h"
-#include "intake/memory_input.h"
 #include "intake/record.h"
+#include "memory_input.h"
+#include "record_reading.h"
 #include "report/graphic_report.h"
 #include "report/json_report.h"
 #include "report/plain_report.h"
@@ -25,6 +26,7 @@
 #include "tally/period.h"
 #include "tally/popularity_sort.h"
 #include "tally/tally_store.h"
+#include "tally_lookups.h"
 
 namespace zolven::fuzzing {
 

@@ -91,8 +91,4 @@ inline const std::vector<UploadedFile>& uploadedFiles(
   return table.list;
 }
 
-/// The file of this name, or nullptr if it was never uploaded.
-const UploadedFile* findUploadedFile(const UploadTable& table,
-                                     const unsigned char* name, size_t length);
-
 }  // namespace zolven
