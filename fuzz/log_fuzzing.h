@@ -386,12 +386,15 @@ inline void checkJsonReport(const TallyStore& store, const ReadPlan& plan,
           "the JSON report names every listed and every uploaded file and "
           "every caller once");
   const size_t months = store.months.size();
-  // "callers": null is one line; the object five and its two lists.
+  // The opening brace and the ten members of one line each, then the files:
+  // one line for an empty list, or a line a file and two more; the closing
+  // brace one. "callers": null is one line; the object five and its two
+  // lists.
   const size_t callerLines = !callers.wanted
                                  ? 1
                                  : 5 + (speeds == 0 ? 1 : 2 + speeds) +
                                        (counted == 0 ? 1 : 2 + counted);
-  require(lines == (listed == 0 ? 10 : 11 + listed) + 1 +
+  require(lines == (listed == 0 ? 12 : 13 + listed) + 1 +
                        (months == 0 ? 1 : 2 + months) +
                        (uploaded == 0 ? 1 : 2 + uploaded) + callerLines,
           "the JSON report has a line for each listed file, uploaded file, "
