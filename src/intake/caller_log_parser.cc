@@ -1,5 +1,5 @@
-// Caller-log records of the three board generations: where each record ends
-// and which layout that shows, which generation wrote it, and its transfer.
+// The out-of-line part of reading a caller-log record (caller_log_rules.h):
+// records near the end of the data, overlong lines, the format notices.
 #include <algorithm>
 #include <cassert>
 #include <cstdint>
