@@ -12,9 +12,9 @@
 
 #include "input_generator.h"
 #include "intake/caller_file_reader.h"
-#include "intake/caller_log_parser.h"
 #include "intake/download_list_parser.h"
 #include "intake/file_reading.h"
+#include "record_reading.h"
 #include "tally/tally_store.h"
 
 namespace {

@@ -3,8 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "intake/caller_log_parser.h"
 #include "log_fuzzing.h"
+#include "record_reading.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // A caller record is one line of at most 64 bytes (65 with CR CR LF), or

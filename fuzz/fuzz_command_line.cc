@@ -59,8 +59,8 @@ char lower(char c) {
   return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
-// /B and /X take the rest of the argument; after a ':' or '=' right behind
-// the letter, slashes and all.
+// /B and /X take the whole rest of the argument; slashes and all only when
+// a ':' or '=' follows the letter, so that "/bbs/BLT3" stays a path.
 bool takesTheRest(const std::string& a) {
   return a.size() > 2 && a[0] == '/' &&
          (lower(a[1]) == 'b' || lower(a[1]) == 'x') &&
@@ -231,10 +231,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } else if (key == 'k' || key == 'K') {
       compact = true;
     } else if (key == 'b' || key == 'B') {
-      const size_t from =
-          argument.size() > 2 && (argument[2] == ':' || argument[2] == '=') ? 3
-                                                                            : 2;
-      const std::string name = argument.substr(from);
+      const bool marked =
+          argument.size() > 2 && (argument[2] == ':' || argument[2] == '=');
+      const std::string name = argument.substr(marked ? 3 : 2);
       require(
           zolven::parseBoardName(argument).has_value() == isGoodBoardName(name),
           "a board name is 1 to 60 bytes without a control byte");

@@ -5,6 +5,7 @@
 
 #include "intake/download_list_parser.h"
 #include "log_fuzzing.h"
+#include "record_reading.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // A longer line stops the run instead of being consumed; a transfer

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "intake/caller_log_parser.h"
 #include "intake/download_list_parser.h"
 #include "log_fuzzing.h"
+#include "record_reading.h"
 
 namespace {
 

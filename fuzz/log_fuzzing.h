@@ -16,8 +16,9 @@
 
 #include "intake/caller_file_reader.h"
 #include "intake/file_reading.h"
-#include "intake/memory_input.h"
 #include "intake/record.h"
+#include "memory_input.h"
+#include "record_reading.h"
 #include "report/graphic_report.h"
 #include "report/json_report.h"
 #include "report/plain_report.h"
@@ -25,6 +26,7 @@
 #include "tally/period.h"
 #include "tally/popularity_sort.h"
 #include "tally/tally_store.h"
+#include "tally_lookups.h"
 
 namespace zolven::fuzzing {
 
@@ -384,7 +386,10 @@ inline void checkJsonReport(const TallyStore& store, const ReadPlan& plan,
           "the JSON report names every listed and every uploaded file and "
           "every caller once");
   const size_t months = store.months.size();
-  // "callers": null is one line; the object five and its two lists.
+  // The opening brace and the ten members of one line each, then the files:
+  // one line for an empty list, or a line a file and two more; the closing
+  // brace one. "callers": null is one line; the object five and its two
+  // lists.
   const size_t callerLines = !callers.wanted
                                  ? 1
                                  : 5 + (speeds == 0 ? 1 : 2 + speeds) +

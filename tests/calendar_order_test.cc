@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tally/upload_table.h"
+#include "tally_lookups.h"
 #include "test_support.h"
 
 namespace zolven {

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "intake/caller_log_parser.h"
 #include "intake/download_list_parser.h"
-#include "intake/memory_input.h"
+#include "memory_input.h"
+#include "record_reading.h"
 #include "tally/period.h"
 #include "test_support.h"
 

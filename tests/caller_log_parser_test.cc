@@ -1,7 +1,5 @@
 // The caller-log parser record by record: lengths and layouts, the format
 // notices, dates, and the tallies of every kind of transfer line.
-#include "intake/caller_log_parser.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -12,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "record_reading.h"
 #include "test_support.h"
 
 namespace zolven {

@@ -14,7 +14,8 @@
 #include <vector>
 
 #include "intake/caller_file_reader.h"
-#include "intake/memory_input.h"
+#include "memory_input.h"
+#include "record_reading.h"
 #include "test_support.h"
 
 namespace zolven {

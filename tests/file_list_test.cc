@@ -12,6 +12,7 @@
 #include "report/report_stream.h"
 #include "tally/popularity_sort.h"
 #include "tally/tally_store.h"
+#include "tally_lookups.h"
 #include "test_support.h"
 #include "upload_test_support.h"
 

@@ -16,6 +16,7 @@
 #include "tally/popularity_sort.h"
 #include "tally/tally_store.h"
 #include "tally/upload_table.h"
+#include "tally_lookups.h"
 #include "test_support.h"
 
 namespace zolven {

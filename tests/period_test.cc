@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "intake/caller_file_reader.h"
-#include "intake/caller_log_parser.h"
 #include "intake/download_list_parser.h"
-#include "intake/memory_input.h"
+#include "memory_input.h"
+#include "record_reading.h"
 #include "tally/tally_store.h"
 #include "test_support.h"
 

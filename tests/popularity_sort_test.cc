@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "tally/tally_store.h"
+#include "tally_lookups.h"
 #include "test_support.h"
 
 namespace zolven {

@@ -25,10 +25,10 @@
 #include <vector>
 
 #include "intake/caller_file_reader.h"
-#include "intake/caller_log_parser.h"
-#include "intake/memory_input.h"
+#include "memory_input.h"
 #include "platform/file_identity.h"
 #include "platform/input_file.h"
+#include "record_reading.h"
 #include "report/graphic_report.h"
 #include "report/html_report.h"
 #include "report/json_report.h"

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "tally/popularity_sort.h"
+#include "tally_lookups.h"
 #include "test_support.h"
 
 namespace zolven {

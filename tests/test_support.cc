@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tally/popularity_sort.h"
+#include "tally_lookups.h"
 
 namespace zolven {
 namespace {

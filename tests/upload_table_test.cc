@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "tally/period.h"
+#include "tally_lookups.h"
 
 namespace zolven {
 namespace {

@@ -39,15 +39,9 @@ inline constexpr char kStandardInputName[] = "-";
 ReadOutcome readInputFile(const std::string& name, TallyStore& store,
                           unsigned char* window, std::FILE* console);
 
-/// Reads an opened source; `name` is what the progress header shows.
-ReadOutcome readInput(InputSource& source, const std::string& name,
-                      TallyStore& store, unsigned char* window,
-                      std::FILE* console, RecordParser parser);
-
-/// readInput with the parser that `store.input` selects, as readInputFile
-/// reads: the parser inlined in the read cycle, a caller log's records
-/// taken in rows mid-window. Gives what readInput with parseCallerRecord or
-/// parseDownloadRecord gives.
+/// Reads an opened source, as readInputFile reads, with the parser that
+/// `store.input` selects inlined in the read cycle, a caller log's records
+/// taken in rows mid-window; `name` is what the progress header shows.
 ReadOutcome readInputInline(InputSource& source, const std::string& name,
                             TallyStore& store, unsigned char* window,
                             std::FILE* console);

@@ -1,7 +1,5 @@
-// Caller-log records of the three board generations: where each record ends
-// and which layout that shows, which generation wrote it, and its transfer.
-#include "intake/caller_log_parser.h"
-
+// The out-of-line part of reading a caller-log record (caller_log_rules.h):
+// records near the end of the data, overlong lines, the format notices.
 #include <algorithm>
 #include <cassert>
 #include <cstdint>
@@ -151,16 +149,5 @@ RecordResult parseAnyRecord(unsigned char* record, int64_t available,
 }
 
 }  // namespace caller_log_internal
-
-RecordResult parseCallerRecord(unsigned char* record, int64_t available,
-                               int64_t recordNumber, TallyStore& store,
-                               FileReading& reading, std::FILE* console) {
-  if (store.dating.wanted) {
-    return parseCallerRecordInline<true>(record, available, recordNumber, store,
-                                         reading, console);
-  }
-  return parseCallerRecordInline<false>(record, available, recordNumber, store,
-                                        reading, console);
-}
 
 }  // namespace zolven

@@ -30,13 +30,4 @@ bool keepSummaryUpload(TallyStore& store, const unsigned char* record,
 
 }  // namespace download_list_internal
 
-RecordResult parseDownloadRecord(unsigned char* record, int64_t available,
-                                 int64_t, TallyStore& store,
-                                 FileReading& reading, std::FILE*) {
-  if (store.dating.wanted) {
-    return parseDownloadRecordInline<true>(record, available, store, reading);
-  }
-  return parseDownloadRecordInline<false>(record, available, store, reading);
-}
-
 }  // namespace zolven

@@ -17,14 +17,6 @@
 
 namespace zolven {
 
-/// Parses the download-list line at `record` of the file that `reading`
-/// reads; stops the run with LineTooLong for a line longer than its kind
-/// allows (63 bytes, or 150 for a transfer summary). The counts of its
-/// downloads are complete after completeCounts.
-RecordResult parseDownloadRecord(unsigned char* record, int64_t available,
-                                 int64_t recordNumber, TallyStore& store,
-                                 FileReading& reading, std::FILE* console);
-
 // internal: the pieces of a line, for the inline parser below.
 namespace download_list_internal {
 

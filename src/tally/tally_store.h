@@ -161,16 +161,6 @@ struct TallyStore {
 /// states keep their values.
 void clearFilesAndProtocols(TallyStore& store);
 
-/// Returns the entry of the name (`length` bytes, no zero byte among them),
-/// adding it with count 0 if new; nullptr when memory runs out. For a store
-/// made with counts of its own choosing (the reading counts through
-/// countDownload). Its count holds the downloads of countDownload only
-/// after completeCounts.
-inline FileEntry* findOrAddFile(TallyStore& store, const unsigned char* name,
-                                size_t length) {
-  return store.files.findOrAdd(name, length);
-}
-
 /// Counts a successful download of the name (`length` bytes, no zero byte
 /// among them); the name is copied where needed, so its bytes may change
 /// once this returns. The count reaches the entry by completeCounts at the

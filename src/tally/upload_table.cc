@@ -52,10 +52,4 @@ void completeUploads(UploadTable& table) {
   table.countsInSlots = false;
 }
 
-const UploadedFile* findUploadedFile(const UploadTable& table,
-                                     const unsigned char* name, size_t length) {
-  const int64_t at = findName(table, name, length);
-  return at < 0 ? nullptr : &table.list[static_cast<size_t>(at)];
-}
-
 }  // namespace zolven

@@ -89,8 +89,4 @@ inline const NameList<UploadedFile>& uploadedFiles(const UploadTable& table) {
   return table.list;
 }
 
-/// The file of this name, or nullptr if it was never uploaded.
-const UploadedFile* findUploadedFile(const UploadTable& table,
-                                     const unsigned char* name, size_t length);
-
 }  // namespace zolven
