@@ -1,7 +1,7 @@
 // What a caller-log record means, inline for the reader's loop: the kind
 // tests and the tallies, on the text that record_length.h measured. Only
-// the reader and the parser include this header; everything else calls
-// parseCallerRecord.
+// the reader, the parser and the look at an old report include this
+// header; every record's meaning is decided here once.
 #pragma once
 
 #include <algorithm>
