@@ -39,14 +39,6 @@ constexpr bool isPlain(unsigned char byte) {
 constinit const std::array<HtmlPiece, 256> kHtmlPieces = tableOfBytes(pieceOf);
 constinit const std::array<bool, 256> kHtmlPlainBytes = tableOfBytes(isPlain);
 
-void appendHtmlText(std::string& out, const unsigned char* bytes,
-                    size_t length) {
-  const size_t start = out.size();
-  out.resize(start + htmlTextRoom(length));
-  const char* const end = writeHtmlText(out.data() + start, bytes, length);
-  out.resize(static_cast<size_t>(end - out.data()));
-}
-
 void appendFigure(std::string& out, uint64_t value) {
   char figure[kFigureBytes];
   out.append(figure, static_cast<size_t>(writeFigure(figure, value) - figure));

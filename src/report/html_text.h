@@ -58,10 +58,6 @@ inline char* writeHtmlText(char* out, const unsigned char* bytes,
   return out + (length - plain);
 }
 
-/// writeHtmlText appended to `out`.
-void appendHtmlText(std::string& out, const unsigned char* bytes,
-                    size_t length);
-
 /// writeFigure appended to `out`: the text around a name, made once for
 /// the files that share a count.
 void appendFigure(std::string& out, uint64_t value);
