@@ -1,13 +1,10 @@
-// Number texts of the reports, the one writer of each kind: whole numbers
-// in decimal, the same grouped by thousands for people to read, the
-// single-precision percentage and the fixed-point text that rounds exact
-// halves up.
-//
-// Whole numbers are not printf's either: a file list may hold millions,
-// and a format would be parsed for each.
-//
-// Not printf: "%.0f" and "%.1f" round the double's exact binary value, a
-// tie to the even digit, so one download of eight (12.5 %) would print
+// Number texts of the reports, one writer of each kind that every report
+// uses: whole numbers in decimal (grouped by thousands where people read
+// them), the single-precision percentage and the fixed-point text that
+// rounds exact halves up. None is printf's: a file list may hold millions
+// of counts, a format parsed for each; and for the fixed point, "%.0f"
+// and "%.1f" round the double's exact binary value, a tie to the even
+// digit, so one download of eight (12.5 %) would print
 // "12", a quarter at one decimal "0.2", and 0.15, held as 0.14999999...,
 // "0.1"; and C libraries differ in how they round. The reports cut the
 // value to its first 16 significant digits and round that half up: "13",
