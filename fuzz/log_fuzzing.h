@@ -390,8 +390,7 @@ inline void checkJsonReport(const TallyStore& store, const ReadPlan& plan,
                                  ? 1
                                  : 5 + (speeds == 0 ? 1 : 2 + speeds) +
                                        (counted == 0 ? 1 : 2 + counted);
-  // The board's, the period's and the excluded files' line stand alone.
-  require(lines == (listed == 0 ? 10 : 11 + listed) + 3 +
+  require(lines == (listed == 0 ? 10 : 11 + listed) + 1 +
                        (months == 0 ? 1 : 2 + months) +
                        (uploaded == 0 ? 1 : 2 + uploaded) + callerLines,
           "the JSON report has a line for each listed file, uploaded file, "
