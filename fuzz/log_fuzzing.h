@@ -321,7 +321,8 @@ inline std::string writtenReport(ReportWriter write, const TallyStore& store,
   require(file != nullptr, "open_memstream");
   ReportStream stream = makeReportStream(file, buffer, plan.reportBuffer);
   write(stream, store, {plan.minimumCount});
-  require(closeReportStream(stream), "a report to memory is written");
+  const bool written = flushReportStream(stream);
+  require(std::fclose(file) == 0 && written, "a report to memory is written");
   const std::string report(text, size);
   std::free(text);
   return report;

@@ -55,12 +55,15 @@ TEST(GatheredText, PiecesOfEverySizeArriveInOrder) {
           text.integer(UINT64_MAX);
           text.integer(0);
           text.fill(' ', 3);
-          text.format("%s|%d", "end", -7);
+          text.puts("end|");
+          text.integer(-7);
+          text.puts("|");
+          text.fixed(0.15, 1);
           expected +=
               "-9223372036854775808"
               "18446744073709551615"
               "0"
-              "   end|-7";
+              "   end|-7|0.2";
         },
         100);
     const std::string wanted =

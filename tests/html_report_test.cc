@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "report/html_text.h"
+#include "report_text_support.h"
 #include "test_support.h"
 
 namespace zolven {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "report/json_text.h"
+#include "report_text_support.h"
 #include "test_support.h"
 #include "upload_test_support.h"
 

@@ -142,6 +142,36 @@ TEST_F(PlainReportTest, NothingTalliedStillGivesEveryLine) {
           "\r\n");
 }
 
+// Every figure of the block at the largest count a counter holds, each
+// written whole: a writer with too little room for 20 digits cuts them.
+TEST_F(PlainReportTest, LargestCountsInTheStatisticsBlock) {
+  setTransfers(UINT64_MAX, UINT64_MAX, UINT64_MAX, UINT64_MAX);
+  store_.protocols[0][0] = UINT64_MAX;
+  store_.protocols[1][25] = UINT64_MAX;
+  addFiles({{"A.ZIP", 1}});
+  EXPECT_EQ(statisticsBlock(),
+            "                    Statistics from  to \r\n"
+            "\r\n"
+            "               Downloads:  18446744073709551615 attempted, "
+            "18446744073709551615 successful: 100%\r\n"
+            "               Uploads:    18446744073709551615 attempted, "
+            "18446744073709551615 successful: 100%\r\n"
+            "\r\n"
+            "   Download protocol: A(100.0%)  \r\n"
+            "     Upload protocol: Z(100.0%)  \r\n"
+            "\r\n"
+            "   Total unique files downloaded: 1    Download to upload ratio: "
+            "1.0 to 1\r\n"
+            "\r\n"
+            "Files Downloaded 1 Time:\r\n"
+            "   A.ZIP       ");
+  store_.input = InputKind::DownloadList;
+  const std::string list = report();
+  EXPECT_NE(list.find("   Total # of Downloads:  18446744073709551615\r\n"),
+            std::string::npos)
+      << list;
+}
+
 TEST_F(PlainReportTest, UploadsThatAllFailedGiveNoRatio) {
   setTransfers(8, 1, 3, 0);
   store_.protocols[0]['Z' - 'A'] = 1;

@@ -36,8 +36,10 @@ TallyStore storeWithLetters(Direction direction, int letters) {
 }
 
 std::string protocolLine(const TallyStore& store, Direction direction) {
-  return capturedReport(
-      [&](ReportStream& s) { writeProtocolLine(s, store, direction); });
+  return capturedReport([&](ReportStream& s) {
+    GatheredText text(s, LineEnds::CrLf);
+    writeProtocolLine(text, store, direction);
+  });
 }
 
 const char kContinuation[] = "\r\n                      ";

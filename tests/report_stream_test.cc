@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <string>
 
+#include "report_text_support.h"
 #include "test_support.h"
 
 namespace zolven {

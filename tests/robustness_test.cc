@@ -35,6 +35,7 @@
 #include "report/output_file.h"
 #include "report/plain_report.h"
 #include "report/report_stream.h"
+#include "report_text_support.h"
 #include "run/report_pair.h"
 #include "run_binary.h"
 #include "tally/popularity_sort.h"

@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "report_text_support.h"
 #include "tally/popularity_sort.h"
 #include "tally_lookups.h"
 

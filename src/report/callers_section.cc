@@ -20,6 +20,9 @@ constexpr char kBlock = '\xdb';  // a full block in code page 437
 
 // The hour chart: a column of three for each hour, a bar of two blocks.
 constexpr int kHourRows = 5;
+const char* const kHourLabels[kHours] = {
+    "00", "01", "02", "03", "04", "05", "06", "07", "08", "09", "10", "11",
+    "12", "13", "14", "15", "16", "17", "18", "19", "20", "21", "22", "23"};
 // The weekday bars: at most this many blocks, then the count.
 constexpr size_t kWeekdayBar = 30;
 const char* const kWeekdayNames[kWeekdays] = {"Mon", "Tue", "Wed", "Thu",
@@ -62,9 +65,11 @@ class Section {
     left(name.data(), name.size(), width);
   }
   void right(uint64_t value, size_t width) {
-    const std::string digits = std::to_string(value);
-    pad(digits.size(), width);
-    text_.append(digits.data(), digits.size());
+    char digits[kWholeBytes];
+    const size_t length =
+        static_cast<size_t>(writeWhole(digits, value) - digits);
+    pad(length, width);
+    text_.append(digits, length);
   }
   void rightText(const char* word, size_t width) {
     const size_t length = std::char_traits<char>::length(word);
@@ -113,9 +118,10 @@ struct RankedColumn {
 void writeSummary(Section& out, GatheredText& text, const CallerTable& table,
                   size_t callers) {
   out.rowStart();
-  text.format("Calls: %llu   Callers: %llu",
-              static_cast<unsigned long long>(table.calls),
-              static_cast<unsigned long long>(callers));
+  text.puts("Calls: ");
+  text.integer(table.calls);
+  text.puts("   Callers: ");
+  text.integer(callers);
   out.rowEnd();
 }
 
@@ -165,8 +171,9 @@ void writeHours(Section& out, GatheredText& text, const CallerTable& table,
                 const CallersStyle& style) {
   const uint64_t most = *std::max_element(table.byHour, table.byHour + kHours);
   text.puts(style.titleLead);
-  text.format("Calls by Hour (highest %llu)",
-              static_cast<unsigned long long>(most));
+  text.puts("Calls by Hour (highest ");
+  text.integer(most);
+  text.puts(")");
   text.puts(style.titleEnd);
   text.puts("\n");
   size_t heights[kHours];
@@ -189,7 +196,7 @@ void writeHours(Section& out, GatheredText& text, const CallerTable& table,
   out.rowStart();
   for (int h = 0; h < kHours; ++h) {
     if (h != 0) text.puts(" ");
-    text.format("%02d", h);
+    text.puts(kHourLabels[h]);
   }
   out.rowEnd();
 }

@@ -3,15 +3,13 @@
 #pragma once
 
 #include <cassert>
-#include <charconv>
-#include <cstdarg>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <memory>
-#include <type_traits>
+#include <string>
 
+#include "report/number_text.h"
 #include "report/report_stream.h"
 
 namespace zolven {
@@ -31,11 +29,6 @@ class GatheredText {
   /// The room the buffer starts with; a larger reservation makes it as
   /// large as that, after what it holds has gone to the stream.
   static constexpr size_t kBytes = 8192;
-  /// The most bytes a 64-bit integer takes in decimal: a sign and 19
-  /// digits, or 20 digits.
-  static constexpr size_t kIntegerBytes = 20;
-  /// The room of one `format`: its text is cut at kFormatBytes - 1 bytes.
-  static constexpr size_t kFormatBytes = 256;
 
   GatheredText(ReportStream& stream, LineEnds lineEnds)
       : stream_(stream),
@@ -81,36 +74,17 @@ class GatheredText {
     commit(count);
   }
 
-  /// One number in decimal, without a format: a file list may hold
-  /// millions.
+  /// One whole number in decimal, as writeWhole writes it.
   template <typename Integer>
   void integer(Integer value) {
-    static_assert(std::is_integral_v<Integer> && sizeof(Integer) <= 8);
-    char* const at = reserve(kIntegerBytes);
-    const std::to_chars_result end =
-        std::to_chars(at, at + kIntegerBytes, value);
-    commit(static_cast<size_t>(end.ptr - at));
+    char* const at = reserve(kWholeBytes);
+    commit(static_cast<size_t>(writeWhole(at, value) - at));
   }
 
-  /// A printf text of up to kFormatBytes - 1 bytes.
-  void format(const char* pattern, ...)
-#if defined(__GNUC__)
-      __attribute__((format(printf, 2, 3)))
-#endif
-  {
-    char* const at = reserve(kFormatBytes);
-    std::va_list args;
-    va_start(args, pattern);
-    const int length = std::vsnprintf(at, kFormatBytes, pattern, args);
-    va_end(args);
-    assert(length >= 0 && static_cast<size_t>(length) < kFormatBytes);
-    size_t kept = 0;
-    if (length > 0) {
-      kept = static_cast<size_t>(length) < kFormatBytes
-                 ? static_cast<size_t>(length)
-                 : kFormatBytes - 1;
-    }
-    commit(kept);
+  /// A fixed-point figure, as formatFixed writes it.
+  void fixed(double value, int decimals) {
+    const std::string text = formatFixed(value, decimals);
+    append(text.data(), text.size());
   }
 
   /// Passes what is gathered to the stream.

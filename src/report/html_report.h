@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "report/html_text.h"  // appendHtmlText, the text of a name
+#include "report/html_text.h"  // writeHtmlText, the text of a name
 #include "report/report_choice.h"
 #include "report/report_stream.h"
 #include "tally/tally_store.h"

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "report/gathered_text.h"
+#include "report/number_text.h"
 #include "report/report_stream.h"
 #include "report/text_piece.h"
 
@@ -57,25 +58,9 @@ inline char* writeHtmlText(char* out, const unsigned char* bytes,
   return out + (length - plain);
 }
 
-/// writeHtmlText appended to `out`.
-void appendHtmlText(std::string& out, const unsigned char* bytes,
-                    size_t length);
-
-/// The most bytes a figure takes: 20 digits and 6 commas.
-inline constexpr size_t kFigureBytes = 26;
-
-/// Writes a figure as the page shows it to people at `out`, which has
-/// kFigureBytes of room, and answers where it ends: decimal, grouped by
-/// thousands with commas when it has five digits or more ("9999",
-/// "21,026", "1,234,567").
-char* writeFigure(char* out, uint64_t value);
-
-/// writeFigure appended to `out`.
+/// writeFigure appended to `out`: the text around a name, made once for
+/// the files that share a count.
 void appendFigure(std::string& out, uint64_t value);
-
-/// A number's text with the same grouping: the digits before any point
-/// ("12345.6" becomes "12,345.6"); other text as it is.
-std::string groupedFigure(std::string_view text);
 
 /// The page as it is written: markup, names and numbers gathered and passed
 /// to the stream as they stand.

@@ -3,7 +3,6 @@
 // from code page 437.
 #include "report/json_report.h"
 
-#include <cinttypes>
 #include <optional>
 #include <string>
 
@@ -19,7 +18,8 @@ namespace {
 // The document, one field a line and one listed file a line. A field the
 // report of this kind of input does not state is null.
 const char kOpen[] = "{\n";
-const char kInputFormat[] = "  \"input\": \"%s\",\n";
+const char kInputLead[] = "  \"input\": \"";
+const char kInputEnd[] = "\",\n";
 const char kBoardLead[] = "  \"board\": ";
 const char* const kInputKind[2] = {"caller log", "download list"};
 const char kDatesLead[] = "  \"dates\": ";
@@ -28,33 +28,32 @@ const char kLastDateLead[] = ", \"last\": ";
 const char kDatesEnd[] = "},\n";
 const char kNull[] = "null";
 const char kNoDates[] = "  \"dates\": null,\n";
-const char kDownloadsFormat[] =
-    "  \"downloads\": {\"attempted\": %" PRIu64 ", \"successful\": %" PRIu64;
-const char kUploadsFormat[] =
-    "  \"uploads\": {\"attempted\": %" PRIu64 ", \"successful\": %" PRIu64;
-const char kTotalFormat[] = "  \"downloads\": {\"total\": %" PRIu64;
+const char kDownloadsLead[] = "  \"downloads\": ";
+const char kUploadsLead[] = "  \"uploads\": ";
+const char kAttemptedLead[] = "{\"attempted\": ";
+const char kSuccessfulLead[] = ", \"successful\": ";
+const char kTotalLead[] = "{\"total\": ";
 const char kNoUploads[] = "  \"uploads\": null,\n";
 const char kProtocolsLead[] = ", \"protocols\": {";
-const char kProtocolFormat[] = "%s\"%c\": %" PRIu64;
+const char kProtocolCountLead[] = "\": ";
 const char kProtocolsEnd[] = "}},\n";
-const char kCountsFormat[] =
-    "  \"distinctFiles\": %" PRId64 ",\n  \"excludedFiles\": %" PRIu64
-    ",\n  \"minimumCount\": %d,\n";
+const char kDistinctFilesLead[] = "  \"distinctFiles\": ";
+const char kExcludedFilesLead[] = ",\n  \"excludedFiles\": ";
+const char kMinimumCountLead[] = ",\n  \"minimumCount\": ";
 const char kListLengthLead[] = "  \"listLength\": ";
 const char kFieldEnd[] = ",\n";
 const char kNoPeriod[] = "  \"period\": null,\n";
 const char kPeriodFromLead[] = "  \"period\": {\"from\": ";
 const char kPeriodToLead[] = ", \"to\": ";
-const char kPeriodUndatedFormat[] = ", \"undated\": %" PRIu64 "},\n";
+const char kPeriodUndatedLead[] = ", \"undated\": ";
+const char kPeriodEnd[] = "},\n";
 const char kMonthsOpen[] = "  \"months\": [";
 const char kMonthLead[] = "\n    {\"month\": \"";
 const char kMonthAfter[] = "\", ";
-const char kMonthTransfersFormat[] =
-    "\"downloads\": {\"attempted\": %" PRIu64 ", \"successful\": %" PRIu64
-    "}, \"uploads\": {\"attempted\": %" PRIu64 ", \"successful\": %" PRIu64
-    "}}";
-const char kMonthTotalFormat[] =
-    "\"downloads\": {\"total\": %" PRIu64 "}, \"uploads\": null}";
+const char kMonthDownloadsLead[] = "\"downloads\": ";
+const char kMonthUploadsLead[] = "}, \"uploads\": ";
+const char kMonthTransfersEnd[] = "}}";
+const char kMonthTotalEnd[] = "}, \"uploads\": null}";
 const char kMonthSeparator[] = ",";
 const char kMonthsEndAfterMonths[] = "\n  ],\n";
 const char kMonthsEndEmpty[] = "],\n";
@@ -88,6 +87,15 @@ const char kEmptyListEnd[] = "]";
 const char kCallersEnd[] = "\n  }\n}\n";
 const char kSeparator[] = ", ";
 
+// A transfer count's attempts and successes, its brace left open.
+void writeOutcomes(GatheredText& json, uint64_t attempted,
+                   uint64_t successful) {
+  json.puts(kAttemptedLead);
+  json.integer(attempted);
+  json.puts(kSuccessfulLead);
+  json.integer(successful);
+}
+
 // A date as the plain report shows it; null when it shows none.
 void writeDate(GatheredText& json, const unsigned char (&date)[9]) {
   writeLogDate(
@@ -107,7 +115,11 @@ void writeProtocols(GatheredText& json, const TallyStore& store,
   for (int letter = 0; letter < kProtocolLetters; ++letter) {
     const uint64_t cell = store.protocols[row][letter];
     if (cell == 0) continue;
-    json.format(kProtocolFormat, separator, 'A' + letter, cell);
+    json.puts(separator);
+    const char name[2] = {'"', static_cast<char>('A' + letter)};
+    json.append(name, sizeof name);
+    json.puts(kProtocolCountLead);
+    json.integer(cell);
     separator = kSeparator;
   }
   json.puts(kProtocolsEnd);
@@ -135,7 +147,9 @@ void writePeriod(GatheredText& json, const TallyStore& store) {
   writeIsoDate(json, period.from);
   json.puts(kPeriodToLead);
   writeIsoDate(json, period.to);
-  json.format(kPeriodUndatedFormat, store.undatedTransfers);
+  json.puts(kPeriodUndatedLead);
+  json.integer(store.undatedTransfers);
+  json.puts(kPeriodEnd);
 }
 
 // The months in which a dated transfer was counted, in calendar order.
@@ -149,12 +163,16 @@ void writeMonths(GatheredText& json, const TallyStore& store,
     json.puts(kMonthLead);
     json.puts(isoMonth(month).c_str());
     json.puts(kMonthAfter);
+    json.puts(kMonthDownloadsLead);
     if (downloadList) {
-      json.format(kMonthTotalFormat, t.downloadsSuccessful);
+      json.puts(kTotalLead);
+      json.integer(t.downloadsSuccessful);
+      json.puts(kMonthTotalEnd);
     } else {
-      json.format(kMonthTransfersFormat, t.downloadsAttempted,
-                  t.downloadsSuccessful, t.uploadsAttempted,
-                  t.uploadsSuccessful);
+      writeOutcomes(json, t.downloadsAttempted, t.downloadsSuccessful);
+      json.puts(kMonthUploadsLead);
+      writeOutcomes(json, t.uploadsAttempted, t.uploadsSuccessful);
+      json.puts(kMonthTransfersEnd);
     }
     separator = kMonthSeparator;
   }
@@ -172,9 +190,11 @@ void writeCallerLogFields(GatheredText& json, const TallyStore& store) {
   writeDate(json, store.dates.lastDate);
   json.puts(kDatesEnd);
   writePeriod(json, store);
-  json.format(kDownloadsFormat, t.downloadsAttempted, t.downloadsSuccessful);
+  json.puts(kDownloadsLead);
+  writeOutcomes(json, t.downloadsAttempted, t.downloadsSuccessful);
   writeProtocols(json, store, Direction::Download);
-  json.format(kUploadsFormat, t.uploadsAttempted, t.uploadsSuccessful);
+  json.puts(kUploadsLead);
+  writeOutcomes(json, t.uploadsAttempted, t.uploadsSuccessful);
   writeProtocols(json, store, Direction::Upload);
 }
 
@@ -183,7 +203,9 @@ void writeCallerLogFields(GatheredText& json, const TallyStore& store) {
 void writeDownloadListFields(GatheredText& json, const TallyStore& store) {
   json.puts(kNoDates);
   writePeriod(json, store);
-  json.format(kTotalFormat, store.transfers.downloadsSuccessful);
+  json.puts(kDownloadsLead);
+  json.puts(kTotalLead);
+  json.integer(store.transfers.downloadsSuccessful);
   writeProtocols(json, store, Direction::Download);
   json.puts(kNoUploads);
 }
@@ -293,7 +315,9 @@ void writeJsonReport(ReportStream& stream, const TallyStore& store,
   GatheredText json(stream, LineEnds::AsTheyAre);
   const bool downloadList = store.input == InputKind::DownloadList;
   json.puts(kOpen);
-  json.format(kInputFormat, kInputKind[downloadList ? 1 : 0]);
+  json.puts(kInputLead);
+  json.puts(kInputKind[downloadList ? 1 : 0]);
+  json.puts(kInputEnd);
   json.puts(kBoardLead);
   if (choice.boardName) {
     appendJsonString(
@@ -308,8 +332,13 @@ void writeJsonReport(ReportStream& stream, const TallyStore& store,
   } else {
     writeCallerLogFields(json, store);
   }
-  json.format(kCountsFormat, entryCount(store), store.excludedFiles,
-              static_cast<int>(choice.minimumCount));
+  json.puts(kDistinctFilesLead);
+  json.integer(entryCount(store));
+  json.puts(kExcludedFilesLead);
+  json.integer(store.excludedFiles);
+  json.puts(kMinimumCountLead);
+  json.integer(static_cast<int>(choice.minimumCount));
+  json.puts(kFieldEnd);
   json.puts(kListLengthLead);
   if (choice.listLength == 0) {
     json.puts(kNull);

@@ -83,11 +83,4 @@ char* writeJsonString(char* out, const unsigned char* bytes, size_t length) {
   return out;
 }
 
-void appendJsonString(std::string& out, const unsigned char* bytes,
-                      size_t length) {
-  const size_t start = out.size();
-  out.resize(start + jsonStringRoom(length));
-  const char* const end = writeJsonString(out.data() + start, bytes, length);
-  out.resize(static_cast<size_t>(end - out.data()));
-}
 }  // namespace zolven

@@ -2,7 +2,6 @@
 #pragma once
 
 #include <cstddef>
-#include <string>
 
 #include "report/gathered_text.h"
 
@@ -17,10 +16,6 @@ constexpr size_t jsonStringRoom(size_t length) { return 2 + 6 * length; }
 /// where it ends; '"', '\' and the control bytes 0x00-0x1F and 0x7F are
 /// escaped. The one rule of what a text becomes in the document.
 char* writeJsonString(char* out, const unsigned char* bytes, size_t length);
-
-/// writeJsonString appended to `out`.
-void appendJsonString(std::string& out, const unsigned char* bytes,
-                      size_t length);
 
 /// writeJsonString appended to the document as it gathers.
 inline void appendJsonString(GatheredText& out, const unsigned char* bytes,

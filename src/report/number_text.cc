@@ -1,5 +1,6 @@
-// The number texts: a double's exact decimal expansion, cut to 16
-// significant digits and rounded half up at the printed place.
+// The number texts: figures grouped by thousands, and a double's exact
+// decimal expansion, cut to 16 significant digits and rounded half up at
+// the printed place.
 #include "report/number_text.h"
 
 #include <cassert>
@@ -113,7 +114,35 @@ bool incrementDigits(std::string& digits) {
 
 constexpr size_t kSignificantDigits = 16;
 
+// Writes `count` digits at `out`, with a comma before each group of three
+// from the right when there are five or more.
+char* writeGrouped(char* out, const char* digits, size_t count) {
+  for (size_t i = 0; i < count; ++i) {
+    if (count >= 5 && i != 0 && (count - i) % 3 == 0) *out++ = ',';
+    *out++ = digits[i];
+  }
+  return out;
+}
+
 }  // namespace
+
+char* writeFigure(char* out, uint64_t value) {
+  char digits[kWholeBytes];
+  const char* const end = writeWhole(digits, value);
+  return writeGrouped(out, digits, static_cast<size_t>(end - digits));
+}
+
+std::string groupedFigure(std::string_view text) {
+  size_t whole = 0;
+  while (whole < text.size() && text[whole] >= '0' && text[whole] <= '9') {
+    ++whole;
+  }
+  std::string out(whole + whole / 3, '\0');
+  const char* const end = writeGrouped(out.data(), text.data(), whole);
+  out.resize(static_cast<size_t>(end - out.data()));
+  out.append(text.substr(whole));
+  return out;
+}
 
 float percentOf(uint64_t count, uint64_t base) {
   if (base == 0) return 0.0f;

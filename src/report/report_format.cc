@@ -82,13 +82,13 @@ constexpr LogoRow kLogoRow1 = logoRow(kLogoSketch1);
 constexpr LogoRow kLogoRow2 = logoRow(kLogoSketch2);
 constexpr LogoRow kLogoRow3 = logoRow(kLogoSketch3);
 
-// Protocol lines: the label, then "%c(%.1f%%)  " entries, six on the first
+// Protocol lines: the label, then "A(12.5%)  " entries, six on the first
 // line and seven on each continuation, which starts under the first entry.
 const char* const kProtocolLabel[2] = {
     "   Download protocol: ",
     "     Upload protocol: ",
 };
-const char kProtocolEntry[] = "%c(%s%%)  ";
+const char kProtocolShareEnd[] = "%)  ";
 const char kProtocolContinuation[] = "\n                      ";
 const char kProtocolEnd[] = "\n";
 constexpr int kEntriesBeforeBreak = 6;
@@ -116,24 +116,25 @@ float protocolShare(const TallyStore& store, Direction direction, int letter) {
   return percentOf(store.protocols[static_cast<int>(direction)][letter], base);
 }
 
-void writeProtocolLine(ReportStream& stream, const TallyStore& store,
+void writeProtocolLine(GatheredText& text, const TallyStore& store,
                        Direction direction) {
   const int row = static_cast<int>(direction);
-  streamPuts(stream, kProtocolLabel[row]);
+  text.puts(kProtocolLabel[row]);
   int entries = 0;
   for (int letter = 0; letter < kProtocolLetters; ++letter) {
     const uint64_t cell = store.protocols[row][letter];
     if (cell == 0) continue;
     // The counter restarts at 0 after a break, so later lines hold seven.
     if (++entries > kEntriesBeforeBreak) {
-      streamPuts(stream, kProtocolContinuation);
+      text.puts(kProtocolContinuation);
       entries = 0;
     }
-    streamPrintf(
-        stream, kProtocolEntry, 'A' + letter,
-        formatFixed(protocolShare(store, direction, letter), 1).c_str());
+    const char entry[2] = {static_cast<char>('A' + letter), '('};
+    text.append(entry, sizeof entry);
+    text.fixed(protocolShare(store, direction, letter), 1);
+    text.puts(kProtocolShareEnd);
   }
-  streamPuts(stream, kProtocolEnd);
+  text.puts(kProtocolEnd);
 }
 
 }  // namespace zolven

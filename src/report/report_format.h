@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "report/report_stream.h"
+#include "report/gathered_text.h"
 #include "tally/tally_store.h"
 
 namespace zolven {
@@ -65,7 +65,7 @@ std::string ratioText(const TransferCounts& counts);
 float protocolShare(const TallyStore& store, Direction direction, int letter);
 
 /// Writes the protocol-share line of one direction, wrapped 6 then 7.
-void writeProtocolLine(ReportStream& stream, const TallyStore& store,
+void writeProtocolLine(GatheredText& text, const TallyStore& store,
                        Direction direction);
 
 }  // namespace zolven

@@ -95,11 +95,4 @@ bool flushReportStream(ReportStream& stream) {
   return !stream.failed;
 }
 
-bool closeReportStream(ReportStream& stream) {
-  flushReportStream(stream);
-  if (std::fclose(stream.file) != 0) stream.failed = true;
-  stream.file = nullptr;
-  return !stream.failed;
-}
-
 }  // namespace zolven

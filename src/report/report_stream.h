@@ -42,7 +42,4 @@ void streamPrintf(ReportStream& stream, const char* format, ...)
 /// written to the stream so far has failed.
 bool flushReportStream(ReportStream& stream);
 
-/// Flushes and closes the file; false if anything failed.
-bool closeReportStream(ReportStream& stream);
-
 }  // namespace zolven

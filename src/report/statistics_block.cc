@@ -2,66 +2,99 @@
 // report's colours in.
 #include "report/statistics_block.h"
 
-#include <cinttypes>
-
+#include "report/gathered_text.h"
 #include "report/report_format.h"
 
 namespace zolven {
 namespace {
 
-// A caller log's block.
-const char kDateLineFormat[] = "%s%s      Statistics from %s to %s\n\n";
-const char kDownloadsFormat[] =
-    "%s%s Downloads:  %" PRIu64 " attempted, %" PRIu64 " successful: %s%%\n";
-const char kUploadsFormat[] =
-    "%s Uploads:    %" PRIu64 " attempted, %" PRIu64 " successful: %s%%\n\n";
-const char kRatioFormat[] = "    Download to upload ratio: %s to 1%s";
+// A caller log's block, around its dates and figures.
+const char kDateLineLead[] = "      Statistics from ";
+const char kDateLineJoin[] = " to ";
+const char kDateLineEnd[] = "\n\n";
+const char kDownloadsLead[] = " Downloads:  ";
+const char kUploadsLead[] = " Uploads:    ";
+const char kAttempted[] = " attempted, ";
+const char kSuccessful[] = " successful: ";
+const char kDownloadsEnd[] = "%\n";
+const char kUploadsEnd[] = "%\n\n";
+const char kRatioLead[] = "    Download to upload ratio: ";
+const char kRatioJoin[] = " to 1";
 
 // A download list's block.
-const char kTotalDownloadsFormat[] =
-    "%s   Total # of Downloads:  %" PRIu64 "\n\n%s";
+const char kTotalDownloadsLead[] = "   Total # of Downloads:  ";
+const char kTotalDownloadsEnd[] = "\n\n";
 
 // The last line of both.
-const char kUniqueFilesFormat[] =
-    "\n%s   %sTotal unique files downloaded: %" PRId64 "%s";
+const char kUniqueFilesLead[] = "\n";
+const char kUniqueFilesIndent[] = "   ";
+const char kUniqueFiles[] = "Total unique files downloaded: ";
 
-// The board's line: blanks that centre the name, which is code page 437,
-// one byte a column.
-const char kBoardLineFormat[] = "%*s%s%s%s\n";
-constexpr int kScreenColumns = 80;
+// The board's line: the name is code page 437, one byte a column.
+constexpr size_t kScreenColumns = 80;
+
+// One transfer line: the counts and the success percentage.
+void writeTransferLine(GatheredText& text, const char* lead, uint64_t attempted,
+                       uint64_t successful, const char* end) {
+  text.puts(lead);
+  text.integer(attempted);
+  text.puts(kAttempted);
+  text.integer(successful);
+  text.puts(kSuccessful);
+  text.puts(successText(successful, attempted).c_str());
+  text.puts(end);
+}
 
 // The form for caller logs.
-void writeCallerLogBlock(ReportStream& stream, const TallyStore& store,
+void writeCallerLogBlock(GatheredText& text, const TallyStore& store,
                          const StatisticsStyle& style) {
   const TransferCounts& t = store.transfers;
-  streamPrintf(stream, kDateLineFormat, kStatisticsIndent, style.dateLead,
-               dateText(store.dates.firstDate), dateText(store.dates.lastDate));
-  streamPrintf(
-      stream, kDownloadsFormat, kStatisticsIndent, style.downloadsLead,
-      t.downloadsAttempted, t.downloadsSuccessful,
-      successText(t.downloadsSuccessful, t.downloadsAttempted).c_str());
-  streamPrintf(stream, kUploadsFormat, kStatisticsIndent, t.uploadsAttempted,
-               t.uploadsSuccessful,
-               successText(t.uploadsSuccessful, t.uploadsAttempted).c_str());
-  writeProtocolLine(stream, store, Direction::Download);
-  writeProtocolLine(stream, store, Direction::Upload);
-  streamPrintf(stream, kUniqueFilesFormat, style.filesLead, "",
-               entryCount(store), "");
+  text.puts(kStatisticsIndent);
+  text.puts(style.dateLead);
+  text.puts(kDateLineLead);
+  text.puts(dateText(store.dates.firstDate));
+  text.puts(kDateLineJoin);
+  text.puts(dateText(store.dates.lastDate));
+  text.puts(kDateLineEnd);
+  text.puts(kStatisticsIndent);
+  text.puts(style.downloadsLead);
+  writeTransferLine(text, kDownloadsLead, t.downloadsAttempted,
+                    t.downloadsSuccessful, kDownloadsEnd);
+  text.puts(kStatisticsIndent);
+  writeTransferLine(text, kUploadsLead, t.uploadsAttempted, t.uploadsSuccessful,
+                    kUploadsEnd);
+  writeProtocolLine(text, store, Direction::Download);
+  writeProtocolLine(text, store, Direction::Upload);
+  text.puts(kUniqueFilesLead);
+  text.puts(style.filesLead);
+  text.puts(kUniqueFilesIndent);
+  text.puts(kUniqueFiles);
+  text.integer(entryCount(store));
   if (t.uploadsSuccessful == 0) {
-    streamPuts(stream, style.noUploads);
+    text.puts(style.noUploads);
   } else {
-    streamPrintf(stream, kRatioFormat, ratioText(t).c_str(), style.ratioEnd);
+    text.puts(kRatioLead);
+    text.puts(ratioText(t).c_str());
+    text.puts(kRatioJoin);
+    text.puts(style.ratioEnd);
   }
 }
 
 // The form for download lists: successful downloads only.
-void writeTotalsBlock(ReportStream& stream, const TallyStore& store,
+void writeTotalsBlock(GatheredText& text, const TallyStore& store,
                       const StatisticsStyle& style) {
-  streamPrintf(stream, kTotalDownloadsFormat, style.totalLead,
-               store.transfers.downloadsSuccessful, style.totalEnd);
-  writeProtocolLine(stream, store, Direction::Download);
-  streamPrintf(stream, kUniqueFilesFormat, "", style.totalFilesLead,
-               entryCount(store), style.totalFilesEnd);
+  text.puts(style.totalLead);
+  text.puts(kTotalDownloadsLead);
+  text.integer(store.transfers.downloadsSuccessful);
+  text.puts(kTotalDownloadsEnd);
+  text.puts(style.totalEnd);
+  writeProtocolLine(text, store, Direction::Download);
+  text.puts(kUniqueFilesLead);
+  text.puts(kUniqueFilesIndent);
+  text.puts(style.totalFilesLead);
+  text.puts(kUniqueFiles);
+  text.integer(entryCount(store));
+  text.puts(style.totalFilesEnd);
 }
 
 }  // namespace
@@ -70,18 +103,22 @@ void writeBoardLine(ReportStream& stream,
                     const std::optional<std::string>& boardName,
                     const char* lead, const char* end) {
   if (!boardName) return;
-  const int width = static_cast<int>(boardName->size());
-  const int blanks = width < kScreenColumns ? (kScreenColumns - width) / 2 : 0;
-  streamPrintf(stream, kBoardLineFormat, blanks, "", lead, boardName->c_str(),
-               end);
+  const size_t width = boardName->size();
+  GatheredText text(stream, LineEnds::CrLf);
+  text.fill(' ', width < kScreenColumns ? (kScreenColumns - width) / 2 : 0);
+  text.puts(lead);
+  text.puts(boardName->c_str());
+  text.puts(end);
+  text.puts("\n");
 }
 
 void writeStatisticsBlock(ReportStream& stream, const TallyStore& store,
                           const StatisticsStyle& style) {
+  GatheredText text(stream, LineEnds::CrLf);
   if (reportsTotalsOnly(store)) {
-    writeTotalsBlock(stream, store, style);
+    writeTotalsBlock(text, store, style);
   } else {
-    writeCallerLogBlock(stream, store, style);
+    writeCallerLogBlock(text, store, style);
   }
 }
 
