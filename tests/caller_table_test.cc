@@ -168,7 +168,8 @@ TEST(NameTable, RecordsStayWhereTheyWereMade) {
     names.push_back(i % 2 == 0
                         ? "C" + std::to_string(i)
                         : "A CALLER WITH A LONG NAME " + std::to_string(i));
-    const int64_t place = callerOf(table, bytesOf(names[i]), names[i].size());
+    const std::string& name = names.back();
+    const int64_t place = callerOf(table, bytesOf(name), name.size());
     ASSERT_EQ(place, i);
     made.push_back(&table.callers.list[static_cast<size_t>(i)]);
   }
