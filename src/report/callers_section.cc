@@ -257,6 +257,20 @@ uint64_t countOf(const Caller& caller, CallerCount which) {
 
 namespace {
 
+// The member of a caller that `which` names: one load a caller in a
+// ranking's walk.
+uint64_t Caller::*countField(CallerCount which) {
+  switch (which) {
+    case CallerCount::Calls:
+      return &Caller::calls;
+    case CallerCount::Downloads:
+      return &Caller::downloads;
+    case CallerCount::Uploads:
+      return &Caller::uploads;
+  }
+  return &Caller::calls;
+}
+
 // The items at(0) .. at(n - 1) whose count is above 0, most first, ties in
 // the order given, cut at the count of place `listLength` (0:
 // kDefaultPlaces), those tied with it kept. The places' lowest count is
@@ -301,7 +315,9 @@ std::vector<const Caller*> rankedCallers(const CallerTable& table,
       [&table](size_t i) -> const Caller* {
         return &table.callers.list[table.order[i]];
       },
-      [which](const Caller& caller) { return countOf(caller, which); });
+      [field = countField(which)](const Caller& caller) {
+        return caller.*field;
+      });
 }
 
 std::vector<const ConnectSpeed*> rankedSpeeds(const CallerTable& table,
