@@ -4,6 +4,7 @@
 #include "report/callers_section.h"
 
 #include <algorithm>
+#include <functional>
 #include <string>
 
 #include "report/gathered_text.h"
@@ -256,16 +257,52 @@ uint64_t countOf(const Caller& caller, CallerCount which) {
 
 namespace {
 
-// The first items of a list sorted most first, cut at the count of place
-// `places`, those tied with it kept.
-template <typename Item, typename Count>
-void cutAtPlace(std::vector<Item>& items, uint32_t places, Count count) {
-  if (places == 0) places = kDefaultPlaces;
-  if (items.size() <= places) return;
-  const uint64_t lowest = count(items[places - 1]);
-  size_t keep = places;
-  while (keep < items.size() && count(items[keep]) >= lowest) ++keep;
-  items.resize(keep);
+// The member of a caller that `which` names: one load a caller in a
+// ranking's walk.
+uint64_t Caller::*countField(CallerCount which) {
+  switch (which) {
+    case CallerCount::Calls:
+      return &Caller::calls;
+    case CallerCount::Downloads:
+      return &Caller::downloads;
+    case CallerCount::Uploads:
+      return &Caller::uploads;
+  }
+  return &Caller::calls;
+}
+
+// The items at(0) .. at(n - 1) whose count is above 0, most first, ties in
+// the order given, cut at the count of place `listLength` (0:
+// kDefaultPlaces), those tied with it kept. The places' lowest count is
+// found first with a heap of the highest counts seen, and only the items at
+// or above it are collected and ordered: the memory is the kept places'.
+template <typename At, typename Count>
+auto topPlaces(size_t n, uint32_t listLength, At at, Count count) {
+  const size_t places = listLength == 0 ? kDefaultPlaces : listLength;
+  std::vector<uint64_t> highest;  // a heap, its lowest count first
+  highest.reserve(std::min(places, n));
+  const auto lower = std::greater<uint64_t>();
+  for (size_t i = 0; i < n; ++i) {
+    const uint64_t value = count(*at(i));
+    if (value == 0) continue;
+    if (highest.size() < places) {
+      highest.push_back(value);
+      std::push_heap(highest.begin(), highest.end(), lower);
+    } else if (value > highest.front()) {
+      std::pop_heap(highest.begin(), highest.end(), lower);
+      highest.back() = value;
+      std::push_heap(highest.begin(), highest.end(), lower);
+    }
+  }
+  // Fewer items than places: each one counted is kept.
+  const uint64_t lowest = highest.size() < places ? 1 : highest.front();
+  std::vector<decltype(at(0))> kept;
+  for (size_t i = 0; i < n; ++i) {
+    if (count(*at(i)) >= lowest) kept.push_back(at(i));
+  }
+  std::stable_sort(kept.begin(), kept.end(),
+                   [&count](auto a, auto b) { return count(*a) > count(*b); });
+  return kept;
 }
 
 }  // namespace
@@ -273,25 +310,24 @@ void cutAtPlace(std::vector<Item>& items, uint32_t places, Count count) {
 std::vector<const Caller*> rankedCallers(const CallerTable& table,
                                          CallerCount which,
                                          uint32_t listLength) {
-  std::vector<const Caller*> callers;
-  for (const Caller* caller : countedCallers(table)) {
-    if (countOf(*caller, which) != 0) callers.push_back(caller);
-  }
-  std::stable_sort(callers.begin(), callers.end(),
-                   [which](const Caller* a, const Caller* b) {
-                     return countOf(*a, which) > countOf(*b, which);
-                   });
-  cutAtPlace(callers, listLength,
-             [which](const Caller* caller) { return countOf(*caller, which); });
-  return callers;
+  return topPlaces(
+      table.order.size(), listLength,
+      [&table](size_t i) -> const Caller* {
+        return &table.callers.list[table.order[i]];
+      },
+      [field = countField(which)](const Caller& caller) {
+        return caller.*field;
+      });
 }
 
 std::vector<const ConnectSpeed*> rankedSpeeds(const CallerTable& table,
                                               uint32_t listLength) {
-  std::vector<const ConnectSpeed*> speeds = speedsByCalls(table);
-  cutAtPlace(speeds, listLength,
-             [](const ConnectSpeed* speed) { return speed->calls; });
-  return speeds;
+  return topPlaces(
+      table.speeds.list.size(), listLength,
+      [&table](size_t i) -> const ConnectSpeed* {
+        return &table.speeds.list[i];
+      },
+      [](const ConnectSpeed& speed) { return speed.calls; });
 }
 
 void writeCallersSection(ReportStream& stream, const CallerTable& table,
@@ -299,10 +335,9 @@ void writeCallersSection(ReportStream& stream, const CallerTable& table,
                          const CallersStyle& style) {
   GatheredText text(stream, LineEnds::CrLf);
   Section out(text, style);
-  const std::vector<const Caller*> counted = countedCallers(table);
   text.puts("\n\n");
   out.title("Callers");
-  writeSummary(out, text, table, counted.size());
+  writeSummary(out, text, table, table.order.size());
   out.blank();
   RankedColumn columns[3] = {
       {"Top Callers", "Calls", CallerCount::Calls, {}},

@@ -30,7 +30,8 @@ std::vector<const Caller*> rankedCallers(const CallerTable& table,
                                          CallerCount which,
                                          uint32_t listLength);
 
-/// The speeds by calls (speedsByCalls) cut in the same way.
+/// The speeds with calls, most first, ties in the order first counted,
+/// cut in the same way.
 std::vector<const ConnectSpeed*> rankedSpeeds(const CallerTable& table,
                                               uint32_t listLength);
 

@@ -290,9 +290,9 @@ void writeCallers(GatheredText& json, const CallerTable& callers) {
   }
   json.puts(speeds.empty() ? kEmptyListEnd : kInnerListEnd);
   json.puts(kCallersListOpen);
-  const std::vector<const Caller*> list = countedCallers(callers);
-  for (size_t i = 0; i < list.size(); ++i) {
-    const Caller& caller = *list[i];
+  const std::vector<uint32_t>& order = callers.order;
+  for (size_t i = 0; i < order.size(); ++i) {
+    const Caller& caller = callers.callers.list[order[i]];
     if (i != 0) json.puts(kFileSeparator);
     json.puts(kCallerLead);
     writeBytes(json, caller.name);
@@ -304,7 +304,7 @@ void writeCallers(GatheredText& json, const CallerTable& callers) {
     json.integer(caller.uploads);
     json.puts(kFileEnd);
   }
-  json.puts(list.empty() ? kEmptyListEnd : kInnerListEnd);
+  json.puts(order.empty() ? kEmptyListEnd : kInnerListEnd);
   json.puts(kCallersEnd);
 }
 
