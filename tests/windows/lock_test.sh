@@ -145,6 +145,13 @@ refused() {
     for k in $(seq "$runs"); do
       wait "${pids[k - 1]}"
       status=$?
+      # A run that wrote nothing at all, not even the startup line, was
+      # never started: Wine's own start now and then fails so, about once
+      # in 500 runs at once, with status 1. That run is made once more.
+      if [ ! -s "err$k" ]; then
+        "$wine" "$program" LOG R /G >/dev/null 2>"err$k"
+        status=$?
+      fi
       [ $status = 1 ] || why+="run $k: status $status; "
       grep -q "can't lock R: another file has the name .*R\.zolven-lock$" \
         "err$k" || why+="run $k: no message, last line: $(tail -n1 "err$k"); "
