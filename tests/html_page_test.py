@@ -286,7 +286,9 @@ def callers_of(root):
         most = max(counts)
         for row, count in zip(body_rows(table), counts):
             width = row[2].get("style")
-            assert width == f"--w:{half_up(count * 100 / most) if most else 0}%", (width, count, most)
+            # No bar for a count of 0; any other at least a sliver (the style).
+            expected = f"--w:{half_up(count * 100 / most)}%" if count > 0 else None
+            assert width == expected, (width, count, most)
         section[key] = counts
     table = root.find(".//table[@id='speed-table']")
     if table is None:

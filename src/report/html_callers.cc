@@ -64,8 +64,13 @@ void writeBars(HtmlText& page, const uint64_t* counts, int n,
   for (int i = 0; i < n; ++i) {
     openRow(page, heads[i]);
     figureCell(page, counts[i]);
-    barCell(page, htmlBarPercent(static_cast<double>(counts[i]),
-                                 static_cast<double>(most)));
+    // No bar for no call; every other count at least a sliver.
+    if (counts[i] == 0) {
+      noBarCell(page);
+    } else {
+      barCell(page, htmlBarPercent(static_cast<double>(counts[i]),
+                                   static_cast<double>(most)));
+    }
     closeRow(page);
   }
   closeTable(page);

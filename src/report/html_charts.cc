@@ -13,9 +13,6 @@
 namespace zolven {
 namespace {
 
-// The bar cell of a count of 0: no width, so no bar is drawn.
-const char kNoBarCell[] = "<td></td>";
-
 // One direction's letters with a count, in letter order, each with the
 // plain report's share of the direction's successful transfers.
 void writeProtocolTable(HtmlText& page, const TallyStore& store,
@@ -94,7 +91,7 @@ void writeHtmlMonths(HtmlText& page, const TallyStore& store) {
     // A month without a successful download has no bar at all; every
     // other one at least a sliver, however small its share.
     if (t.downloadsSuccessful == 0) {
-      page.puts(kNoBarCell);
+      noBarCell(page);
     } else {
       barCell(page, htmlBarPercent(static_cast<double>(t.downloadsSuccessful),
                                    static_cast<double>(busiest)));

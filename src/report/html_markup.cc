@@ -103,6 +103,8 @@ void barCell(HtmlText& page, int percent) {
   page.puts("%\"></td>");
 }
 
+void noBarCell(HtmlText& page) { page.puts("<td></td>"); }
+
 void closeRow(HtmlText& page) { page.puts("</tr>\n"); }
 
 void noteRow(HtmlText& page, int columns, std::string_view note) {

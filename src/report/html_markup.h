@@ -51,6 +51,9 @@ void figureCell(HtmlText& page, uint64_t value);
 /// A cell of a percentage: the number's text (grouped) and `%`.
 void percentCell(HtmlText& page, std::string_view number);
 
+/// The bar cell of a count of 0: empty, so that no sliver is drawn.
+void noBarCell(HtmlText& page);
+
 /// An empty cell that the style fills as a bar `percent` % long.
 void barCell(HtmlText& page, std::string_view percent);
 void barCell(HtmlText& page, int percent);
