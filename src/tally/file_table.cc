@@ -67,7 +67,7 @@ FileEntry* FileTable::addFile(const unsigned char* name, size_t length,
       memory_.take();
       list_.reserve(std::max<size_t>(64, 2 * list_.capacity()));
     }
-    FileEntry& entry = storage_.add(name, length, key.hash, memory_);
+    FileEntry& entry = storage_.add(name, length, memory_);
     list_.push_back(&entry);                // room made above: it cannot throw
     const size_t stored = storage_.size();  // the entry's slot + 1
     if (far_.empty()) {
@@ -112,7 +112,7 @@ FileEntry* FileTable::findOrAddFar(const unsigned char* name, size_t length,
     if (slot == 0) break;
     if (tagOf(slot) != tagOf(hash)) continue;
     FileEntry& entry = stored((slot & kSlotMask) - 1);
-    if (entry.hash == hash && isNamed(entry, name, length)) return &entry;
+    if (isNamed(entry, name, length)) return &entry;
   }
   return addFile(name, length, NameKey{0, 0, hash}, at);
 }
@@ -168,7 +168,7 @@ bool FileTable::waitDownload(const unsigned char* name, size_t length,
     if (slot != 0 && tagOf(slot) == tagOf(ahead)) {
       const FileEntry* entry = &stored((slot & kSlotMask) - 1);
       __builtin_prefetch(entry);
-      __builtin_prefetch(&entry->hash);
+      __builtin_prefetch(&entry->count);
     }
   }
   if (waiting < kRing) return true;
