@@ -35,6 +35,14 @@ FileEntry& FileTable::nearEntry(size_t at) const {
 FileEntry* FileTable::addFile(const unsigned char* name, size_t length,
                               const NameKey& key, size_t freeSlot) {
   try {
+    // The list grows before the index does. Grown just after the index
+    // gave back its old memory, the list took memory where the allocator
+    // keeps what it is given back, and the run's peak on a million names
+    // was 8 MB higher.
+    if (list_.size() == list_.capacity()) {
+      memory_.take();
+      list_.reserve(std::max<size_t>(64, 2 * list_.capacity()));
+    }
     const bool far = !far_.empty();
     const size_t slots = far ? far_.size() : near_.slots.size();
     if ((storage_.size() + 1) * 2 > slots) {
@@ -62,10 +70,6 @@ FileEntry* FileTable::addFile(const unsigned char* name, size_t length,
       const size_t mask = far_.size() - 1;
       at = far_.home(key.hash);
       while (far_[at] != 0) at = (at + 1) & mask;
-    }
-    if (list_.size() == list_.capacity()) {
-      memory_.take();
-      list_.reserve(std::max<size_t>(64, 2 * list_.capacity()));
     }
     FileEntry& entry = storage_.add(name, length, memory_);
     list_.push_back(&entry);                // room made above: it cannot throw
