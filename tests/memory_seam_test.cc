@@ -243,7 +243,7 @@ TEST(UploadTableMemory, EachFailedTakingLeavesTheTableAsItWas) {
       found[file.name] = static_cast<int64_t>(file.uploads);
       for (const size_t at : counted) {
         if (uploads[at] != file.name) continue;
-        EXPECT_EQ(file.first->day, dateOf(at)->day) << file.name;
+        EXPECT_EQ((*file.first).day, dateOf(at)->day) << file.name;
         break;
       }
     }

@@ -108,6 +108,23 @@ TEST(UploadTable, EveryNameOnceInTheOrderFirstUploaded) {
   }
 }
 
+// A file's dates are kept in a form of their own: each date of the
+// calendar's range comes back as it went in, and none stays none.
+TEST(UploadTable, DatesComeBackAsTheyWereKept) {
+  const std::optional<CalendarDate> cases[] = {
+      std::nullopt,
+      CalendarDate{1, 1, 1},
+      CalendarDate{1987, 10, 19},
+      CalendarDate{2000, 2, 29},
+      CalendarDate{9999, 12, 31},
+  };
+  for (const std::optional<CalendarDate>& date : cases) {
+    const std::optional<CalendarDate> back = KeptDate(date);
+    EXPECT_EQ(dateText(back), dateText(date));
+    EXPECT_EQ(static_cast<bool>(KeptDate(date)), date.has_value());
+  }
+}
+
 TEST(UploadTable, NothingKeptUnlessWanted) {
   UploadTable table;
   EXPECT_TRUE(countUpload(table, "NEW.ZIP", std::nullopt));

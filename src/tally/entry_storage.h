@@ -18,7 +18,6 @@ namespace zolven {
 struct FileEntry {
   std::string name;   // the name's bytes
   int64_t count = 0;  // successful downloads counted so far
-  uint64_t hash = 0;  // the file table's hash of the name, kept for growing
 };
 
 /// The entries in slots 0, 1, 2, ... as they are made: a segmented array.
@@ -26,14 +25,15 @@ struct FileEntry {
 /// was made. The chunks start at kSegmentEntries entries and double up to
 /// kChunkEntries, so that a small table stays small; from then on each
 /// chunk holds kChunkEntries, and those later chunks are large blocks (a
-/// table that big is read in no order of memory). Every chunk is cut into
+/// table that big is read in no order of memory) that the entries fill to
+/// their last large page. Every chunk is cut into
 /// segments of kSegmentEntries, and a slot is found through its segment's
 /// first entry: one shift, one load, whatever size the chunk has. Chunk
 /// memory that holds no entry yet is only reserved.
 class EntryStorage {
  public:
   static constexpr size_t kSegmentEntries = size_t{1} << 10;  // a power of 2
-  static constexpr size_t kChunkEntries = size_t{1} << 17;    // a power of 2
+  static constexpr size_t kChunkEntries = size_t{1} << 18;    // a power of 2
 
   EntryStorage() = default;
   EntryStorage(const EntryStorage&) = delete;
@@ -50,13 +50,12 @@ class EntryStorage {
   /// memory taken through `memory`; throws std::bad_alloc, and then holds
   /// the entries it held. Inline: a large table adds most of its names in a
   /// row, where a call weighs on each.
-  FileEntry& add(const unsigned char* name, size_t length, uint64_t hash,
-                 MemorySeam& memory) {
+  FileEntry& add(const unsigned char* name, size_t length, MemorySeam& memory) {
     if (count_ == segments_.size() * kSegmentEntries) addChunk(memory);
     FileEntry* const entry = &(*this)[count_];
     memory.takeForName(length);
-    new (entry) FileEntry{
-        std::string(reinterpret_cast<const char*>(name), length), 0, hash};
+    new (entry)
+        FileEntry{std::string(reinterpret_cast<const char*>(name), length), 0};
     ++count_;
     return *entry;
   }
@@ -70,6 +69,9 @@ class EntryStorage {
   // Not inline: it runs once in 1,024 names, and inlined into add it would
   // make each of them longer.
   [[gnu::noinline]] void addChunk(MemorySeam& memory);
+
+  // A large chunk's entries end where its last large page does.
+  static_assert(kChunkEntries * sizeof(FileEntry) % kLargePageBytes == 0);
 
   std::vector<TableMemory> chunks_;
   std::vector<FileEntry*> segments_;  // the first entry of each segment

@@ -35,6 +35,14 @@ FileEntry& FileTable::nearEntry(size_t at) const {
 FileEntry* FileTable::addFile(const unsigned char* name, size_t length,
                               const NameKey& key, size_t freeSlot) {
   try {
+    // The list grows before the index does. Grown just after the index
+    // gave back its old memory, the list took memory where the allocator
+    // keeps what it is given back, and the run's peak on a million names
+    // was 8 MB higher.
+    if (list_.size() == list_.capacity()) {
+      memory_.take();
+      list_.reserve(std::max<size_t>(64, 2 * list_.capacity()));
+    }
     const bool far = !far_.empty();
     const size_t slots = far ? far_.size() : near_.slots.size();
     if ((storage_.size() + 1) * 2 > slots) {
@@ -63,11 +71,7 @@ FileEntry* FileTable::addFile(const unsigned char* name, size_t length,
       at = far_.home(key.hash);
       while (far_[at] != 0) at = (at + 1) & mask;
     }
-    if (list_.size() == list_.capacity()) {
-      memory_.take();
-      list_.reserve(std::max<size_t>(64, 2 * list_.capacity()));
-    }
-    FileEntry& entry = storage_.add(name, length, key.hash, memory_);
+    FileEntry& entry = storage_.add(name, length, memory_);
     list_.push_back(&entry);                // room made above: it cannot throw
     const size_t stored = storage_.size();  // the entry's slot + 1
     if (far_.empty()) {
@@ -112,7 +116,7 @@ FileEntry* FileTable::findOrAddFar(const unsigned char* name, size_t length,
     if (slot == 0) break;
     if (tagOf(slot) != tagOf(hash)) continue;
     FileEntry& entry = stored((slot & kSlotMask) - 1);
-    if (entry.hash == hash && isNamed(entry, name, length)) return &entry;
+    if (isNamed(entry, name, length)) return &entry;
   }
   return addFile(name, length, NameKey{0, 0, hash}, at);
 }
@@ -168,7 +172,7 @@ bool FileTable::waitDownload(const unsigned char* name, size_t length,
     if (slot != 0 && tagOf(slot) == tagOf(ahead)) {
       const FileEntry* entry = &stored((slot & kSlotMask) - 1);
       __builtin_prefetch(entry);
-      __builtin_prefetch(&entry->hash);
+      __builtin_prefetch(&entry->count);
     }
   }
   if (waiting < kRing) return true;

@@ -2,6 +2,7 @@
 // far one, and the far index doubling.
 #include <cassert>
 #include <new>
+#include <string>
 #include <utility>
 
 #include "tally/file_table.h"
@@ -54,7 +55,11 @@ void FileTable::moveToFarIndex(size_t slots) {
   foldNearCounts();
   const size_t mask = slots - 1;
   for (size_t entry = 0; entry < storage_.size(); ++entry) {
-    const uint64_t hash = storage_[entry].hash;
+    // Hashed once more from the name: a table this small has few of them.
+    const std::string& name = storage_[entry].name;
+    const uint64_t hash =
+        keyOf(reinterpret_cast<const unsigned char*>(name.data()), name.size())
+            .hash;
     size_t at = index.home(hash);
     while (index[at] != 0) at = (at + 1) & mask;
     index[at] = tagOf(hash) | (entry + 1);

@@ -18,8 +18,7 @@ bool countUploadedFile(UploadTable& table, const unsigned char* name,
     NearSlot& slot = table.index.slots[at];
     if (!isEmpty(slot)) {
       if (table.byCalendar) {
-        std::optional<CalendarDate>& earliest =
-            table.list[table.index.entries[at] - 1].earliest;
+        KeptDate& earliest = table.list[table.index.entries[at] - 1].earliest;
         if (date && (!earliest || dayNumber(*date) < dayNumber(*earliest))) {
           earliest = date;
         }

@@ -19,6 +19,43 @@
 
 namespace zolven {
 
+/// A date or none, in 8 bytes where std::optional<CalendarDate> takes 16:
+/// a table of many uploaded files keeps two of them a file. Read as that
+/// optional is: tested, taken with *, or converted to it.
+class KeptDate {
+ public:
+  KeptDate() = default;
+  KeptDate(std::nullopt_t) {}
+  KeptDate(const CalendarDate& date)
+      : year_(date.year),
+        month_(static_cast<uint8_t>(date.month)),
+        day_(static_cast<uint8_t>(date.day)),
+        known_(true) {
+    // A month and a day of a calendar date each fit in a byte.
+    assert(date.month >= 0 && date.month <= 255);
+    assert(date.day >= 0 && date.day <= 255);
+  }
+  KeptDate(const std::optional<CalendarDate>& date) {
+    if (date) *this = KeptDate(*date);
+  }
+
+  explicit operator bool() const { return known_; }
+  CalendarDate operator*() const {
+    assert(known_);
+    return {year_, month_, day_};
+  }
+  operator std::optional<CalendarDate>() const {
+    if (!known_) return std::nullopt;
+    return **this;
+  }
+
+ private:
+  int32_t year_ = 0;
+  uint8_t month_ = 0;
+  uint8_t day_ = 0;
+  bool known_ = false;
+};
+
 /// One uploaded name: its bytes as the input holds them, its successful
 /// uploads, and the date of the first of them (none when undated); while
 /// the table is `byCalendar`, also the earliest date among them (none when
@@ -26,8 +63,8 @@ namespace zolven {
 struct UploadedFile {
   std::string name;
   uint64_t uploads = 0;
-  std::optional<CalendarDate> first;
-  std::optional<CalendarDate> earliest = std::nullopt;
+  KeptDate first;
+  KeptDate earliest = std::nullopt;
 };
 
 /// The uploaded files, a name table whose `list` is in the order first
