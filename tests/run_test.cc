@@ -1,6 +1,8 @@
 // Run control through the real binary, for set-ups that a golden case cannot
 // hold: links between the files of a run, file modes, standard input from a
 // pipe, a full standard output.
+#include "run/run.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -375,6 +377,29 @@ TEST(RunControl, NamesInAnotherCaseAreTheInputWhereNamesFold) {
       }
     }
   });
+}
+
+// A lock file that the system does not remove is named on standard error;
+// the reports are written all the same, and a later run takes the empty
+// file as its lock.
+TEST(RunControl, ALockFileLeftBehindIsNamed) {
+  struct StayingLock : ReportFileSystem {
+    bool unlock(FileLock lock, const std::string& path) override {
+      ReportFileSystem::unlock(lock, path);
+      return false;
+    }
+  };
+  const TempDir dir;
+  writeFile(dir.file("LOG"),
+            "10-01-87 (18:02) DAVE MILLER\r\n"
+            "      (D) GAMES.ZIP Completed using Z\r\n");
+  StayingLock files;
+  testing::internal::CaptureStderr();
+  const int status = runZolven({dir.file("LOG"), dir.file("R"), "/Q"}, files);
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(status, 0) << err;
+  EXPECT_EQ(err, "ZOLVEN: can't remove " + dir.file("R.zolven-lock") + "\n");
+  EXPECT_TRUE(std::filesystem::exists(dir.file("R")));
 }
 
 }  // namespace

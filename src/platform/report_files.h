@@ -147,8 +147,9 @@ class ReportFileSystem {
   /// are let in while it waits.
   virtual LockTaken lock(const std::string& path, void (*waiting)(void*),
                          void* context, FileLock& lock);
-  /// Removes the file of a lock and releases it.
-  virtual void unlock(FileLock lock, const std::string& path);
+  /// Removes the file of a lock and releases it; false if the file is
+  /// still there.
+  virtual bool unlock(FileLock lock, const std::string& path);
   /// A number no other user can guess, for the names of temporary files.
   virtual uint64_t randomNumber();
   /// This process's id.

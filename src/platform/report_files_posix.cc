@@ -399,10 +399,12 @@ LockTaken ReportFileSystem::lock(const std::string& path,
   }
 }
 
-void ReportFileSystem::unlock(FileLock lock, const std::string& path) {
+bool ReportFileSystem::unlock(FileLock lock, const std::string& path) {
   const Entry entry = entryOf(*this, path);
-  ::unlinkat(entry.directory, entry.name, 0);
+  const bool removed =
+      ::unlinkat(entry.directory, entry.name, 0) == 0 || errno == ENOENT;
   ::close(static_cast<int>(lock));
+  return removed;
 }
 
 uint64_t ReportFileSystem::randomNumber() {

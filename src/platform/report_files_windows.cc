@@ -379,8 +379,10 @@ LockTaken ReportFileSystem::lock(const std::string& path,
   }
 }
 
-void ReportFileSystem::unlock(FileLock lock, const std::string&) {
+bool ReportFileSystem::unlock(FileLock lock, const std::string&) {
+  // Marked for deletion when it was taken, the file goes with its handle.
   ::CloseHandle(reinterpret_cast<HANDLE>(lock));
+  return true;
 }
 
 uint64_t ReportFileSystem::randomNumber() {

@@ -256,7 +256,7 @@ void unlockReport(ReportLock& lock) {
   if (lock.path.empty()) return;
   const SignalHold hold;
   dropPendingFile(lock.path);
-  lock.files->unlock(lock.lock, lock.path);
+  if (!lock.files->unlock(lock.lock, lock.path)) sayNotRemoved(lock.path);
   lock.lock = kNoLock;
   lock.path.clear();
 }

@@ -52,7 +52,8 @@ ReportLocked lockReport(const std::string& name, const std::string& target,
                         ReportLock& lock,
                         ReportFileSystem& files = systemReportFiles());
 
-/// Removes the lock file and releases the lock, if one is held.
+/// Removes the lock file and releases the lock, if one is held; a lock
+/// file that stays is named on standard error ("can't remove NAME").
 void unlockReport(ReportLock& lock);
 
 /// Opens the named report before any input is read: follows its links

@@ -74,8 +74,8 @@ class ResolvedNames : public ReportFileSystem {
                  FileLock& lock) override {
     return system_.lock(path, waiting, context, lock);
   }
-  void unlock(FileLock lock, const std::string& path) override {
-    system_.unlock(lock, path);
+  bool unlock(FileLock lock, const std::string& path) override {
+    return system_.unlock(lock, path);
   }
   uint64_t randomNumber() override { return system_.randomNumber(); }
   unsigned long processId() override { return system_.processId(); }
