@@ -17,22 +17,32 @@ failed=0
 # stopped SIGNAL CLEANED: 20 trials; CLEANED is "yes" if no temporary may
 # be left.
 stopped() {
-  local signal=$1 cleaned=$2 why="" trial n status
+  local signal=$1 cleaned=$2 why="" trial n status starts
   for trial in $(seq 20); do
-    rm -rf ./*
-    printf 'OLDR' >R
-    printf 'OLDG' >RG
-    mkfifo in
-    exec 3<>in
-    "$wine" "$program" - R /D /G <in >/dev/null 2>err &
-    local run=$!
-    n=0
-    until [ "$(ls ./*.tmp 2>/dev/null | wc -l)" = 2 ]; do
-      n=$((n + 1))
-      [ $n -lt 1000 ] || break
-      sleep 0.02
+    # A run that ended having written nothing at all, not even the startup
+    # line, was never started: Wine's own start now and then fails so. The
+    # trial is then made once more.
+    for starts in 1 2; do
+      rm -rf ./*
+      printf 'OLDR' >R
+      printf 'OLDG' >RG
+      mkfifo in
+      exec 3<>in
+      "$wine" "$program" - R /D /G <in >/dev/null 2>err &
+      local run=$!
+      n=0
+      until [ "$(ls ./*.tmp 2>/dev/null | wc -l)" = 2 ]; do
+        n=$((n + 1))
+        [ $n -lt 1000 ] || break
+        kill -0 $run 2>/dev/null || break
+        sleep 0.02
+      done
+      if kill -0 $run 2>/dev/null || [ -s err ]; then break; fi
+      { wait $run; } 2>/dev/null
+      exec 3>&-
     done
-    [ $n -lt 1000 ] || why+="the temporaries were not made; "
+    [ "$(ls ./*.tmp 2>/dev/null | wc -l)" = 2 ] ||
+      why+="the temporaries were not made; "
     kill -"$signal" $run
     # (the shell's own word on the ended job is not wanted)
     { wait $run; } 2>/dev/null
