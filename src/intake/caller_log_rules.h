@@ -190,38 +190,11 @@ inline uint64_t exactZeroBytes(uint64_t word) {
 
 // The offset of the first " (" at or after `from` (its blank's), or of
 // the first zero byte, or `textEnd`, whichever comes first; `*open` tells
-// which. Reads up to 15 bytes past the text end. A name is mostly one or
-// two words long: with SSE2 sixteen bytes at a time, else a word at a
-// time.
+// which. Reads up to 8 bytes past the text end. A name is mostly one or
+// two words long: a word at a time.
 inline int64_t findSpeedOpen(const unsigned char* record, int64_t from,
                              int64_t textEnd, bool* open) {
   *open = false;
-#if defined(__SSE2__)
-  const __m128i blanks = _mm_set1_epi8(' ');
-  const __m128i opens = _mm_set1_epi8('(');
-  const __m128i zeros = _mm_setzero_si128();
-  uint32_t blankBefore = 0;  // bit 0: a blank before the block
-  for (int64_t at = from; at < textEnd; at += 16) {
-    const __m128i block =
-        _mm_loadu_si128(reinterpret_cast<const __m128i*>(record + at));
-    const auto maskOf = [&block](__m128i bytes) {
-      return static_cast<uint32_t>(
-          _mm_movemask_epi8(_mm_cmpeq_epi8(block, bytes)));
-    };
-    const uint32_t blank = maskOf(blanks);
-    const uint32_t pairs = maskOf(opens) & ((blank << 1) | blankBefore);
-    uint32_t ends = maskOf(zeros);
-    if (textEnd - at < 16) ends |= uint32_t{1} << (textEnd - at);
-    const uint32_t stops = pairs | ends;
-    if (stops != 0) {
-      const int byte = std::countr_zero(stops);
-      *open = ((pairs >> byte) & 1) != 0;
-      return *open ? at + byte - 1 : at + byte;
-    }
-    blankBefore = blank >> 15;
-  }
-  return textEnd;
-#else
   if constexpr (kLittleEndian) {
     constexpr uint64_t kOpens = 0x2828282828282828u;
     uint64_t blankBefore = 0;  // the high bit of byte 0: a blank before it
@@ -252,23 +225,12 @@ inline int64_t findSpeedOpen(const unsigned char* record, int64_t from,
     }
     return textEnd;
   }
-#endif
 }
 
 // The offset of the speed's ")" in [from, limit), at most 16 bytes, before
 // any zero byte; -1 when there is none. Reads 16 bytes from `from`.
 inline int64_t findSpeedClose(const unsigned char* record, int64_t from,
                               int64_t limit) {
-#if defined(__SSE2__)
-  const __m128i block =
-      _mm_loadu_si128(reinterpret_cast<const __m128i*>(record + from));
-  const uint32_t stops = static_cast<uint32_t>(_mm_movemask_epi8(
-      _mm_or_si128(_mm_cmpeq_epi8(block, _mm_set1_epi8(')')),
-                   _mm_cmpeq_epi8(block, _mm_setzero_si128()))));
-  if (stops == 0) return -1;
-  const int64_t byte = from + std::countr_zero(stops);
-  return byte < limit && record[byte] == ')' ? byte : -1;
-#else
   if constexpr (kLittleEndian) {
     constexpr uint64_t kCloses = 0x2929292929292929u;
     for (int64_t at = from; at < from + 16 && at < limit; at += 8) {
@@ -288,7 +250,6 @@ inline int64_t findSpeedClose(const unsigned char* record, int64_t from,
     }
     return -1;
   }
-#endif
 }
 
 // A date line that is a caller's logon: " (HH:MM) " at columns 8 to 16,
