@@ -35,10 +35,10 @@ FileEntry& FileTable::nearEntry(size_t at) const {
 FileEntry* FileTable::addFile(const unsigned char* name, size_t length,
                               const NameKey& key, size_t freeSlot) {
   try {
-    // The list grows before the index does. Grown just after the index
-    // gave back its old memory, the list took memory where the allocator
-    // keeps what it is given back, and the run's peak on a million names
-    // was 8 MB higher.
+    // The list grows before the index does: grown just after the index
+    // gave its old memory back, the list would take memory where the
+    // allocator keeps what it is given back, and that memory would stay
+    // resident beside it.
     if (list_.size() == list_.capacity()) {
       memory_.take();
       list_.reserve(std::max<size_t>(64, 2 * list_.capacity()));
